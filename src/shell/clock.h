@@ -1,0 +1,24 @@
+// Frame clock: seconds since initClock plus 1000, frozen while clockPaused, one step per drawn frame.
+#pragma once
+
+#include <cstdint>
+
+extern double secondsPerTick;
+extern int64_t clockStart;
+extern double lastClockValue;
+extern double frameTime;
+extern double lastFrameTime;
+extern double frameDelta;
+
+void initClock();
+double clockNow();
+void stepFrameClock();
+void resetFrameStep();
+
+// The tick source behind the clock: a monotonic counter and its rate.
+// Tests replace it to drive time by hand; a frequency of 0 means the rate cannot be read.
+struct ClockCounter {
+    bool (*frequency)(int64_t* ticksPerSecond);
+    int64_t (*read)();
+};
+extern ClockCounter clockCounter;

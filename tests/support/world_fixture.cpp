@@ -1,0 +1,115 @@
+// Shared test set-up.
+#include "support/world_fixture.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "input/keys.h"
+#include "shell/clock.h"
+#include "support/sound_recorder.h"
+#include "world/camera.h"
+#include "world/map.h"
+#include "world/random.h"
+#include "world/world.h"
+
+static void freshActor(Actor& actor)
+{
+    int id = actor.id;
+    int model = actor.model;
+    actor = Actor(model, 0.0, 0.0);
+    --nextActorId;  // the temporary above took an id; the record keeps its own
+    actor.id = id;
+}
+
+void resetWorld()
+{
+    deleteAll(walls);
+    deleteAll(blocks);
+    deleteAll(bombs);
+    deleteAll(flames);
+    deleteAll(enemies);
+    deleteAll(powerUps);
+    freshActor(player1);
+    freshActor(player2);
+    levelExit = Exit{0.0, 0.0, false, levelExit.model, 0.0};
+    currentMap = 1;
+    twoPlayerMode = false;
+    clockPaused = false;
+    screenState = 0;
+    randomState = 1;
+    frameTime = 1000.0;
+    lastFrameTime = 1000.0;
+    lastClockValue = 1000.0;
+    frameDelta = 0.0;
+    camera = Camera{-50.0, -50.0, 0, 80, 0, 0, 0, 80, -200, 0, -200, 0, 90.0};
+    clearKeys();
+    rateSum = 0.0;
+    rateCount = 0;
+    clearSoundCalls();
+}
+
+void loadMapText(const char* text)
+{
+    clearLevel();
+    std::string copy = text;
+    FILE* file = fmemopen(copy.empty() ? (void*)"" : &copy[0], copy.size(), "r");
+    ASSERT_NE(file, nullptr);
+    readMap(file);
+    fclose(file);
+}
+
+ConsoleCapture::ConsoleCapture() : capturing(true)
+{
+    fflush(stdout);
+    testing::internal::CaptureStdout();
+}
+
+ConsoleCapture::~ConsoleCapture()
+{
+    if (capturing)
+        text();
+}
+
+std::string ConsoleCapture::text()
+{
+    if (!capturing)
+        return std::string();
+    fflush(stdout);
+    capturing = false;
+    return testing::internal::GetCapturedStdout();
+}
+
+MapFolder::MapFolder()
+{
+    char pattern[] = "/tmp/kabumi-maps-XXXXXX";
+    dir = mkdtemp(pattern);
+    std::filesystem::create_directory(dir + "/maps");
+    previous = std::filesystem::current_path().string();
+    std::filesystem::current_path(dir);
+}
+
+MapFolder::~MapFolder()
+{
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(dir);
+}
+
+void MapFolder::write(int number, const std::string& text)
+{
+    char name[64];
+    snprintf(name, sizeof name, "maps/%.2d.map", number);
+    writeFile(name, text);
+}
+
+void MapFolder::writeFile(const std::string& relativePath, const std::string& bytes)
+{
+    std::filesystem::path full = std::filesystem::path(dir) / relativePath;
+    std::filesystem::create_directories(full.parent_path());
+    std::ofstream out(full, std::ios::binary);
+    out << bytes;
+}

@@ -1,0 +1,9 @@
+// The asset generator's parts; each writes its files below the run folder given as root.
+#pragma once
+
+#include <string>
+
+void generateModels(const std::string& root);        // models/*.obj
+void generateWorldTextures(const std::string& root); // players, floor, blocks, varius(A), digits(A)
+void generateScreens(const std::string& root);       // ui(A), l_*.bmp, l_alpha.bmp
+void generateSounds(const std::string& root);        // sounds/*.wav

@@ -1,0 +1,4 @@
+// The heads-up panel and the overlay screens.
+#include "assetgen.h"
+
+void generateScreens(const std::string&) {}

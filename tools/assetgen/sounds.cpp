@@ -1,0 +1,4 @@
+// Synthesised sound effects.
+#include "assetgen.h"
+
+void generateSounds(const std::string&) {}

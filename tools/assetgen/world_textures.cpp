@@ -1,0 +1,4 @@
+// Pictures the models are textured from.
+#include "assetgen.h"
+
+void generateWorldTextures(const std::string&) {}
