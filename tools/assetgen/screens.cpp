@@ -1,4 +1,10 @@
 // The heads-up panel and the overlay screens.
 #include "assetgen.h"
+#include "screen_parts.h"
 
-void generateScreens(const std::string&) {}
+void generateScreens(const std::string& root)
+{
+    generatePanel(root);
+    generateOverlays(root);
+    generateInfoScreen(root);
+}

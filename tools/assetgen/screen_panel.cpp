@@ -1,0 +1,102 @@
+// The heads-up panel ui.bmp and its mask uiA.bmp: a frame round the view and the players' band below it.
+#include <cstdio>
+#include <cstdlib>
+
+#include "font.h"
+#include "screen_layout.h"
+#include "screen_parts.h"
+
+static const Rgb FRAME_TOP = {74, 88, 120}, FRAME_BOTTOM = {40, 48, 70};
+static const Rgb PLAYER1_COLOUR = {110, 200, 255}, PLAYER2_COLOUR = {255, 150, 90}, NEUTRAL = {225, 230, 240};
+
+static Rgb labelColour(int player)
+{
+    return player == 1 ? PLAYER1_COLOUR : (player == 2 ? PLAYER2_COLOUR : NEUTRAL);
+}
+
+// The frame: brushed slate with a raised outer edge and a sunken rim round the playfield.
+static void drawFrame(Picture& p)
+{
+    fillGradient(p, {0, 0, PANEL_SIZE, PANEL_SIZE}, FRAME_TOP, FRAME_BOTTOM, 0.14f, 11);
+    for (int y = 0; y < PANEL_SIZE; y += 3)  // faint horizontal brushing
+        for (int x = 0; x < PANEL_SIZE; ++x)
+            if (grain(x / 7, y, 5) > 0.7f)
+                p.at(x, y) = shadeRgb(p.at(x, y), 1.06f);
+    drawBevel(p, {0, 0, PANEL_SIZE, PANEL_SIZE}, 2, {150, 165, 200}, {16, 20, 32}, false);
+    Rect w = playfieldWindow();
+    drawBevel(p, {w.x - 3, w.y - 3, w.w + 6, w.h + 6}, 3, {150, 165, 200}, {18, 22, 34}, true);
+}
+
+// A player's half of the bottom band: a slightly recessed plate tinted with his colour.
+static void drawPlayerPlate(Picture& p, int player)
+{
+    int firstNumber = player == 2 ? 0 : 3, firstIcon = player == 2 ? 0 : 6;
+    Rect lives = numberWell(numberPlaces[firstNumber]);
+    Rect fire = numberWell(numberPlaces[firstNumber + 2]);
+    Rect lastIcon = iconWell(iconPlaces[firstIcon + 5]);
+    int left = lives.x - 70, right = lastIcon.x + lastIcon.w + 6;
+    Rect plate = {left, lives.y - 6, right - left, fire.y + fire.h + 6 - (lives.y - 6)};
+    Rgb tint = mixRgb({30, 36, 54}, labelColour(player), 0.12f);
+    fillGradient(p, plate, shadeRgb(tint, 1.1f), shadeRgb(tint, 0.85f), 0.08f, 20 + player);
+    drawBevel(p, plate, 2, {16, 20, 32}, {120, 135, 170}, false);
+    drawBevel(p, {plate.x + 2, plate.y + 2, plate.w - 4, plate.h - 4}, 1, shadeRgb(labelColour(player), 0.5f),
+              shadeRgb(labelColour(player), 0.3f), false);
+}
+
+static void drawTopBand(Picture& p)
+{
+    Rect map = numberWell(numberPlaces[6]);
+    Rect plate = {6, map.y - 5, map.x + map.w + 6 - 6, map.h + 10};
+    fillGradient(p, plate, {34, 40, 60}, {24, 28, 44}, 0.08f, 31);
+    drawBevel(p, plate, 2, {16, 20, 32}, {120, 135, 170}, false);
+    const char* title = "KABUMI";
+    int tx = PANEL_SIZE / 2 - textWidth(title, 3) / 2;
+    drawTextOutlined(p, tx, map.y + map.h / 2 - textHeight(3) / 2, title, 3, {255, 214, 80}, {60, 30, 10}, 1);
+    const char* help = "F1: HELP";
+    drawTextShadowed(p, PANEL_SIZE - 12 - textWidth(help, 2), map.y + map.h / 2 - textHeight(2) / 2, help, 2,
+                     NEUTRAL, {10, 12, 20}, 1);
+}
+
+static Picture panelPicture()
+{
+    Picture p(PANEL_SIZE, PANEL_SIZE);
+    drawFrame(p);
+    drawPlayerPlate(p, 2);
+    drawPlayerPlate(p, 1);
+    drawTopBand(p);
+    for (int i = 0; i < NUMBER_PLACES; ++i)
+        drawWell(p, numberWell(numberPlaces[i]), {90, 100, 130});
+    for (int i = 0; i < ICON_PLACES; ++i)
+        drawWell(p, iconWell(iconPlaces[i]), shadeRgb(labelColour(i < 6 ? 2 : 1), 0.6f));
+    for (const PanelLabel& l : panelLabels())
+        drawTextShadowed(p, l.x, l.y, l.text, l.scale, labelColour(l.player), {8, 10, 16}, l.scale > 1 ? 2 : 1);
+    Rect w = playfieldWindow();
+    for (int y = w.y; y < w.y + w.h; ++y)  // the scene shows here; keep it black in the colour picture
+        for (int x = w.x; x < w.x + w.w; ++x)
+            if (insideRoundRect(w, PLAYFIELD_RADIUS, x, y))
+                p.at(x, y) = {0, 0, 0};
+    return p;
+}
+
+// Opaque everywhere but the rounded playfield window.
+static Picture panelMask()
+{
+    Picture m(PANEL_SIZE, PANEL_SIZE, {255, 255, 255});
+    Rect w = playfieldWindow();
+    for (int y = w.y; y < w.y + w.h; ++y)
+        for (int x = w.x; x < w.x + w.w; ++x)
+            if (insideRoundRect(w, PLAYFIELD_RADIUS, x, y))
+                m.at(x, y) = {0, 0, 0};
+    return m;
+}
+
+void generatePanel(const std::string& root)
+{
+    int faults = hudLayoutFaults();
+    if (faults) {
+        printf("panel layout has %d faults\n", faults);
+        exit(1);
+    }
+    saveTexture(root, "ui.bmp", panelPicture());
+    saveTexture(root, "uiA.bmp", panelMask());
+}
