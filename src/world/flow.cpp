@@ -1,0 +1,193 @@
+// Game flow: the one place where the game changes level or phase, with its console lines and jingles.
+#include "world/flow.h"
+
+#include <cstdio>
+
+#include "assets/catalogue.h"
+#include "assets/sound.h"
+#include "shell/clock.h"
+#include "world/map.h"
+#include "world/world.h"
+
+// What survives a map change for each player; loading a map resets the rest.
+struct CarriedOver {
+    double fireRad;
+    int bombLimit;
+    int lives;
+    unsigned powerFlags;
+};
+
+static CarriedOver carry(const Actor& player)
+{
+    return {player.fireRad, player.bombLimit, player.lives, player.powerFlags};
+}
+
+static void restore(Actor& player, const CarriedOver& kept)
+{
+    player.fireRad = kept.fireRad;
+    player.bombLimit = kept.bombLimit;
+    player.lives = kept.lives;
+    player.powerFlags = kept.powerFlags;
+}
+
+static int loadMapNumber(int number)
+{
+    char path[64];
+    mapPath(path, sizeof path, number);
+    return loadMap(path);
+}
+
+static void newGame()
+{
+    CarriedOver kept1 = carry(player1), kept2 = carry(player2);
+    currentMap = 1;
+    player1.lives = 3;
+    player2.lives = 3;
+    if (!loadMapNumber(currentMap)) {
+        printf("There is not a 01.map file\n");
+    } else {
+        gameFlow(FLOW_WAIT);
+        screenState = SCREEN_START;
+    }
+    if (twoPlayerMode) {
+        restore(player1, kept1);
+        restore(player2, kept2);
+    }
+    soundPlay(CHANNEL_RESTART, restartSound);
+}
+
+static void nextLevel()
+{
+    CarriedOver kept1 = carry(player1);
+    currentMap++;
+    if (!loadMapNumber(currentMap)) {
+        levelExit.x = -1000000.0;
+        levelExit.z = -1000000.0;
+        printf("There are not any more maps!\nYou finished them all.\nWELL DONE!");
+        gameFlow(FLOW_ALL_DONE);
+        return;
+    }
+    gameFlow(FLOW_WAIT);
+    screenState = SCREEN_PROGRESS;
+    kept1.powerFlags &= ~(unsigned)POWER_GOD;
+    restore(player1, kept1);
+    soundPlay(CHANNEL_PROGRESS, progressSound);
+}
+
+static void restartMap()
+{
+    if (!loadMapNumber(currentMap))
+        printf("Something is going Wrong!\n");
+    player1.lives = 3;
+    player2.lives = 3;
+    soundPlay(CHANNEL_RESTART, restartSound);
+}
+
+// Steps to the neighbouring map; when there is none the map in use is loaded again.
+static void stepMap(int step, const char* missing)
+{
+    CarriedOver kept1 = carry(player1), kept2 = carry(player2);
+    currentMap += step;
+    if (!loadMapNumber(currentMap)) {
+        printf("%s", missing);
+        currentMap -= step;
+        gameFlow(FLOW_RESTART);
+        soundPlay(CHANNEL_ERROR, errorSound);
+    }
+    restore(player1, kept1);
+    restore(player2, kept2);
+}
+
+static void allDone()
+{
+    printf("WELL DONE PLAYER 1!\n");
+    gameFlow(FLOW_NEW_GAME);
+    screenState = SCREEN_FINISH;
+}
+
+// Puts the player back on his start cell and sets off every bomb he left behind.
+static void respawn(Actor& player, int lives)
+{
+    player.x = player.spawnX;
+    player.z = player.spawnZ;
+    player.lives = lives - 1;
+    player.powerFlags = 0;
+    player.life = 3.0;
+    for (Bomb* bomb : bombs)
+        if (bomb->owner == player.id)
+            bomb->fuse = 0.0;
+}
+
+static void player1Died()
+{
+    int lives = player1.lives;
+    if (lives > 0) {
+        respawn(player1, lives);
+    } else if (twoPlayerMode) {
+        printf("Palyer 1 Died! GAME OVER!\n");
+        gameFlow(FLOW_RESTART);
+        gameFlow(FLOW_WAIT);
+        screenState = SCREEN_P1_DIE;
+    } else {
+        printf("GAME OVER!\n");
+        gameFlow(FLOW_NEW_GAME);
+        gameFlow(FLOW_WAIT);
+        screenState = SCREEN_GAME_OVER;
+    }
+}
+
+static void player2Died()
+{
+    int lives = player2.lives;
+    if (lives > 0) {
+        respawn(player2, lives);
+    } else {
+        printf("Palyer 2 Died! GAME OVER!\n");
+        gameFlow(FLOW_RESTART);
+        gameFlow(FLOW_WAIT);
+        screenState = SCREEN_P2_DIE;
+    }
+}
+
+static void waitForSpace()
+{
+    printf("PRESS SPACEBAR TO CONTINUE\n");
+    clockPaused = true;
+    screenState = SCREEN_PAUSE;
+}
+
+static void continueGame()
+{
+    clockPaused = false;
+    screenState = SCREEN_NONE;
+    resetFrameStep();
+}
+
+static void toggleInfo()
+{
+    if (screenState == SCREEN_INFO) {
+        screenState = SCREEN_NONE;
+        gameFlow(FLOW_CONTINUE);
+    } else {
+        gameFlow(FLOW_WAIT);
+        screenState = SCREEN_INFO;
+    }
+}
+
+void gameFlow(int command)
+{
+    switch (command) {
+    case FLOW_NEW_GAME: newGame(); break;
+    case FLOW_NEXT_LEVEL: nextLevel(); break;
+    case FLOW_RESTART: restartMap(); break;
+    case FLOW_NEXT_MAP: stepMap(+1, "There is not a next map. MAKE ONE!\n"); break;
+    case FLOW_PREVIOUS_MAP: stepMap(-1, "There is not a previous map!\n"); break;
+    case FLOW_ALL_DONE: allDone(); break;
+    case FLOW_PLAYER1_DIED: player1Died(); break;
+    case FLOW_PLAYER2_DIED: player2Died(); break;
+    case FLOW_WAIT: waitForSpace(); break;
+    case FLOW_CONTINUE: continueGame(); break;
+    case FLOW_INFO: toggleInfo(); break;
+    default: break;
+    }
+}
