@@ -1,0 +1,181 @@
+// The BMP reader: uncompressed 24-bit pictures, bottom-up or top-down, with or without row padding.
+#include "assets/image.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+static bool allocate(Image& image, int width, int height, int bytesPerPixel)
+{
+    releaseImage(image);
+    if (width < 0 || height < 0 || width > MAX_IMAGE_SIDE || height > MAX_IMAGE_SIDE)
+        return false;
+    if (width == 0 || height == 0)
+        return true;
+    image.data = (unsigned char*)malloc((size_t)width * height * bytesPerPixel);
+    if (!image.data)
+        return false;
+    image.width = width;
+    image.height = height;
+    return true;
+}
+
+bool allocateRgb(Image& image, int width, int height)
+{
+    return allocate(image, width, height, 3);
+}
+
+bool allocateRgba(Image& image, int width, int height)
+{
+    return allocate(image, width, height, 4);
+}
+
+void releaseImage(Image& image)
+{
+    free(image.data);
+    image.data = nullptr;
+    image.width = 0;
+    image.height = 0;
+}
+
+static uint32_t read16(const unsigned char* p)
+{
+    return p[0] | (uint32_t)p[1] << 8;
+}
+
+static uint32_t read32(const unsigned char* p)
+{
+    return read16(p) | read16(p + 2) << 16;
+}
+
+// The header fields we use, already checked against each other and the file's length.
+struct BmpLayout {
+    int width;
+    int height;  // always positive here
+    bool topDown;
+    long dataOffset;
+    long rowStride;  // file bytes per row, padding included
+};
+
+static const int HEADER_SIZE = 54;
+
+// Returns false after printing why the header cannot be used.
+static bool readLayout(const char* path, const unsigned char* header, long fileSize, BmpLayout& layout)
+{
+    uint32_t infoSize = read32(header + 14);
+    int32_t width = (int32_t)read32(header + 18);
+    int32_t height = (int32_t)read32(header + 22);
+    uint32_t bitCount = read16(header + 28);
+    uint32_t compression = read32(header + 30);
+    if (infoSize < 40 || bitCount != 24 || compression != 0) {
+        printf("Unsupported image format in %s.\n", path);
+        return false;
+    }
+    if (width <= 0 || width > MAX_IMAGE_SIDE || height == 0 || height < -MAX_IMAGE_SIDE || height > MAX_IMAGE_SIDE) {
+        printf("Bad image size in %s.\n", path);
+        return false;
+    }
+    layout.width = width;
+    layout.height = height < 0 ? -height : height;
+    layout.topDown = height < 0;
+    // Writers that leave the offset at 0 mean "right after the headers".
+    uint32_t offset = read32(header + 10);
+    layout.dataOffset = offset < HEADER_SIZE ? HEADER_SIZE : (long)offset;
+    layout.rowStride = ((long)layout.width * 3 + 3) & ~3L;
+    long needed = layout.dataOffset + layout.rowStride * (layout.height - 1) + (long)layout.width * 3;
+    if (offset > (uint32_t)fileSize || needed > fileSize) {
+        printf("Image file is truncated: %s\n", path);
+        return false;
+    }
+    return true;
+}
+
+static bool readPixels(FILE* file, const BmpLayout& layout, Image& image)
+{
+    size_t rowBytes = (size_t)layout.width * 3;
+    for (int row = 0; row < layout.height; ++row) {
+        int target = layout.topDown ? layout.height - 1 - row : row;
+        unsigned char* out = image.data + (size_t)target * rowBytes;
+        if (fseek(file, layout.dataOffset + layout.rowStride * row, SEEK_SET) != 0 || fread(out, 1, rowBytes, file) != rowBytes)
+            return false;
+        for (size_t i = 0; i < rowBytes; i += 3) {
+            unsigned char blue = out[i];
+            out[i] = out[i + 2];
+            out[i + 2] = blue;
+        }
+    }
+    return true;
+}
+
+bool loadBmp(const char* path, Image& image)
+{
+    releaseImage(image);
+    FILE* file = fopen(path, "rb");
+    if (!file) {
+        printf("Cannot open imagefile! \n");
+        printf("Missing file: %s\n", path);
+        exit(1);
+    }
+    unsigned char header[HEADER_SIZE];
+    memset(header, 0, sizeof header);
+    size_t got = fread(header, 1, HEADER_SIZE, file);
+    if (got < 2 || header[0] != 'B' || header[1] != 'M') {
+        fclose(file);
+        printf("Wrong filetype.\n");
+        return false;
+    }
+    fseek(file, 0, SEEK_END);
+    long fileSize = ftell(file);
+    if (got < (size_t)HEADER_SIZE) {
+        fclose(file);
+        printf("Image file is truncated: %s\n", path);
+        return false;
+    }
+    BmpLayout layout;
+    if (!readLayout(path, header, fileSize, layout)) {
+        fclose(file);
+        return false;
+    }
+    if (!allocateRgb(image, layout.width, layout.height)) {
+        fclose(file);
+        printf("Could not allocate memory for image.\n");
+        return false;
+    }
+    bool complete = readPixels(file, layout, image);
+    fclose(file);
+    if (!complete) {
+        releaseImage(image);
+        printf("Image file is truncated: %s\n", path);
+        return false;
+    }
+    return true;
+}
+
+bool loadBmpWithAlpha(const char* colourPath, const char* alphaPath, Image& image)
+{
+    releaseImage(image);
+    Image colour, alpha;
+    loadBmp(colourPath, colour);
+    loadBmp(alphaPath, alpha);
+    if (colour.width != alpha.width || colour.height != alpha.height) {
+        printf("Files do not match.\n");
+        releaseImage(colour);
+        releaseImage(alpha);
+        return false;
+    }
+    if (!allocateRgba(image, colour.width, colour.height)) {
+        printf("Could not allocate memory for image.\n");
+        releaseImage(colour);
+        releaseImage(alpha);
+        return false;
+    }
+    size_t pixels = (size_t)image.width * image.height;
+    for (size_t i = 0; i < pixels; ++i) {
+        memcpy(image.data + i * 4, colour.data + i * 3, 3);
+        image.data[i * 4 + 3] = alpha.data[i * 3 + 2];
+    }
+    releaseImage(colour);
+    releaseImage(alpha);
+    return true;
+}

@@ -1,0 +1,24 @@
+// Decoded pictures and the BMP reader behind every texture.
+#pragma once
+
+// A picture in memory: rows bottom-up and without gaps, 3 (RGB) or 4 (RGBA) bytes per pixel.
+struct Image {
+    int width = 0;
+    int height = 0;
+    unsigned char* data = nullptr;
+};
+
+// Largest side we accept; larger headers are damaged files, not pictures.
+const int MAX_IMAGE_SIDE = 16384;
+
+// Both report whether the buffer could be had; a 0 x 0 request gives an empty image and succeeds.
+bool allocateRgb(Image& image, int width, int height);
+bool allocateRgba(Image& image, int width, int height);
+// Frees the buffer and makes the image empty.
+void releaseImage(Image& image);
+
+// Reads a 24-bit BMP into an RGB image; false (and an empty image) when the file is not one we can read.
+// A file that cannot be opened ends the process with status 1.
+bool loadBmp(const char* path, Image& image);
+// Colour from one BMP, alpha from the blue byte of a second BMP of the same size.
+bool loadBmpWithAlpha(const char* colourPath, const char* alphaPath, Image& image);

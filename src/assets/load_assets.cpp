@@ -1,0 +1,208 @@
+// Start-up loading: GL state, sound, models, textures, the 62 display lists, clock and the first game.
+#include "assets/load_assets.h"
+
+#include <GL/glut.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "assets/catalogue.h"
+#include "assets/model.h"
+#include "assets/texture.h"
+#include "input/keys.h"
+#include "shell/clock.h"
+#include "world/flow.h"
+#include "world/world.h"
+
+// Load order of the models; a model's id is its place here.
+static const char* const modelNames[] = {
+    "d_0",       "d_1",       "d_2",       "d_3",        "d_4",     "d_5",      "d_6",      "d_7",
+    "d_8",       "d_9",       "d_i",       "d_d",        "pd_3",    "pd_4",     "pd_5",     "pd_6",
+    "pd_7",      "pd_8",      "pd_9",      "p_0",        "p_1",     "p_2",      "p_3",      "p_4",
+    "p_5",       "p_6",       "p_7",       "p_8",        "p_9",     "p_10",     "p_11",     "p1_body",
+    "p1_helmet", "p1_foot",   "p2_body",   "p2_helmet",  "p2_foot", "e_body",   "e_helmet", "e_foot",
+    "sky",       "skyMask",   "wall",      "bomb",       "fire",    "exit",     "b_building", "b_house",
+    "b_dogHouse", "b_car",    "b_tree1",   "b_tree2",
+};
+static const int MODEL_COUNT = sizeof modelNames / sizeof modelNames[0];
+static int modelIds[MODEL_COUNT];
+
+static int modelNamed(const char* name)
+{
+    for (int i = 0; i < MODEL_COUNT; ++i)
+        if (strcmp(modelNames[i], name) == 0)
+            return modelIds[i];
+    return -1;
+}
+
+static void loadModels()
+{
+    char path[64];
+    for (int i = 0; i < MODEL_COUNT; ++i) {
+        snprintf(path, sizeof path, "./models/%s.obj", modelNames[i]);
+        modelIds[i] = loadModel(path);
+    }
+}
+
+// Texture names, needed only until the display lists hold their bindings.
+struct Textures {
+    unsigned ui, digitsAlpha, info, finish, p1Die, p2Die, pause, progress, start, gameOver;
+    unsigned digits, players, floor, blocks, varius, variusAlpha;
+};
+
+static void loadTextures(Textures& t)
+{
+    t.ui = loadAlphaTexture("./textures/ui.bmp", "./textures/uiA.bmp");
+    t.digitsAlpha = loadAlphaTexture("./textures/digits.bmp", "./textures/digitsA.bmp");
+    t.info = loadTexture("./textures/l_info.bmp");
+    t.finish = loadAlphaTexture("./textures/l_finish.bmp", "./textures/l_alpha.bmp");
+    t.p1Die = loadAlphaTexture("./textures/l_p1Die.bmp", "./textures/l_alpha.bmp");
+    t.p2Die = loadAlphaTexture("./textures/l_p2Die.bmp", "./textures/l_alpha.bmp");
+    t.pause = loadAlphaTexture("./textures/l_pause.bmp", "./textures/l_alpha.bmp");
+    t.progress = loadAlphaTexture("./textures/l_progress.bmp", "./textures/l_alpha.bmp");
+    t.start = loadAlphaTexture("./textures/l_start.bmp", "./textures/l_alpha.bmp");
+    t.gameOver = loadAlphaTexture("./textures/l_gameOver.bmp", "./textures/l_alpha.bmp");
+    t.digits = loadTexture("./textures/digits.bmp");
+    t.players = loadTexture("./textures/players.bmp");
+    t.floor = loadTexture("./textures/floor.bmp");
+    t.blocks = loadTexture("./textures/blocks.bmp");
+    t.varius = loadTexture("./textures/varius.bmp");
+    t.variusAlpha = loadAlphaTexture("./textures/varius.bmp", "./textures/variusA.bmp");
+}
+
+// The ground: 300 x 300 cells around the maze, the floor texture repeated 150 times each way.
+static void floorQuad()
+{
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex3f(-100.0f, 0.0f, -100.0f);
+    glTexCoord2f(150.0f, 0.0f);
+    glVertex3f(200.0f, 0.0f, -100.0f);
+    glTexCoord2f(150.0f, 150.0f);
+    glVertex3f(200.0f, 0.0f, 200.0f);
+    glTexCoord2f(0.0f, 150.0f);
+    glVertex3f(-100.0f, 0.0f, 200.0f);
+    glEnd();
+}
+
+// A 2 x 2 square facing +z showing the whole texture upright; the HUD and overlays scale it.
+static void unitQuad()
+{
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex3f(-1.0f, -1.0f, 0.0f);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex3f(1.0f, -1.0f, 0.0f);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex3f(1.0f, 1.0f, 0.0f);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex3f(-1.0f, 1.0f, 0.0f);
+    glEnd();
+}
+
+enum { TINTED = 0, WHITE = 1 };
+
+static void beginList(int list, unsigned texture, bool white)
+{
+    glNewList(list, GL_COMPILE);
+    if (white)
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glBindTexture(GL_TEXTURE_2D, texture);
+}
+
+static void compileModel(int list, unsigned texture, bool white, const char* model)
+{
+    beginList(list, texture, white);
+    drawModel(modelNamed(model));
+    glEndList();
+}
+
+static void compileQuad(int list, unsigned texture, void (*quad)())
+{
+    beginList(list, texture, WHITE);
+    quad();
+    glEndList();
+}
+
+// One glGenLists for the group, entries compiled in index order.
+static int compileGroup(int count, unsigned texture, bool white, const char* const* models)
+{
+    int first = glGenLists(count);
+    for (int k = 0; k < count; ++k)
+        compileModel(first + k, texture, white, models[k]);
+    return first;
+}
+
+static void compileLists(const Textures& t)
+{
+    static const char* const digits[] = {"d_0", "d_1", "d_2", "d_3", "d_4", "d_5", "d_6", "d_7", "d_8", "d_9", "d_i", "d_d"};
+    static const char* const powerIcons[] = {"pd_3", "pd_4", "pd_5", "pd_6", "pd_7", "pd_8", "pd_9"};
+    static const char* const blockModels[] = {"b_building", "b_house", "b_dogHouse", "b_car", "b_tree1", "b_tree2"};
+    static const char* const player1Parts[] = {"p1_body", "p1_helmet", "p1_foot"};
+    static const char* const player2Parts[] = {"p2_body", "p2_helmet", "p2_foot"};
+    static const char* const enemyParts[] = {"e_body", "e_helmet", "e_foot"};
+    static const char* const powerUpModels[] = {"p_0", "p_1", "p_2", "p_3", "p_4",  "p_5",
+                                                "p_6", "p_7", "p_8", "p_9", "p_10", "p_11"};
+    // Overlay pictures in screenState order less one.
+    const unsigned overlays[] = {t.finish, t.gameOver, t.info, t.p1Die, t.p2Die, t.pause, t.progress, t.start};
+
+    floorList = glGenLists(1);
+    compileQuad(floorList, t.floor, floorQuad);
+    skyLists = glGenLists(2);
+    compileModel(skyLists, t.varius, WHITE, "sky");
+    compileModel(skyLists + 1, t.variusAlpha, WHITE, "skyMask");
+    uiList = glGenLists(1);
+    compileQuad(uiList, t.ui, unitQuad);
+    digitLists = compileGroup(12, t.digitsAlpha, WHITE, digits);
+    powerIconLists = compileGroup(7, t.digitsAlpha, WHITE, powerIcons);
+    overlayLists = glGenLists(8);
+    for (int k = 0; k < 8; ++k)
+        compileQuad(overlayLists + k, overlays[k], unitQuad);
+    wallList = glGenLists(1);
+    compileModel(wallList, t.varius, WHITE, "wall");
+    blockLists = compileGroup(6, t.blocks, TINTED, blockModels);
+    bombList = glGenLists(1);
+    compileModel(bombList, t.varius, TINTED, "bomb");
+    flameList = glGenLists(1);
+    compileModel(flameList, t.variusAlpha, TINTED, "fire");
+    // The actors' lists take the current colour; make sure it is white now.
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    player1Lists = compileGroup(3, t.players, TINTED, player1Parts);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    player2Lists = compileGroup(3, t.players, TINTED, player2Parts);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    enemyLists = compileGroup(3, t.players, TINTED, enemyParts);
+    powerUpLists = compileGroup(12, t.digits, TINTED, powerUpModels);
+    exitList = glGenLists(1);
+    compileModel(exitList, t.varius, WHITE, "exit");
+}
+
+static void setGlState()
+{
+    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glEnable(GL_TEXTURE_2D);
+    // A held key gives one down and one up event, never a stream of repeats.
+    glutIgnoreKeyRepeat(1);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void loadAssets()
+{
+    clearKeys();
+    setGlState();
+    startSound();
+    loadModels();
+    Textures textures;
+    loadTextures(textures);
+    compileLists(textures);
+    freeAllModels();
+    player1.model = player1Lists;
+    player2.model = player2Lists;
+    levelExit.model = exitList;
+    initClock();
+    resetFrameStep();
+    gameFlow(FLOW_NEW_GAME);
+}

@@ -1,0 +1,297 @@
+// The OBJ reader: positions, normals, texture coordinates and faces fanned into triangles.
+#include "assets/model.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+Model* modelList = nullptr;
+int nextModelId = 0;
+
+static const char* const SEPARATORS = " \t\r\n";
+
+enum LineKind { LINE_OTHER, LINE_NORMAL, LINE_TEXCOORD, LINE_VERTEX, LINE_FACE };
+
+static LineKind lineKind(const char* line)
+{
+    if (strncmp(line, "vn ", 3) == 0)
+        return LINE_NORMAL;
+    if (strncmp(line, "vt ", 3) == 0)
+        return LINE_TEXCOORD;
+    if (strncmp(line, "v ", 2) == 0)
+        return LINE_VERTEX;
+    if (strncmp(line, "f ", 2) == 0)
+        return LINE_FACE;
+    return LINE_OTHER;
+}
+
+// Corners of a face line: its real tokens, whatever its slashes say.
+static int countCorners(const char* line)
+{
+    int count = 0;
+    const char* p = line + 2;
+    while (*p) {
+        p += strspn(p, SEPARATORS);
+        if (!*p)
+            break;
+        ++count;
+        p += strcspn(p, SEPARATORS);
+    }
+    return count;
+}
+
+// Reads n floats; a number that does not scan, or is not finite, reads as 0.
+static void scanFloats(const char* text, float* out, int n)
+{
+    float value[3] = {0.0f, 0.0f, 0.0f};
+    if (n == 3)
+        sscanf(text, "%f%f%f", &value[0], &value[1], &value[2]);
+    else
+        sscanf(text, "%f%f", &value[0], &value[1]);
+    for (int i = 0; i < n; ++i)
+        out[i] = std::isfinite(value[i]) ? value[i] : 0.0f;
+}
+
+// One part of a corner token as a 1-based index: empty is 1, anything that is not a number is 0.
+static int parsePart(const char* begin, const char* end)
+{
+    if (begin == end)
+        return 1;
+    char buffer[24];
+    size_t length = end - begin;
+    if (length >= sizeof buffer)
+        return 0;
+    memcpy(buffer, begin, length);
+    buffer[length] = 0;
+    char* stop = nullptr;
+    long value = strtol(buffer, &stop, 10);
+    if (stop == buffer || value < -1000000000L || value > 1000000000L)
+        return 0;
+    return (int)value;
+}
+
+struct Corner {
+    int vertex, texCoord, normal;
+};
+
+// vertex/texture/normal; the texture part follows the first slash, the normal part the last of two or more.
+static Corner parseCorner(const char* token, size_t length)
+{
+    const char* end = token + length;
+    const char* first = (const char*)memchr(token, '/', length);
+    const char* last = first;
+    for (const char* p = first ? first + 1 : end; p < end; ++p)
+        if (*p == '/')
+            last = p;
+    Corner corner;
+    corner.vertex = parsePart(token, first ? first : end) - 1;
+    if (!first) {
+        corner.texCoord = 0;
+        corner.normal = 0;
+        return corner;
+    }
+    const char* textureEnd = (const char*)memchr(first + 1, '/', end - first - 1);
+    corner.texCoord = parsePart(first + 1, textureEnd ? textureEnd : end) - 1;
+    corner.normal = last != first ? parsePart(last + 1, end) - 1 : 0;
+    return corner;
+}
+
+static bool inRange(int index, int count)
+{
+    return index >= 0 && index < count;
+}
+
+// Only arrays the model has are checked: a file without normals is drawn without them.
+static bool cornerFits(const Model* model, const Corner& c)
+{
+    return inRange(c.vertex, model->vertexCount) && (model->normalCount == 0 || inRange(c.normal, model->normalCount)) &&
+           (model->texCoordCount == 0 || inRange(c.texCoord, model->texCoordCount));
+}
+
+static Face makeFace(const Corner& a, const Corner& b, const Corner& c)
+{
+    Face face;
+    const Corner* corners[3] = {&a, &b, &c};
+    for (int k = 0; k < 3; ++k) {
+        face.vertex[k] = corners[k]->vertex;
+        face.normal[k] = corners[k]->normal;
+        face.texCoord[k] = corners[k]->texCoord;
+    }
+    return face;
+}
+
+// Reading state of the second pass: write positions and the fan triangles kept for the end.
+struct FaceWriter {
+    int vertex, normal, texCoord;
+    int firstCount;
+    int capacity;
+    std::vector<Face> extra;
+};
+
+static void readFace(Model* model, const char* line, FaceWriter& writer)
+{
+    std::vector<Corner> corners;
+    const char* p = line + 2;
+    while (*p) {
+        p += strspn(p, SEPARATORS);
+        if (!*p)
+            break;
+        size_t length = strcspn(p, SEPARATORS);
+        corners.push_back(parseCorner(p, length));
+        p += length;
+    }
+    if (corners.size() < 3)
+        return;
+    for (const Corner& corner : corners)
+        if (!cornerFits(model, corner))
+            return;
+    if (writer.firstCount + (int)writer.extra.size() + (int)corners.size() - 2 > writer.capacity)
+        return;
+    model->faces[writer.firstCount++] = makeFace(corners[0], corners[1], corners[2]);
+    for (size_t k = 3; k < corners.size(); ++k)
+        writer.extra.push_back(makeFace(corners[0], corners[k - 1], corners[k]));
+}
+
+static void readLine(Model* model, const char* line, FaceWriter& writer)
+{
+    switch (lineKind(line)) {
+    case LINE_NORMAL:
+        if (writer.normal < model->normalCount)
+            scanFloats(line + 2, model->normals + 3 * writer.normal++, 3);
+        break;
+    case LINE_TEXCOORD:
+        if (writer.texCoord < model->texCoordCount)
+            scanFloats(line + 2, model->texCoords + 2 * writer.texCoord++, 2);
+        break;
+    case LINE_VERTEX:
+        if (writer.vertex < model->vertexCount)
+            scanFloats(line + 1, model->vertices + 3 * writer.vertex++, 3);
+        break;
+    case LINE_FACE:
+        readFace(model, line, writer);
+        break;
+    default:
+        break;
+    }
+}
+
+// First pass: how many entries of each kind, and how many triangles the faces make.
+static void countLines(FILE* file, Model* model, int& triangles)
+{
+    char* line = nullptr;
+    size_t size = 0;
+    triangles = 0;
+    while (getline(&line, &size, file) != -1) {
+        switch (lineKind(line)) {
+        case LINE_NORMAL: ++model->normalCount; break;
+        case LINE_TEXCOORD: ++model->texCoordCount; break;
+        case LINE_VERTEX: ++model->vertexCount; break;
+        case LINE_FACE: {
+            int corners = countCorners(line);
+            if (corners >= 3)
+                triangles += corners - 2;
+            break;
+        }
+        default: break;
+        }
+    }
+    free(line);
+}
+
+static FILE* openModel(const char* path)
+{
+    FILE* file = fopen(path, "r");
+    if (!file) {
+        printf("Cannot open model file: %s\n", path);
+        exit(1);
+    }
+    return file;
+}
+
+int loadModel(const char* path)
+{
+    Model* model = (Model*)calloc(1, sizeof(Model));
+    model->id = nextModelId++;
+    model->next = modelList;
+    modelList = model;
+
+    FILE* file = openModel(path);
+    int triangles = 0;
+    countLines(file, model, triangles);
+    fclose(file);
+
+    // Zeroed, so an entry whose numbers do not scan is 0 and not left over memory.
+    model->vertices = (float*)calloc(model->vertexCount * 3 + 1, sizeof(float));
+    if (model->normalCount)
+        model->normals = (float*)calloc(model->normalCount * 3, sizeof(float));
+    if (model->texCoordCount)
+        model->texCoords = (float*)calloc(model->texCoordCount * 2, sizeof(float));
+    model->faces = (Face*)calloc(triangles + 1, sizeof(Face));
+
+    FaceWriter writer = {0, 0, 0, 0, triangles, {}};
+    file = openModel(path);
+    char* line = nullptr;
+    size_t size = 0;
+    while (getline(&line, &size, file) != -1)
+        readLine(model, line, writer);
+    free(line);
+    fclose(file);
+
+    // Fan triangles after the first triangle of every face line, in the order met.
+    for (size_t i = 0; i < writer.extra.size(); ++i)
+        model->faces[writer.firstCount + i] = writer.extra[i];
+    model->faceCount = writer.firstCount + (int)writer.extra.size();
+    return model->id;
+}
+
+Model* findModel(int id)
+{
+    for (Model* model = modelList; model; model = model->next)
+        if (model->id == id)
+            return model;
+    return nullptr;
+}
+
+void freeModel(Model* model)
+{
+    free(model->faces);
+    free(model->vertices);
+    free(model->normals);
+    free(model->texCoords);
+    free(model);
+}
+
+void freeAllModels()
+{
+    while (modelList) {
+        Model* model = modelList;
+        modelList = model->next;
+        freeModel(model);
+    }
+}
+
+void emitModel(int id, const DrawCalls& calls)
+{
+    const Model* model = findModel(id);
+    if (!model)
+        return;
+    calls.begin();
+    for (int f = 0; f < model->faceCount; ++f) {
+        const Face& face = model->faces[f];
+        for (int k = 0; k < 3; ++k) {
+            if (model->texCoords) {
+                const float* t = model->texCoords + 2 * face.texCoord[k];
+                calls.texCoord(t[0], t[1]);
+            }
+            if (model->normals) {
+                const float* n = model->normals + 3 * face.normal[k];
+                calls.normal(n[0], n[1], n[2]);
+            }
+            const float* v = model->vertices + 3 * face.vertex[k];
+            calls.vertex(v[0], v[1], v[2]);
+        }
+    }
+    calls.end();
+}

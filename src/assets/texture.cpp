@@ -1,0 +1,48 @@
+// Texture upload: one new texture name per call, linear filtering, no mipmaps.
+#include "assets/texture.h"
+
+#include <GL/gl.h>
+
+unsigned makeTexture(const Image& image)
+{
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    // Rows are packed without gaps; the setting stays for every later upload.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, image.width, image.height, 0, GL_RGB, GL_UNSIGNED_BYTE, image.data);
+    return name;
+}
+
+unsigned makeAlphaTexture(const Image& image)
+{
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.data);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    return name;
+}
+
+unsigned loadTexture(const char* path)
+{
+    Image image;
+    loadBmp(path, image);
+    unsigned name = makeTexture(image);
+    releaseImage(image);
+    return name;
+}
+
+unsigned loadAlphaTexture(const char* colourPath, const char* alphaPath)
+{
+    Image image;
+    loadBmpWithAlpha(colourPath, alphaPath, image);
+    unsigned name = makeAlphaTexture(image);
+    releaseImage(image);
+    return name;
+}

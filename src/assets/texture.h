@@ -1,0 +1,12 @@
+// OpenGL textures made from BMP pictures.
+#pragma once
+
+#include "assets/image.h"
+
+// RGB texture from an RGB image; the image is only read.
+unsigned makeTexture(const Image& image);
+// RGBA texture from an RGBA image.
+unsigned makeAlphaTexture(const Image& image);
+// Always return a new texture name; one whose file could not be read has no picture.
+unsigned loadTexture(const char* path);
+unsigned loadAlphaTexture(const char* colourPath, const char* alphaPath);
