@@ -1,0 +1,46 @@
+// The display callback: the world through the orbit camera, then the heads-up display in front of it.
+#include <GL/glut.h>
+
+#include "render/render.h"
+#include "shell/clock.h"
+#include "shell/window.h"
+#include "world/camera.h"
+
+static void setWorldView()
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(camera.fov, 1.0, 0.1, 200.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    // Push the eye back, tilt, turn, then bring the pivot (a quarter cell above the target) to the origin.
+    glTranslatef(0.0f, 0.0f, (float)(camera.distance * 0.1));
+    glRotatef((float)camera.pitch, 1.0f, 0.0f, 0.0f);
+    glRotatef((float)camera.yaw, 0.0f, 1.0f, 0.0f);
+    glTranslatef((float)-camera.targetX, -0.25f, (float)-camera.targetZ);
+}
+
+static void setHudView()
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(90.0, 1.0, 0.001, 0.1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void display()
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Viewport view = squareViewport(windowWidth, windowHeight);
+    glViewport(view.x, view.y, view.size, view.size);
+    setWorldView();
+    drawWorld();
+    // A fresh depth buffer keeps the panel in front of scenery that comes close to the eye.
+    glClear(GL_DEPTH_BUFFER_BIT);
+    setHudView();
+    drawHud();
+    glutSwapBuffers();
+    // The next update's time step is measured between two buffer swaps.
+    stepFrameClock();
+}

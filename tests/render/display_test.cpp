@@ -1,0 +1,147 @@
+// The display callback: viewport, both projections, the orbit camera and the order of the passes.
+#include <GL/gl.h>
+
+#include <cmath>
+
+#include "render/draw_fixture.h"
+#include "render/gl_recorder.h"
+#include "render/render.h"
+#include "shell/window.h"
+#include "world/camera.h"
+#include "world/world.h"
+
+namespace {
+
+// The model-view matrix the scene was drawn with: the one current at the floor's list call.
+const float* worldMatrix()
+{
+    std::vector<GlCall> floors = callsOf(FLOOR);
+    EXPECT_EQ(floors.size(), 1u);
+    return floors.empty() ? nullptr : floors[0].modelView;
+}
+
+// The camera's transform worked out by hand: centre on the pivot, turn by yaw, tilt by pitch, push back.
+Vec3 expectedEye(Vec3 p)
+{
+    double x = p.x - camera.targetX, y = p.y - 0.25, z = p.z - camera.targetZ;
+    double yaw = camera.yaw * M_PI / 180.0, pitch = camera.pitch * M_PI / 180.0;
+    double x1 = x * std::cos(yaw) + z * std::sin(yaw);
+    double z1 = -x * std::sin(yaw) + z * std::cos(yaw);
+    double y2 = y * std::cos(pitch) - z1 * std::sin(pitch);
+    double z2 = y * std::sin(pitch) + z1 * std::cos(pitch);
+    return Vec3{x1, y2, z2 + camera.distance * 0.1};
+}
+
+}  // namespace
+
+TEST_F(DrawTest, DisplayUsesTheCentredSquareOfTheWindow)
+{
+    struct Case {
+        int width, height, x, y, size;
+    } cases[] = {{800, 600, 100, 0, 600}, {600, 800, 0, 100, 600}, {601, 600, 0, 0, 600}};
+    for (const Case& c : cases) {
+        clearGlCalls();
+        reshape(c.width, c.height);
+        display();
+        int at = findOp("viewport");
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(glCalls[at].args[0], c.x);
+        EXPECT_EQ(glCalls[at].args[1], c.y);
+        EXPECT_EQ(glCalls[at].args[2], c.size);
+        EXPECT_EQ(glCalls[at].args[3], c.size);
+        // One viewport serves both passes.
+        EXPECT_EQ(findOp("viewport", at + 1), -1);
+    }
+    reshape(600, 600);
+}
+
+TEST_F(DrawTest, DisplayRunsItsPassesInOrder)
+{
+    camera.fov = 35.0;
+    display();
+    int firstClear = findOp("clear");
+    ASSERT_EQ(firstClear, 0);
+    EXPECT_EQ((unsigned)glCalls[0].args[0], (unsigned)(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT));
+
+    int worldProjection = findOp("perspective");
+    ASSERT_GE(worldProjection, 0);
+    EXPECT_EQ(glCalls[worldProjection].args[0], 35.0);
+    EXPECT_EQ(glCalls[worldProjection].args[1], 1.0);
+    EXPECT_EQ(glCalls[worldProjection].args[2], 0.1);
+    EXPECT_EQ(glCalls[worldProjection].args[3], 200.0);
+
+    // The depth clear comes after the last scene model and before the panel.
+    int depthClear = findOp("clear", firstClear + 1);
+    ASSERT_GT(depthClear, worldProjection);
+    EXPECT_EQ((unsigned)glCalls[depthClear].args[0], (unsigned)GL_DEPTH_BUFFER_BIT);
+    for (int i = 0; i < depthClear; ++i)
+        EXPECT_NE(glCalls[i].list, UI);
+    EXPECT_EQ(glCalls[depthClear - 1].op, "pop");  // the sky mask's
+    bool skyMaskBeforeClear = false;
+    for (int i = 0; i < depthClear; ++i)
+        skyMaskBeforeClear |= glCalls[i].op == "call" && glCalls[i].list == SKY + 1;
+    EXPECT_TRUE(skyMaskBeforeClear);
+
+    int hudProjection = findOp("perspective", depthClear);
+    ASSERT_GT(hudProjection, depthClear);
+    EXPECT_EQ(glCalls[hudProjection].args[0], 90.0);
+    EXPECT_EQ(glCalls[hudProjection].args[1], 1.0);
+    EXPECT_EQ(glCalls[hudProjection].args[2], 0.001);
+    EXPECT_EQ(glCalls[hudProjection].args[3], 0.1);
+    EXPECT_EQ(callsOf(UI).size(), 1u);
+
+    int swap = findOp("swap");
+    EXPECT_EQ(swap, (int)glCalls.size() - 1);
+    EXPECT_EQ(findOp("clear", depthClear + 1), -1);
+}
+
+TEST_F(DrawTest, CameraOrbitsThePivotAboveTheTarget)
+{
+    struct Case {
+        double targetX, targetZ;
+        int yaw, pitch, distance;
+    } cases[] = {
+        {-50.0, -50.0, 0, 80, -200}, {5.5, 7.5, 0, 80, -200}, {5.5, 7.5, 30, 80, -200},
+        {2.25, 9.75, -40, 3, -20},   {12.5, 1.5, 40, 90, -400},
+    };
+    for (const Case& c : cases) {
+        clearGlCalls();
+        camera.targetX = c.targetX;
+        camera.targetZ = c.targetZ;
+        camera.yaw = c.yaw;
+        camera.pitch = c.pitch;
+        camera.distance = c.distance;
+        display();
+        const float* m = worldMatrix();
+        ASSERT_NE(m, nullptr);
+        Vec3 pivot{c.targetX, 0.25, c.targetZ};
+        // The pivot lies straight ahead of the eye, -distance/10 away.
+        EXPECT_NEAR_VEC(toEye(m, pivot), (Vec3{0.0, 0.0, c.distance * 0.1}));
+        for (Vec3 offset : {Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{0, 0, 1}, Vec3{-3, 0, 2}}) {
+            Vec3 p{pivot.x + offset.x, pivot.y + offset.y, pivot.z + offset.z};
+            EXPECT_NEAR_VEC(toEye(m, p), expectedEye(p));
+        }
+    }
+}
+
+TEST_F(DrawTest, InitialCameraSeesThePivotFromHighAboveAndALittleTowardsPlusZ)
+{
+    camera.targetX = 4.5;
+    camera.targetZ = 4.5;
+    display();
+    const float* m = worldMatrix();
+    ASSERT_NE(m, nullptr);
+    // The eye sits about 19.7 above the pivot and 3.5 towards +z: that point maps to the eye itself.
+    double rise = 20.0 * std::sin(80.0 * M_PI / 180.0), back = 20.0 * std::cos(80.0 * M_PI / 180.0);
+    Vec3 eye = toEye(m, Vec3{4.5, 0.25 + rise, 4.5 + back});
+    EXPECT_NEAR(eye.x, 0.0, 1e-3);
+    EXPECT_NEAR(eye.y, 0.0, 1e-3);
+    EXPECT_NEAR(eye.z, 0.0, 1e-3);
+    // A positive yaw swings the eye towards -x: a point on the -x side comes nearer.
+    clearGlCalls();
+    camera.yaw = 30;
+    display();
+    m = worldMatrix();
+    ASSERT_NE(m, nullptr);
+    EXPECT_GT(toEye(m, Vec3{2.5, 0.25, 4.5}).z, toEye(m, Vec3{6.5, 0.25, 4.5}).z);
+}

@@ -1,0 +1,260 @@
+// The heads-up display: panel, numbers, map number, power icon slots and overlay screens.
+#include <algorithm>
+
+#include "render/draw_fixture.h"
+#include "render/gl_recorder.h"
+#include "render/render.h"
+#include "world/world.h"
+
+namespace {
+
+// The HUD frame: 0.010005 ahead of the eye, a hundredth, then two and a half times that.
+const double PANEL = 0.01 * 2.5;
+
+// The x/y of a list call in the panel's frame.
+void panelXY(const GlCall& call, double* x, double* y)
+{
+    Vec3 p = origin(call);
+    *x = p.x / PANEL;
+    *y = p.y / PANEL;
+}
+
+struct Shown {
+    int list;
+    double x, y;
+};
+
+// The digit and symbol models drawn, with their places in the panel's frame.
+std::vector<Shown> digitsShown()
+{
+    std::vector<Shown> shown;
+    for (const GlCall& call : glCalls)
+        if (call.op == "call" && call.list >= DIGITS && call.list < DIGITS + 12) {
+            Shown s{call.list - DIGITS, 0, 0};
+            panelXY(call, &s.x, &s.y);
+            shown.push_back(s);
+        }
+    return shown;
+}
+
+// The digit models shown at one place (a tens or symbol position) of the panel.
+std::vector<int> digitsAt(double x, double y)
+{
+    std::vector<int> found;
+    for (const Shown& s : digitsShown())
+        if (std::abs(s.y - y) < 1e-4 && s.x > x - 1e-4 && s.x < x + 0.021)
+            found.push_back(s.list);
+    return found;
+}
+
+// The power icons drawn, with their x in the panel's frame.
+std::vector<Shown> iconsShown()
+{
+    std::vector<Shown> shown;
+    for (const GlCall& call : glCalls)
+        if (call.op == "call" && call.list >= ICONS && call.list < ICONS + 7) {
+            Shown s{call.list - ICONS, 0, 0};
+            panelXY(call, &s.x, &s.y);
+            shown.push_back(s);
+        }
+    return shown;
+}
+
+const double SLOT[7] = {0.0, 0.0302, 0.0302, 0.062, 0.095, 0.1242, 0.1556};
+const double PLAYER2_ICONS = -0.1941, PLAYER1_ICONS = -0.1941 + 0.1556 + 0.2384;
+const double LIVES = -0.293, BOMBS = -0.324, FIRE = -0.355;
+
+void startOfMapOne()
+{
+    player1.lives = 3;
+    player1.bombLimit = 1;
+    player1.fireRad = 0.05;
+    player1.powerFlags = 0;
+    currentMap = 1;
+    screenState = SCREEN_START;
+}
+
+}  // namespace
+
+TEST_F(DrawTest, PanelFillsTheViewJustInFrontOfTheEye)
+{
+    drawHud();
+    std::vector<GlCall> ui = callsOf(UI);
+    ASSERT_EQ(ui.size(), 1u);
+    // The unit quad's corners land on the edges of a 90-degree view: |x| = |y| = -z.
+    Vec3 corner = toEye(ui[0].modelView, Vec3{1, 1, 0});
+    EXPECT_NEAR(corner.z, -0.010005, 1e-7);
+    EXPECT_NEAR(corner.x, 0.01, 1e-7);
+    EXPECT_NEAR(corner.y, 0.01, 1e-7);
+    EXPECT_EQ(listsCalled().front(), UI);
+}
+
+TEST_F(DrawTest, StartOfMapOneShowsPlayerOneAbsentPlayerTwoAndTheStartScreen)
+{
+    startOfMapOne();
+    drawHud();
+    EXPECT_EQ(digitsAt(0.14, LIVES), (std::vector<int>{0, 3}));
+    EXPECT_EQ(digitsAt(0.14, BOMBS), (std::vector<int>{0, 1}));
+    EXPECT_EQ(digitsAt(0.14, FIRE), (std::vector<int>{0, 1}));
+    for (double y : {LIVES, BOMBS, FIRE})
+        EXPECT_EQ(digitsAt(-0.255, y), (std::vector<int>{11}));
+    EXPECT_EQ(digitsAt(-0.3065, 0.3676), (std::vector<int>{0, 1}));
+    EXPECT_TRUE(iconsShown().empty());
+    EXPECT_EQ(listsCalled().back(), OVERLAYS + 7);
+}
+
+TEST_F(DrawTest, DigitsSitSideBySideAndSymbolsBetweenThem)
+{
+    player1.lives = 47;
+    drawHud();
+    std::vector<Shown> shown = digitsShown();
+    auto find = [&](double x, double y) {
+        for (const Shown& s : shown)
+            if (std::abs(s.x - x) < 1e-5 && std::abs(s.y - y) < 1e-5)
+                return s.list;
+        return -1;
+    };
+    EXPECT_EQ(find(0.14, LIVES), 4);
+    EXPECT_EQ(find(0.16, LIVES), 7);
+    EXPECT_EQ(find(-0.245, LIVES), 11);
+    EXPECT_EQ(find(-0.245, FIRE), 11);
+    // The units digit lies a hair nearer the eye than the tens digit.
+    for (const GlCall& call : glCalls)
+        if (call.op == "translate" && std::abs(call.args[0] - 0.02) < 1e-7) {
+            EXPECT_NEAR(call.args[2], 0.000001, 1e-9);
+        }
+}
+
+TEST_F(DrawTest, NumbersOfBothPlayersInTwoPlayerMode)
+{
+    struct Case {
+        int lives, bombLimit;
+        unsigned flags;
+        double fireRad;
+        std::vector<int> livesShown, bombsShown, fireShown;
+    } cases[] = {
+        {3, 1, 0, 0.05, {0, 3}, {0, 1}, {0, 1}},
+        {12, 4, 0, 0.25, {1, 2}, {0, 4}, {0, 5}},
+        {0, 2, POWER_UNLIMITED, 0.5, {0, 0}, {10}, {1, 0}},
+        {150, 100, 0, 0.05, {9, 9}, {9, 9}, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        for (Actor* player : {&player1, &player2}) {
+            clearGlCalls();
+            twoPlayerMode = true;
+            player1.lives = player2.lives = 5;
+            player1.bombLimit = player2.bombLimit = 1;
+            player1.fireRad = player2.fireRad = 0.05;
+            player1.powerFlags = player2.powerFlags = 0;
+            player->lives = c.lives;
+            player->bombLimit = c.bombLimit;
+            player->powerFlags = c.flags;
+            player->fireRad = c.fireRad;
+            drawHud();
+            double x = player == &player1 ? 0.14 : -0.255;
+            double other = player == &player1 ? -0.255 : 0.14;
+            EXPECT_EQ(digitsAt(x, LIVES), c.livesShown) << c.lives;
+            EXPECT_EQ(digitsAt(x, BOMBS), c.bombsShown) << c.bombLimit;
+            EXPECT_EQ(digitsAt(x, FIRE), c.fireShown) << c.fireRad;
+            EXPECT_EQ(digitsAt(other, LIVES), (std::vector<int>{0, 5}));
+        }
+    }
+}
+
+TEST_F(DrawTest, SevenFirePickupsShowSevenNotEight)
+{
+    player1.fireRad = 0.05;
+    for (int pickup = 0; pickup < 7; ++pickup)
+        player1.fireRad += 0.05;
+    drawHud();
+    EXPECT_EQ(digitsAt(0.14, FIRE), (std::vector<int>{0, 7}));
+}
+
+TEST_F(DrawTest, EveryPowerKeepsItsOwnSlot)
+{
+    struct Case {
+        unsigned flags;
+        std::vector<int> icons;
+    } cases[] = {
+        {POWER_DETONATOR, {0}},
+        {POWER_SPEED_UP, {1}},
+        {POWER_SPEED_DOWN, {2}},
+        {POWER_SUPER_BOMBS, {3}},
+        {POWER_UNLIMITED, {4}},
+        {POWER_GHOST, {5}},
+        {POWER_GOD, {6}},
+        {POWER_GOD | POWER_DETONATOR | POWER_UNLIMITED, {0, 4, 6}},
+        {0x7f, {0, 1, 2, 3, 4, 5, 6}},
+        {0x80, {}},
+    };
+    for (const Case& c : cases) {
+        for (int which = 0; which < 2; ++which) {
+            clearGlCalls();
+            player1.powerFlags = which == 0 ? c.flags : 0;
+            player2.powerFlags = which == 1 ? c.flags : 0;
+            twoPlayerMode = which == 1;
+            drawHud();
+            std::vector<Shown> icons = iconsShown();
+            ASSERT_EQ(icons.size(), c.icons.size()) << c.flags;
+            double start = which == 0 ? PLAYER1_ICONS : PLAYER2_ICONS;
+            for (size_t i = 0; i < icons.size(); ++i) {
+                EXPECT_EQ(icons[i].list, c.icons[i]) << c.flags;
+                EXPECT_NEAR(icons[i].x, start + SLOT[c.icons[i]], 1e-5) << c.flags;
+                EXPECT_NEAR(icons[i].y, -0.356, 1e-5);
+            }
+        }
+    }
+}
+
+TEST_F(DrawTest, PlayerTwoIconsComeFromHisFlagsEvenInOnePlayerMode)
+{
+    player2.powerFlags = POWER_GHOST;
+    player1.powerFlags = POWER_GHOST;
+    drawHud();
+    std::vector<Shown> icons = iconsShown();
+    ASSERT_EQ(icons.size(), 2u);
+    EXPECT_NEAR(icons[0].x, PLAYER2_ICONS + SLOT[5], 1e-5);
+    EXPECT_NEAR(icons[1].x, PLAYER1_ICONS + SLOT[5], 1e-5);
+}
+
+TEST_F(DrawTest, OverlayScreenFollowsScreenState)
+{
+    for (int state = -1; state <= 9; ++state) {
+        clearGlCalls();
+        screenState = state;
+        drawHud();
+        std::vector<int> lists = listsCalled();
+        int overlays = (int)std::count_if(lists.begin(), lists.end(),
+                                          [](int l) { return l >= OVERLAYS && l < OVERLAYS + 8; });
+        if (state >= 1 && state <= 8) {
+            EXPECT_EQ(overlays, 1) << state;
+            EXPECT_EQ(lists.back(), OVERLAYS + state - 1) << state;
+            // In front of the panel and every number.
+            ASSERT_EQ(glCalls.back().op, "call");
+            double overlayZ = origin(glCalls.back()).z;
+            for (const GlCall& call : glCalls)
+                if (call.op == "call" && call.list != lists.back()) {
+                    EXPECT_GT(overlayZ, origin(call).z) << state;
+                }
+            EXPECT_NEAR(overlayZ, -0.010005 + 0.0001, 1e-7);
+        } else {
+            EXPECT_EQ(overlays, 0) << state;
+        }
+    }
+}
+
+TEST_F(DrawTest, HudLeavesTheMatrixStackAsItFoundIt)
+{
+    twoPlayerMode = true;
+    player1.powerFlags = player2.powerFlags = 0x7f;
+    screenState = SCREEN_INFO;
+    drawHud();
+    int depth = 0, deepest = 0;
+    for (const GlCall& call : glCalls) {
+        depth += call.op == "push" ? 1 : call.op == "pop" ? -1 : 0;
+        deepest = std::max(deepest, depth);
+        EXPECT_GE(depth, 0);
+    }
+    EXPECT_EQ(depth, 0);
+    EXPECT_LE(deepest, 3);
+}

@@ -1,0 +1,291 @@
+// The scene: what is drawn, in which order, where, and the timers that run with each drawn frame.
+#include <cmath>
+
+#include "render/draw_fixture.h"
+#include "render/gl_recorder.h"
+#include "render/render.h"
+#include "shell/clock.h"
+#include "support/world_fixture.h"
+#include "world/random.h"
+#include "world/world.h"
+
+namespace {
+
+// Where a list call's origin lies in the frame drawWorld was called in (identity here).
+Vec3 at(const GlCall& call)
+{
+    return origin(call);
+}
+
+// Number of random draws a drawn frame made.
+int drawsMade(uint32_t before, uint32_t after)
+{
+    int n = 0;
+    uint32_t state = randomState;
+    randomState = before;
+    while (randomState != after && n < 1000) {
+        nextRandom();
+        ++n;
+    }
+    randomState = state;
+    return n;
+}
+
+}  // namespace
+
+TEST_F(DrawTest, SceneDrawsEveryKindOfRecordInItsPlaceInTheOrder)
+{
+    player1.x = 1.5;
+    player1.z = 1.5;
+    addWall(0.5, 0.5);
+    addWall(2.5, 0.5);
+    addBlock(3.5, 1.5, false);
+    placeBomb(1.5, 2.5, player1.id, 0.05, 3.0, 4);
+    addFlame(4.5, 4.5, 1.0, 0.0, player1.id, 1.0);
+    addEnemy(5.5, 5.5);
+    addPowerUp(6.5, 6.5, KIND_GHOST);
+    levelExit.x = 7.5;
+    levelExit.z = 7.5;
+    Block* block = blocks.front();
+    int blockModel = block->model;
+    ASSERT_GE(blockModel, BLOCKS);
+    ASSERT_LT(blockModel, BLOCKS + 6);
+    clearGlCalls();
+
+    drawWorld();
+
+    std::vector<int> expected = {FLOOR, SKY, P1, P1 + 1, P1 + 2, P1 + 2, WALL, WALL, blockModel,
+                                 BOMB, FLAME, ENEMY, ENEMY + 1, ENEMY + 2, ENEMY + 2,
+                                 POWERUPS + KIND_GHOST, EXIT, SKY + 1};
+    EXPECT_EQ(listsCalled(), expected);
+    EXPECT_NEAR_VEC(at(callsOf(WALL)[1]), (Vec3{2.5, 0, 0.5}));
+    EXPECT_NEAR_VEC(at(callsOf(blockModel)[0]), (Vec3{3.5, 0, 1.5}));
+    EXPECT_NEAR_VEC(at(callsOf(FLAME)[0]), (Vec3{4.5, 0, 4.5}));
+    EXPECT_NEAR_VEC(at(callsOf(ENEMY)[0]), (Vec3{5.5, 0, 5.5}));
+    EXPECT_NEAR_VEC(at(callsOf(POWERUPS + KIND_GHOST)[0]), (Vec3{6.5, 0.3, 6.5}));
+    EXPECT_NEAR_VEC(at(callsOf(EXIT)[0]), (Vec3{7.5, 0, 7.5}));
+    EXPECT_NEAR_VEC(at(callsOf(SKY)[0]), (Vec3{1.5, 0, 1.5}));
+    EXPECT_NEAR_VEC(at(callsOf(SKY + 1)[0]), (Vec3{1.5, 0, 1.5}));
+    // Nothing leaks from one object to the next: the matrix is back where it started.
+    int depth = 0;
+    for (const GlCall& call : glCalls)
+        depth += call.op == "push" ? 1 : call.op == "pop" ? -1 : 0;
+    EXPECT_EQ(depth, 0);
+    float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(glCalls.back().modelView[i], identity[i]);
+}
+
+TEST_F(DrawTest, PlayerTwoOnlyInTwoPlayerModeAndTheViewCentreIsTheMidpoint)
+{
+    player1.x = 3.5;
+    player1.z = 4.5;
+    player2.x = 16.5;
+    player2.z = 8.5;
+    drawWorld();
+    EXPECT_TRUE(callsOf(P2).empty());
+    EXPECT_NEAR_VEC(at(callsOf(FLOOR)[0]), (Vec3{0, 0, 0}));
+
+    clearGlCalls();
+    twoPlayerMode = true;
+    drawWorld();
+    ASSERT_EQ(callsOf(P2).size(), 1u);
+    EXPECT_NEAR_VEC(at(callsOf(P2)[0]), (Vec3{16.5, 0, 8.5}));
+    EXPECT_NEAR_VEC(at(callsOf(FLOOR)[0]), (Vec3{10.0, 0, 0.0}));
+    EXPECT_NEAR_VEC(at(callsOf(SKY)[0]), (Vec3{10.0, 0, 6.5}));
+    EXPECT_NEAR_VEC(at(callsOf(SKY + 1)[0]), (Vec3{10.0, 0, 6.5}));
+    std::vector<int> lists = listsCalled();
+    EXPECT_EQ(std::vector<int>(lists.begin() + 2, lists.begin() + 10),
+              (std::vector<int>{P1, P1 + 1, P1 + 2, P1 + 2, P2, P2 + 1, P2 + 2, P2 + 2}));
+}
+
+TEST_F(DrawTest, FloorFollowsTheViewCentreInStepsOfTen)
+{
+    struct Case {
+        double x, z, floorX, floorZ;
+    } cases[] = {{9.5, 0.5, 0, 0}, {10.5, 19.5, 10, 10}, {25.5, 3.5, 20, 0}, {-50.0, -50.0, -50, -50}};
+    for (const Case& c : cases) {
+        clearGlCalls();
+        player1.x = c.x;
+        player1.z = c.z;
+        drawWorld();
+        EXPECT_NEAR_VEC(at(callsOf(FLOOR)[0]), (Vec3{c.floorX, 0, c.floorZ}));
+    }
+}
+
+TEST_F(DrawTest, HitBlocksSinkShakeAndLoseLifePerDrawnFrame)
+{
+    addBlock(2.5, 3.5, false);
+    addBlock(4.5, 3.5, false);
+    Block* intact = blocks.front();
+    Block* hit = blocks.back();
+    hit->life = 0.5;
+    frameDelta = 0.02;
+    clearGlCalls();
+    uint32_t before = randomState;
+    drawWorld();
+
+    EXPECT_EQ(intact->life, 1.0);
+    EXPECT_DOUBLE_EQ(hit->life, 0.48);
+    EXPECT_NEAR_VEC(at(callsOf(intact->model)[0]), (Vec3{2.5, 0, 3.5}));
+    // The height comes from the life before this frame's loss: 0.5 * 1.5 - 1.5.
+    std::vector<GlCall> hitCalls = callsOf(hit->model);
+    const GlCall& hitCall = hitCalls.back();
+    EXPECT_NEAR_VEC(at(hitCall), (Vec3{4.5, -0.75, 3.5}));
+    // Exactly one draw, for the hit block, turned into a shake of -10 to +10 degrees about y.
+    EXPECT_EQ(drawsMade(before, randomState), 1);
+    randomState = before;
+    double shake = (nextRandom() % 200) * 0.1 - 10.0;
+    // Only the hit block turns: count the rotations that lie between a block's translation and its model.
+    int rotations = 0;
+    for (size_t i = 1; i + 1 < glCalls.size(); ++i)
+        if (glCalls[i].op == "rotate" && glCalls[i - 1].op == "translate" && glCalls[i + 1].op == "call" &&
+            glCalls[i + 1].list >= BLOCKS && glCalls[i + 1].list < BLOCKS + 6) {
+            ++rotations;
+            EXPECT_NEAR(glCalls[i].args[0], shake, 1e-4);
+            EXPECT_EQ(glCalls[i].args[2], 1.0);
+            EXPECT_NEAR(origin(glCalls[i + 1]).y, -0.75, 1e-6);
+        }
+    EXPECT_EQ(rotations, 1);
+}
+
+TEST_F(DrawTest, BombFusesRunDownWithDrawnFramesAndBombsHop)
+{
+    placeBomb(2.5, 2.5, player1.id, 0.05, 3.0, 4);
+    Bomb* bomb = bombs.front();
+    double startBounce = bomb->bounce;
+    frameDelta = 0.05;
+    int frames = 0;
+    while (bomb->fuse >= 0.0 && frames < 1000) {
+        clearGlCalls();
+        drawWorld();
+        ++frames;
+        std::vector<GlCall> bombCalls = callsOf(BOMB);
+        ASSERT_EQ(bombCalls.size(), 1u);
+        Vec3 p = at(bombCalls[0]);
+        EXPECT_NEAR(p.x, 2.5, 1e-5);
+        EXPECT_NEAR(p.z, 2.5, 1e-5);
+        EXPECT_NEAR(p.y, std::fabs(std::sin(bomb->bounce) * 0.5), 1e-5);
+        EXPECT_NEAR(bomb->bounce, startBounce + frames * 0.5, 1e-9);
+    }
+    EXPECT_EQ(frames, 61);
+
+    // A frozen clock freezes the fuse.
+    frameDelta = 0.0;
+    double fuse = bomb->fuse;
+    drawWorld();
+    EXPECT_EQ(bomb->fuse, fuse);
+}
+
+TEST_F(DrawTest, RandomDrawsComeInSceneOrderPlayerOnePlayerTwoThenBlocks)
+{
+    twoPlayerMode = true;
+    player1.life = 3.0;
+    player2.life = 2.0;
+    addBlock(1.5, 1.5, false);
+    blocks.front()->life = 0.9;
+    addEnemy(3.5, 3.5);
+    enemies.front()->life = 3.0;
+    for (int frame = 0; frame < 40; ++frame) {
+        clearGlCalls();
+        uint32_t before = randomState;
+        bool p1Visible = nextRandom() % 2 != 0;
+        bool p2Visible = nextRandom() % 2 != 0;
+        double shake = (nextRandom() % 200) * 0.1 - 10.0;
+        uint32_t after = randomState;
+        randomState = before;
+        drawWorld();
+        EXPECT_EQ(randomState, after);
+        // A hidden player still has all his matrix steps; only the list calls are skipped.
+        EXPECT_EQ(callsOf(P1).size(), p1Visible ? 1u : 0u);
+        EXPECT_EQ(callsOf(P1 + 2).size(), p1Visible ? 2u : 0u);
+        EXPECT_EQ(callsOf(P2 + 1).size(), p2Visible ? 1u : 0u);
+        EXPECT_EQ(callsOf(ENEMY).size(), 1u);
+        int rotation = -1;
+        for (int i = 0; i < (int)glCalls.size(); ++i)
+            if (glCalls[i].op == "rotate" && glCalls[i].args[2] == 1.0 &&
+                i + 1 < (int)glCalls.size() && glCalls[i + 1].list == blocks.front()->model)
+                rotation = i;
+        ASSERT_GE(rotation, 0);
+        EXPECT_NEAR(glCalls[rotation].args[0], shake, 1e-4);
+        blocks.front()->life = 0.9;
+    }
+}
+
+TEST_F(DrawTest, ActorsStretchWhileWalkingAndShrinkWhileDying)
+{
+    player1.x = 2.5;
+    player1.z = 2.5;
+    player1.angle = 90.0;
+    player1.velX = 3.0;
+    frameTime = 1000.0 + M_PI / 30.0;  // sin(15 t) is close to +-1 here: near the full stretch
+    drawWorld();
+    ActorPose pose = actorPose(player1);
+    int scale = findOp("scale");
+    ASSERT_GE(scale, 0);
+    EXPECT_NEAR(glCalls[scale].args[1], pose.stretch, 1e-6);
+    EXPECT_EQ(glCalls[scale].args[0], 1.0);
+    Vec3 body = at(callsOf(P1)[0]);
+    EXPECT_NEAR_VEC(body, (Vec3{2.5, 0, 2.5}));
+    // The helmet bobs above the body by the lift, stretched with the figure.
+    Vec3 helmet = at(callsOf(P1 + 1)[0]);
+    EXPECT_NEAR(helmet.y, pose.helmetLift * pose.stretch, 1e-5);
+    // The feet stand 0.2 to either side across the heading (turned 90 degrees: along -z and +z).
+    std::vector<GlCall> feet = callsOf(P1 + 2);
+    ASSERT_EQ(feet.size(), 2u);
+    EXPECT_NEAR(std::fabs(at(feet[0]).z - 2.5), 0.2, 1e-4);
+    EXPECT_NEAR(std::fabs(at(feet[1]).z - 2.5), 0.2, 1e-4);
+    EXPECT_LT((at(feet[0]).z - 2.5) * (at(feet[1]).z - 2.5), 0.0);
+
+    clearGlCalls();
+    player1.velX = 0.0;
+    player1.angle = 0.0;
+    player1.life = 0.5;
+    drawWorld();
+    feet = callsOf(P1 + 2);
+    ASSERT_EQ(feet.size(), 2u);
+    // Half size: the feet at 0.1 to either side.
+    EXPECT_NEAR_VEC(at(feet[0]), (Vec3{2.6, 0, 2.5}));
+    EXPECT_NEAR_VEC(at(feet[1]), (Vec3{2.4, 0, 2.5}));
+    Vec3 unitUp = toEye(callsOf(P1)[0].modelView, Vec3{0, 1, 0});
+    EXPECT_NEAR(unitUp.y, 0.5, 1e-5);
+}
+
+TEST_F(DrawTest, PowerUpsSpinTogetherWithTheClock)
+{
+    addPowerUp(1.5, 1.5, KIND_GOD);
+    addPowerUp(2.5, 1.5, KIND_FIRE_RAD);
+    frameTime = 1000.1;
+    drawWorld();
+    int spins = 0;
+    for (const GlCall& call : glCalls)
+        if (call.op == "rotate" && call.args[3] == 1.0) {
+            ++spins;
+            EXPECT_NEAR(call.args[0], (float)(1000.1 * 500.0), 1e-3);
+        }
+    EXPECT_EQ(spins, 2);
+    EXPECT_NEAR_VEC(at(callsOf(POWERUPS + KIND_FIRE_RAD)[0]), (Vec3{2.5, 0.3, 1.5}));
+}
+
+TEST_F(DrawTest, ExitPulsesOnlyWhenOpen)
+{
+    levelExit.x = 3.5;
+    levelExit.z = 5.5;
+    frameDelta = 0.03;
+    drawWorld();
+    EXPECT_NEAR(levelExit.pulse, 0.3, 1e-12);
+    GlCall closed = callsOf(EXIT)[0];
+    EXPECT_NEAR_VEC(origin(closed), (Vec3{3.5, 0, 5.5}));
+    EXPECT_NEAR_VEC(toEye(closed.modelView, Vec3{1, 0, 1}), (Vec3{4.5, 0, 6.5}));
+
+    levelExit.open = true;
+    for (int frame = 0; frame < 30; ++frame) {
+        clearGlCalls();
+        drawWorld();
+        GlCall open = callsOf(EXIT)[0];
+        double s = (std::sin(levelExit.pulse) + 1.0) * 0.5 + 1.0;
+        EXPECT_NEAR_VEC(origin(open), (Vec3{3.5, 0.2, 5.5}));
+        EXPECT_NEAR_VEC(toEye(open.modelView, Vec3{1, 1, 1}), (Vec3{3.5 + s, 1.2, 5.5 + s}));
+    }
+    EXPECT_NEAR(levelExit.pulse, 0.3 * 31, 1e-9);
+}
