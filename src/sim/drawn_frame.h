@@ -11,6 +11,7 @@ struct Exit;
 // True when the actor is drawn this frame: spawning players blink (one random draw).
 bool actorVisible(const Actor& actor);
 // Advances a hit block's sinking and returns its shake angle in degrees (one random draw when hit).
+// Read the block's height (life * 1.5 - 1.5) before calling: the drawing uses the life before this frame's step.
 double crumbleBlock(Block& block);
 // Lowers the fuse and advances the hop phase; returns the hop height.
 double ageBomb(Bomb& bomb);

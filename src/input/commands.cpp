@@ -1,0 +1,104 @@
+// Command keys: games, maps, pause, information screen, volume, field of view, quit, frame rate.
+#include <cstdio>
+#include <cstdlib>
+
+#include "assets/catalogue.h"
+#include "assets/sound.h"
+#include "input/keys.h"
+#include "shell/clock.h"
+#include "world/camera.h"
+#include "world/flow.h"
+#include "world/world.h"
+
+double rateSum = 0.0;
+int rateCount = 0;
+
+// True once for each press: the flag is cleared as the key is handled.
+static bool pressed(bool& flag)
+{
+    if (!flag)
+        return false;
+    flag = false;
+    return true;
+}
+
+static bool& special(int key)
+{
+    return specialKeys[key - 1];
+}
+
+static void changeVolume(int step)
+{
+    int v = soundGetMasterVolume();
+    if ((step < 0 && v >= -step) || (step > 0 && v < 255 - step))
+        soundSetMasterVolume(v + step);
+    printf("Volume:%d/255\n", v);
+}
+
+static void changeFov(double step)
+{
+    if ((step > 0 && camera.fov < 170.0) || (step < 0 && camera.fov > 10.0))
+        camera.fov += step;
+    printf("FOV:%f\n", camera.fov);
+}
+
+static void quit()
+{
+    clearLevel();
+    stopSound();
+    exit(0);
+}
+
+// A frozen clock gives frameDelta 0: such a frame prints rate 0 and stays out of the average.
+static void printFrameRate()
+{
+    double rate = 0.0;
+    if (frameDelta > 0.0) {
+        rate = 1.0 / frameDelta;
+        rateCount += 1;
+        rateSum += rate;
+    }
+    printf("t:%f    av:%f\n", rate, rateCount > 0 ? rateSum / rateCount : 0.0);
+}
+
+void processCommandKeys()
+{
+    if (pressed(keys['1'])) {
+        twoPlayerMode = false;
+        gameFlow(FLOW_NEW_GAME);
+    }
+    if (pressed(keys['2'])) {
+        twoPlayerMode = true;
+        gameFlow(FLOW_NEW_GAME);
+    }
+    if (pressed(keys['R']))
+        gameFlow(FLOW_RESTART);
+    if (pressed(special(KEY_PAGE_UP))) {
+        gameFlow(FLOW_NEXT_MAP);
+        printf("map:%d\n", currentMap);
+    }
+    if (pressed(special(KEY_PAGE_DOWN))) {
+        gameFlow(FLOW_PREVIOUS_MAP);
+        printf("map:%d\n", currentMap);
+    }
+    if (pressed(special(KEY_HOME))) {
+        gameFlow(FLOW_NEW_GAME);
+        printf("map:%d\n", currentMap);
+    }
+    if (pressed(keys[' ']))
+        gameFlow(clockPaused ? FLOW_CONTINUE : FLOW_WAIT);
+    if (pressed(special(KEY_F1)))
+        gameFlow(FLOW_INFO);
+    if (pressed(keys['-']))
+        changeVolume(-10);
+    if (pressed(keys['+']))
+        changeVolume(10);
+    if (pressed(keys['.']))
+        changeFov(5.0);
+    if (pressed(keys[',']))
+        changeFov(-5.0);
+    if (keys[27])
+        quit();
+    if (keys['f'])
+        printFrameRate();
+}

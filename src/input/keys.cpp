@@ -1,0 +1,125 @@
+// Keyboard state: the held-key tables, the four key callbacks and the players' controls.
+#include "input/keys.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstring>
+
+#include "world/world.h"
+
+bool keys[256];
+bool specialKeys[256];
+
+void keyDown(unsigned char key, int, int)
+{
+    keys[key] = true;
+}
+
+// Shift pressed or let go while a letter is held changes the character of its release,
+// so a release clears both cases of a letter; presses stay case-exact.
+void keyUp(unsigned char key, int, int)
+{
+    keys[key] = false;
+    if (std::isalpha(key)) {
+        keys[(unsigned char)std::tolower(key)] = false;
+        keys[(unsigned char)std::toupper(key)] = false;
+    }
+}
+
+static bool validSpecial(int key)
+{
+    return key >= 1 && key <= 256;
+}
+
+void specialDown(int key, int, int)
+{
+    if (validSpecial(key))
+        specialKeys[key - 1] = true;
+}
+
+void specialUp(int key, int, int)
+{
+    if (validSpecial(key))
+        specialKeys[key - 1] = false;
+}
+
+void clearKeys()
+{
+    memset(keys, 0, sizeof keys);
+    memset(specialKeys, 0, sizeof specialKeys);
+}
+
+static bool special(int key)
+{
+    return specialKeys[key - 1];
+}
+
+static void dropBomb(const Actor& player)
+{
+    int count = 0;
+    for (const Bomb* bomb : bombs)
+        if (bomb->owner == player.id)
+            ++count;
+    if (count >= player.bombLimit && !(player.powerFlags & POWER_UNLIMITED))
+        return;
+    double fuse = (player.powerFlags & POWER_DETONATOR) ? 1000000.0 : 3.0;
+    int flameCount = (player.powerFlags & POWER_SUPER_BOMBS) ? 20 : 4;
+    placeBomb(std::floor(player.x) + 0.5, std::floor(player.z) + 0.5, player.id, player.fireRad, fuse, flameCount);
+}
+
+// Sets off the player's oldest bomb on the board.
+static void detonate(const Actor& player)
+{
+    if (bombs.empty() || !(player.powerFlags & POWER_DETONATOR))
+        return;
+    for (Bomb* bomb : bombs) {
+        if (bomb->owner == player.id) {
+            bomb->fuse = 0.0;
+            return;
+        }
+    }
+}
+
+static void playerOneKeys()
+{
+    player1.moveBits = 0;
+    if (special(KEY_RIGHT))
+        player1.moveBits |= DIR_POS_X;
+    if (special(KEY_LEFT))
+        player1.moveBits |= DIR_NEG_X;
+    if (special(KEY_DOWN))
+        player1.moveBits |= DIR_POS_Z;
+    if (special(KEY_UP))
+        player1.moveBits |= DIR_NEG_Z;
+    if (keys[13])
+        dropBomb(player1);
+    if (keys[8])
+        detonate(player1);
+}
+
+static void playerTwoKeys()
+{
+    player2.moveBits = 0;
+    // Player 2 has no place on a one-player map: his keys would drop bombs where he last stood.
+    if (!twoPlayerMode)
+        return;
+    if (keys['d'])
+        player2.moveBits |= DIR_POS_X;
+    if (keys['a'])
+        player2.moveBits |= DIR_NEG_X;
+    if (keys['s'] || keys['z'] || keys['x'])
+        player2.moveBits |= DIR_POS_Z;
+    if (keys['w'])
+        player2.moveBits |= DIR_NEG_Z;
+    if (keys[9])
+        dropBomb(player2);
+    if (keys['`'] || keys['q'])
+        detonate(player2);
+}
+
+void processKeys()
+{
+    playerOneKeys();
+    playerTwoKeys();
+    processCommandKeys();
+}

@@ -1,0 +1,152 @@
+// Bombs and flames: blocks crumble, bombs set each other off and burst, flames burn what they reach.
+#include "sim/bombs.h"
+
+#include <cmath>
+
+#include "assets/catalogue.h"
+#include "assets/sound.h"
+#include "shell/clock.h"
+#include "world/world.h"
+
+static bool within(double ax, double az, double bx, double bz, double reach)
+{
+    return std::fabs(ax - bx) < reach && std::fabs(az - bz) < reach;
+}
+
+void crumbledBlockPass()
+{
+    for (auto it = blocks.begin(); it != blocks.end();) {
+        if ((*it)->life < 0.0) {
+            delete *it;
+            it = blocks.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+static void explode(const Bomb& bomb)
+{
+    int n = bomb.flameCount;
+    // Accumulating 1/n gives exactly n flames for the counts bombs use (4 and 20).
+    for (double t = 0.0; t < 1.0; t += 1.0 / n) {
+        double angle = t * 6.283185307179586;
+        addFlame(bomb.x, bomb.z, std::cos(angle), std::sin(angle), bomb.owner, bomb.flameLife);
+    }
+}
+
+void bombPass()
+{
+    for (auto it = bombs.begin(); it != bombs.end();) {
+        Bomb* bomb = *it;
+        for (const Flame* flame : flames)
+            if (std::fabs(flame->x - bomb->x) <= 0.5 && std::fabs(flame->z - bomb->z) <= 0.5)
+                bomb->fuse = 0.0;
+        if (bomb->fuse < 0.0) {
+            explode(*bomb);
+            delete bomb;
+            it = bombs.erase(it);
+            soundPlay(CHANNEL_EXPLO, exploSound);
+        } else {
+            ++it;
+        }
+    }
+    if (bombs.empty())
+        soundSetPaused(CHANNEL_FUSE, true);
+}
+
+static bool hitWalls(const Flame& flame)
+{
+    bool spent = false;
+    for (const Wall* wall : walls) {
+        if (within(flame.x, flame.z, wall->x, wall->z, 0.5)) {
+            spent = true;
+            soundPlay(CHANNEL_FIRE, fireSound);
+        }
+    }
+    return spent;
+}
+
+static bool hitBlocks(const Flame& flame)
+{
+    bool spent = false;
+    for (Block* block : blocks) {
+        if (within(flame.x, flame.z, block->x, block->z, 1.0)) {
+            spent = true;
+            block->life -= frameDelta;
+            soundPlay(CHANNEL_FIRE, fireSound);
+        }
+    }
+    return spent;
+}
+
+static bool hitEnemies(const Flame& flame)
+{
+    bool spent = false;
+    for (auto it = enemies.begin(); it != enemies.end();) {
+        Enemy* enemy = *it;
+        if (!within(flame.x, flame.z, enemy->x, enemy->z, 0.5)) {
+            ++it;
+            continue;
+        }
+        if (enemy->life == 1.0)
+            soundPlay(FSOUND_FREE, killSound);
+        spent = true;
+        enemy->life -= frameDelta;
+        soundPlay(CHANNEL_FIRE, fireSound);
+        if (enemy->life < 0.0) {
+            delete enemy;
+            it = enemies.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return spent;
+}
+
+static bool hitPlayer(const Flame& flame, Actor& player, SoundSample* dieSound)
+{
+    if (player.life != 1.0 || (player.powerFlags & POWER_GOD))
+        return false;
+    if (!within(flame.x, flame.z, player.x, player.z, 0.5))
+        return false;
+    player.life -= frameDelta;
+    soundPlay(CHANNEL_HURT, dieSound);
+    soundPlay(CHANNEL_FIRE, fireSound);
+    return true;
+}
+
+static bool hitExit(const Flame& flame)
+{
+    if (!within(flame.x, flame.z, levelExit.x, levelExit.z, 0.5))
+        return false;
+    for (int i = 0; i < 5; ++i)
+        addEnemy(levelExit.x, levelExit.z);
+    soundPlay(CHANNEL_FIRE, fireSound);
+    soundPlay(CHANNEL_EXIT_HIT, exitHitSound);
+    return true;
+}
+
+void flamePass()
+{
+    for (auto it = flames.begin(); it != flames.end();) {
+        Flame* flame = *it;
+        // Every test runs even after an earlier one has spent the flame; it is removed below.
+        bool spent = hitWalls(*flame);
+        spent |= hitBlocks(*flame);
+        spent |= hitEnemies(*flame);
+        spent |= hitPlayer(*flame, player1, die1Sound);
+        if (twoPlayerMode)
+            spent |= hitPlayer(*flame, player2, die2Sound);
+        if (!twoPlayerMode)
+            spent |= hitExit(*flame);
+        if (spent || frameTime - flame->startTime > flame->lifeTime) {
+            delete flame;
+            it = flames.erase(it);
+            continue;
+        }
+        flame->x += frameDelta * flame->dirX * FLAME_SPEED;
+        flame->z += frameDelta * flame->dirZ * FLAME_SPEED;
+        ++it;
+    }
+}

@@ -1,0 +1,55 @@
+// Timers of the drawn frame: fuses, sinking blocks, the exit's pulse and the spawning blink.
+#include "sim/drawn_frame.h"
+
+#include <cmath>
+
+#include "assets/catalogue.h"
+#include "shell/clock.h"
+#include "world/random.h"
+#include "world/world.h"
+
+bool actorVisible(const Actor& actor)
+{
+    bool player = actor.model == player1Lists || actor.model == player2Lists;
+    if (actor.life > 1.0 && player)
+        return nextRandom() % 2 != 0;
+    return true;
+}
+
+double crumbleBlock(Block& block)
+{
+    if (block.life == 1.0)
+        return 0.0;
+    double shake = (nextRandom() % 200) * 0.1 - 10.0;
+    block.life -= frameDelta;
+    return shake;
+}
+
+double ageBomb(Bomb& bomb)
+{
+    bomb.fuse -= frameDelta;
+    bomb.bounce += frameDelta * 10.0;
+    return std::fabs(std::sin(bomb.bounce) * 0.5);
+}
+
+double pulseExit(Exit& exit)
+{
+    exit.pulse += frameDelta * 10.0;
+    if (!exit.open)
+        return 1.0;
+    return (std::sin(exit.pulse) + 1.0) * 0.5 + 1.0;
+}
+
+void drawnFrameTimers()
+{
+    actorVisible(player1);
+    if (twoPlayerMode)
+        actorVisible(player2);
+    for (Block* block : blocks)
+        crumbleBlock(*block);
+    for (Bomb* bomb : bombs)
+        ageBomb(*bomb);
+    for (const Enemy* enemy : enemies)
+        actorVisible(*enemy);
+    pulseExit(levelExit);
+}

@@ -1,0 +1,99 @@
+// Actor movement and collision: actors are unit discs sliding between wall, block and bomb discs.
+#include "sim/movement.h"
+
+#include <cmath>
+
+#include "shell/clock.h"
+#include "world/random.h"
+#include "world/world.h"
+
+// The double nearest sqrt(2)/2: diagonal walking is as fast as straight walking.
+static const double DIAGONAL = 0.7071067811865476;
+
+void setVelocity(Actor& actor, unsigned bits)
+{
+    double s = actor.walkSpeed;
+    double d = s * DIAGONAL;
+    actor.velX = 0.0;
+    actor.velZ = 0.0;
+    switch (bits) {
+    case DIR_POS_X: actor.velX = s; actor.angle = 270.0; break;
+    case DIR_NEG_X: actor.velX = -s; actor.angle = 90.0; break;
+    case DIR_POS_Z: actor.velZ = s; actor.angle = 180.0; break;
+    case DIR_NEG_Z: actor.velZ = -s; actor.angle = 0.0; break;
+    case DIR_POS_X | DIR_POS_Z: actor.velX = d; actor.velZ = d; actor.angle = 225.0; break;
+    case DIR_NEG_X | DIR_POS_Z: actor.velX = -d; actor.velZ = d; actor.angle = 135.0; break;
+    case DIR_POS_X | DIR_NEG_Z: actor.velX = d; actor.velZ = -d; actor.angle = 315.0; break;
+    case DIR_NEG_X | DIR_NEG_Z: actor.velX = -d; actor.velZ = -d; actor.angle = 45.0; break;
+    default: break;  // nothing, opposite keys, three or more keys: stand still, keep heading
+    }
+    if (actor.powerFlags & POWER_SPEED_UP) {
+        actor.velX *= 3.0;
+        actor.velZ *= 3.0;
+    }
+    if (actor.powerFlags & POWER_SPEED_DOWN) {
+        actor.velX *= 0.3;
+        actor.velZ *= 0.3;
+    }
+}
+
+int contactDirections(const Actor& actor, double px, double pz, int mask)
+{
+    // Cheap per-axis rejection first: most obstacles are far away.
+    if (std::fabs(px - actor.x) > 1.0 || std::fabs(pz - actor.z) > 1.0)
+        return mask;
+    double dx = px - (actor.x + frameDelta * actor.velX);
+    double dz = pz - (actor.z + frameDelta * actor.velZ);
+    if (dx * dx + dz * dz >= 1.0)
+        return mask;
+    double adx = std::fabs(dx);
+    double adz = std::fabs(dz);
+    if (dx > adz)
+        mask |= DIR_POS_X;
+    if (-dx > adz)
+        mask |= DIR_NEG_X;
+    if (dz > adx)
+        mask |= DIR_POS_Z;
+    if (-dz > adx)
+        mask |= DIR_NEG_Z;
+    return mask;
+}
+
+int blockedDirections(Actor& actor)
+{
+    int m = 0;
+    for (const Wall* wall : walls)
+        m = contactDirections(actor, wall->x, wall->z, m);
+    if (actor.powerFlags & (POWER_GHOST | POWER_GOD))
+        return m;
+    for (const Block* block : blocks)
+        m = contactDirections(actor, block->x, block->z, m);
+    for (Bomb* bomb : bombs) {
+        if (bomb->solid)
+            m = contactDirections(actor, bomb->x, bomb->z, m);
+        else if (bomb->owner == actor.id && contactDirections(actor, bomb->x, bomb->z, 0) == 0)
+            bomb->solid = true;  // the owner has stepped off: from now on it blocks everyone
+    }
+    return m;
+}
+
+void stepActor(Actor& actor)
+{
+    setVelocity(actor, actor.moveBits);
+    int blocked = blockedDirections(actor);
+    setVelocity(actor, actor.moveBits & ~(unsigned)blocked);
+    if (actor.life >= 1.0) {
+        actor.x += frameDelta * actor.velX;
+        actor.z += frameDelta * actor.velZ;
+        if (actor.life > 1.0) {
+            actor.life -= frameDelta;
+            if (!(actor.life > 1.0))
+                actor.life = 1.0;
+        }
+        return;
+    }
+    // Dying: stands on the spot and spins at random.
+    actor.moveBits = 0;
+    actor.life -= frameDelta;
+    actor.angle = nextRandom() % 360;
+}

@@ -1,0 +1,224 @@
+// Command keys: once per press, table order, volume and field-of-view bounds, frame rate, quit.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "assets/sound.h"
+#include "input/keys.h"
+#include "support/driver.h"
+#include "support/sound_recorder.h"
+#include "support/world_fixture.h"
+#include "world/camera.h"
+#include "world/world.h"
+
+namespace {
+
+std::string pressTimes(unsigned char key, int times)
+{
+    ConsoleCapture console;
+    for (int i = 0; i < times; ++i)
+        tapKey(key);
+    return console.text();
+}
+
+std::string volumeLines(std::initializer_list<int> values)
+{
+    std::string text;
+    for (int v : values)
+        text += "Volume:" + std::to_string(v) + "/255\n";
+    return text;
+}
+
+TEST(Commands, VolumeStepsByTenWithinItsRangeAndPrintsTheOldValue)
+{
+    startPlay("P\n");
+    soundSetMasterVolume(200);
+    EXPECT_EQ(pressTimes('+', 6), volumeLines({200, 210, 220, 230, 240, 250}));
+    EXPECT_EQ(soundGetMasterVolume(), 250);
+    soundSetMasterVolume(200);
+    pressTimes('-', 20);
+    EXPECT_EQ(soundGetMasterVolume(), 0);
+    EXPECT_EQ(pressTimes('-', 1), volumeLines({0}));
+    EXPECT_EQ(soundGetMasterVolume(), 0);
+    soundSetMasterVolume(5);
+    EXPECT_EQ(pressTimes('-', 1), volumeLines({5}));
+    EXPECT_EQ(soundGetMasterVolume(), 5);
+    soundSetMasterVolume(245);
+    pressTimes('+', 1);
+    EXPECT_EQ(soundGetMasterVolume(), 245);
+}
+
+TEST(Commands, FieldOfViewStaysBetweenTenAndOneHundredSeventy)
+{
+    const struct {
+        unsigned char key;
+        int presses;
+        double end;
+    } cases[] = {{',', 16, 10.0}, {',', 17, 10.0}, {'.', 16, 170.0}, {'.', 17, 170.0}, {'.', 1, 95.0}};
+    for (const auto& c : cases) {
+        startPlay("P\n");
+        std::string text = pressTimes(c.key, c.presses);
+        EXPECT_EQ(camera.fov, c.end) << c.key << " x" << c.presses;
+        char last[64];
+        snprintf(last, sizeof last, "FOV:%f\n", c.end);
+        EXPECT_EQ(text.substr(text.size() - strlen(last)), last);
+    }
+}
+
+TEST(Commands, HeldCommandKeyActsOncePerPress)
+{
+    startPlay("P\n");
+    holdKey('.');
+    ConsoleCapture console;
+    runFrames(10);
+    console.text();
+    EXPECT_EQ(camera.fov, 95.0);
+    releaseKey('.');
+    holdKey('.');
+    runFrames(3);
+    EXPECT_EQ(camera.fov, 100.0);
+}
+
+TEST(Commands, FrameRateWhileFrozenPrintsNoInfinityAndKeepsTheAverage)
+{
+    startPlay("P\n");
+    holdKey('f');
+    ConsoleCapture console;
+    runFrame(0.05);
+    runFrame(0.025);
+    clockPaused = true;
+    runFrame(0.05);
+    clockPaused = false;
+    runFrame(0.02);
+    std::string text = console.text();
+    EXPECT_EQ(text,
+              "t:20.000000    av:20.000000\n"
+              "t:40.000000    av:30.000000\n"
+              "t:0.000000    av:30.000000\n"
+              "t:50.000000    av:36.666667\n");
+    EXPECT_EQ(rateCount, 3);
+    EXPECT_DOUBLE_EQ(rateSum, 110.0);
+}
+
+TEST(Commands, FrameRateFrozenFromTheStartPrintsZeroAverage)
+{
+    startPlay("P\n");
+    clockPaused = true;
+    holdKey('f');
+    ConsoleCapture console;
+    runFrame();
+    EXPECT_EQ(console.text(), "t:0.000000    av:0.000000\n");
+    EXPECT_EQ(rateCount, 0);
+}
+
+TEST(Commands, MapKeysStepOncePerPressAndReportTheMap)
+{
+    MapFolder folder;
+    for (int n = 1; n <= 3; ++n)
+        folder.write(n, "P\n");
+    startPlay("P\n");
+    currentMap = 1;
+    holdSpecial(KEY_PAGE_UP);
+    ConsoleCapture console;
+    runFrames(5);
+    releaseSpecial(KEY_PAGE_UP);
+    tapSpecial(KEY_PAGE_UP);
+    tapSpecial(KEY_PAGE_UP);  // no map 04: stays at 03
+    tapSpecial(KEY_PAGE_DOWN);
+    tapSpecial(KEY_HOME);
+    std::string text = console.text();
+    std::string maps;
+    for (size_t at = text.find("map:"); at != std::string::npos; at = text.find("map:", at + 1))
+        maps += text.substr(at, text.find('\n', at) - at) + " ";
+    EXPECT_EQ(maps, "map:2 map:3 map:3 map:2 map:1 ");
+    EXPECT_NE(text.find("There is not a next map. MAKE ONE!\n"), std::string::npos);
+}
+
+TEST(Commands, OnlyUpperCaseRRestarts)
+{
+    MapFolder folder;
+    folder.write(1, "P\n");
+    startPlay("P\n");
+    currentMap = 1;
+    addEnemy(9.5, 9.5);
+    {
+        ConsoleCapture console;
+        tapKey('r');
+        EXPECT_EQ(console.text().find("Clearing Level"), std::string::npos);
+    }
+    EXPECT_EQ(enemies.size(), 1u);
+    ConsoleCapture console;
+    tapKey('R');
+    EXPECT_NE(console.text().find("Clearing Level"), std::string::npos);
+    EXPECT_TRUE(enemies.empty());
+}
+
+TEST(Commands, SpaceAndInfoToggleThePause)
+{
+    startPlay("P\n");
+    ConsoleCapture console;
+    tapKey(' ');
+    EXPECT_TRUE(clockPaused);
+    EXPECT_EQ(screenState, SCREEN_PAUSE);
+    tapKey(' ');
+    EXPECT_FALSE(clockPaused);
+    EXPECT_EQ(screenState, SCREEN_NONE);
+    tapSpecial(KEY_F1);
+    EXPECT_EQ(screenState, SCREEN_INFO);
+    EXPECT_TRUE(clockPaused);
+    tapSpecial(KEY_F1);
+    EXPECT_EQ(screenState, SCREEN_NONE);
+    EXPECT_FALSE(clockPaused);
+}
+
+TEST(Commands, OneAndTwoChooseTheModeHomeKeepsIt)
+{
+    MapFolder folder;
+    folder.write(1, "P p\n");
+    folder.write(2, "P p\n");
+    startPlay("P\n");
+    ConsoleCapture console;
+    tapKey('2');
+    EXPECT_TRUE(twoPlayerMode);
+    tapSpecial(KEY_HOME);
+    EXPECT_TRUE(twoPlayerMode);
+    EXPECT_EQ(currentMap, 1);
+    tapKey('1');
+    EXPECT_FALSE(twoPlayerMode);
+    // Two and Page Up in one frame: new two-player game, then map 02.
+    holdKey('2');
+    holdSpecial(KEY_PAGE_UP);
+    runFrame();
+    EXPECT_TRUE(twoPlayerMode);
+    EXPECT_EQ(currentMap, 2);
+}
+
+void reportSoundShutdown()
+{
+    std::string order;
+    for (const SoundCall& call : soundCalls)
+        if (call.op == "free" || call.op == "close")
+            order += (call.op == "free" ? call.sample : "close") + " ";
+    fprintf(stderr, "[%s] rates %d", order.c_str(), rateCount);
+}
+
+TEST(CommandsDeathTest, EscapeClearsFreesInLoadOrderAndExitsWithZero)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            startPlay("P E\n");
+            atexit(reportSoundShutdown);
+            holdKey(27);
+            holdKey('f');  // the one key examined after Escape must not act
+            runFrame();
+            fprintf(stderr, "still running");
+        },
+        testing::ExitedWithCode(0),
+        "^\\[explo fuse powerUp drop kill die1 die2 fire error restart walk exitHit talking1 talking2 talking3 talk "
+        "tada progress close \\] rates 0$");
+}
+
+}  // namespace
