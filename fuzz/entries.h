@@ -1,0 +1,18 @@
+// Fuzz entry points: each feeds one input through the reader the game uses. Shared by libFuzzer and the replayer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Sends the console to /dev/null: the readers print a line per cell or per failure.
+void silenceConsole();
+
+int fuzzMap(const uint8_t* data, size_t size);
+int fuzzBmp(const uint8_t* data, size_t size);
+// The first half of the input is the colour file, the second half the mask.
+int fuzzBmpAlpha(const uint8_t* data, size_t size);
+int fuzzObj(const uint8_t* data, size_t size);
+
+// The entry for a target name ("map", "bmp", "bmp_alpha", "obj"); null when unknown.
+typedef int (*FuzzEntry)(const uint8_t* data, size_t size);
+FuzzEntry fuzzEntryNamed(const char* name);
