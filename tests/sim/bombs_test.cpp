@@ -112,6 +112,24 @@ TEST(Bombs, NeighbourIsSetOffByTheFlameAndBurstsOnceItIsGone)
     EXPECT_EQ(frames, 2) << "bursts in the first frame after the flame has expired";
 }
 
+TEST(Bombs, FlameWithinHalfACellInBothAxesSetsTheFuseToZero)
+{
+    const struct {
+        double dx, dz;
+        bool triggers;
+    } cases[] = {{0.0, 0.0, true}, {0.5, 0.0, true}, {-0.5, 0.5, true}, {0.0, -0.5, true},
+                 {0.51, 0.0, false}, {0.3, -0.51, false}, {1.0, 0.0, false}};
+    for (const auto& c : cases) {
+        startPlay("P\n");
+        placeBomb(8.5, 8.5, 1, 0.05, 2.0, 4);
+        addFlame(8.5 + c.dx, 8.5 + c.dz, 0.0, 0.0, 1, 1.0);
+        bombPass();
+        ASSERT_EQ(bombs.size(), 1u) << "a fuse of 0.0 is not yet below zero";
+        EXPECT_EQ(bombs.front()->fuse, c.triggers ? 0.0 : 2.0) << c.dx << "," << c.dz;
+        EXPECT_EQ(flames.size(), 1u) << "bombs do not spend flames";
+    }
+}
+
 TEST(Bombs, ControlledDetonationBombWaitsForATrigger)
 {
     startPlay("P\n");

@@ -1,0 +1,37 @@
+// A silent sound layer for the benchmark: every request is accepted and nothing is played.
+#include "assets/sound.h"
+
+struct SoundSample {
+    int unused;
+};
+
+static SoundSample silentSample;
+static int masterVolume = 255;
+
+bool soundInit(int, int, int)
+{
+    return true;
+}
+
+SoundSample* soundLoadSample(const char*)
+{
+    return &silentSample;
+}
+
+void soundPlay(int, SoundSample*) {}
+void soundSetPaused(int, bool) {}
+void soundSetLoopMode(int, int) {}
+void soundSetVolume(int, int) {}
+
+int soundGetMasterVolume()
+{
+    return masterVolume;
+}
+
+void soundSetMasterVolume(int volume)
+{
+    masterVolume = volume;
+}
+
+void soundFreeSample(SoundSample*) {}
+void soundClose() {}
