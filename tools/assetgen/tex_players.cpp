@@ -1,0 +1,34 @@
+// players.bmp: the colours of both players and of the enemy, as shade swatches.
+#include "tex_layout.h"
+#include "tex_paint.h"
+
+const std::vector<Rgb>& playerPalette()
+{
+    static const std::vector<Rgb> palette = {
+        {236, 240, 248},  // player 1 suit: white
+        {40, 96, 230},    // player 1 belt and gloves: blue
+        {232, 44, 40},    // player 1 helmet: red
+        {34, 66, 180},    // player 1 boots
+        {58, 60, 70},     // player 2 suit: black
+        {50, 200, 80},    // player 2 belt and gloves: green
+        {255, 212, 30},   // player 2 helmet: yellow
+        {30, 140, 56},    // player 2 boots
+        {250, 200, 160},  // skin
+        {252, 252, 252},  // eye white
+        {22, 22, 32},     // pupil
+        {160, 24, 48},    // mouth
+        {156, 64, 214},   // enemy body: purple
+        {214, 168, 245},  // enemy belly
+        {248, 238, 204},  // horns and teeth
+        {92, 32, 124},    // enemy feet and crown
+        {255, 160, 30},   // badges
+    };
+    return palette;
+}
+
+void paintPlayersSheet(const std::string& root)
+{
+    Picture pic(PLAYERS_SIZE, PLAYERS_SIZE, {128, 128, 128});
+    paintSwatches(pic, playerPalette(), 101);
+    writeBmp(root + "/textures/players.bmp", pic);
+}
