@@ -151,6 +151,22 @@ TEST(Controls, BombLimitCountsOnlyOwnBombs)
     EXPECT_EQ(bombs.size(), 3u);
 }
 
+TEST(Controls, HeldDropKeyPlacesTheNextBombOnceTheLastHasGone)
+{
+    startPlay("P\n");
+    player1.powerFlags = POWER_GOD;  // his own flames must not end the walk
+    holdKey(13);
+    runFrames(3, 0.0);
+    ASSERT_EQ(bombs.size(), 1u);
+    bombs.front()->fuse = -1.0;
+    player1.x = 5.2;
+    runFrame(0.0);  // keys first: the old bomb still counts; then it bursts
+    EXPECT_TRUE(bombs.empty());
+    runFrame(0.0);
+    ASSERT_EQ(bombs.size(), 1u);
+    EXPECT_EQ(bombs.front()->x, 5.5);
+}
+
 TEST(Controls, UnlimitedBombsOnePerCellWhileWalking)
 {
     startPlay("P\n");
