@@ -87,7 +87,7 @@ Mesh bomb()
     return m;
 }
 
-// Crossed upright flame pictures and a fireball seen from above, all with see-through edges.
+// A fireball seen from above and crossed upright flame pictures, all with see-through edges.
 Mesh fire()
 {
     Mesh m = newMesh();
@@ -97,10 +97,8 @@ Mesh fire()
                      {rectUv(m, FIRE_SIDE, 0, 0), rectUv(m, FIRE_SIDE, 1, 0), rectUv(m, FIRE_SIDE, 1, 1),
                       rectUv(m, FIRE_SIDE, 0, 1)});
     };
-    upright({-half, 0, 0}, {half, 0, 0});
-    upright({0, 0, half}, {0, 0, -half});
     for (int layer = 0; layer < 2; ++layer) {
-        float y = 0.3f + 0.2f * layer, size = half * (1 - 0.25f * layer), turn = 45.0f * layer;
+        float y = 0.3f + 0.2f * layer, size = 0.52f * (1 - 0.3f * layer), turn = 45.0f * layer;
         std::vector<Vec3> corners;
         std::vector<Vec2> uvs;
         const float fx[] = {0, 1, 1, 0}, fy[] = {0, 0, 1, 1};
@@ -111,6 +109,9 @@ Mesh fire()
         }
         addPolygonUv(m, corners, uvs);
     }
+    // The upright flames come last: drawn first, their clear parts would cut the fireball apart.
+    upright({-half, 0, 0}, {half, 0, 0});
+    upright({0, 0, half}, {0, 0, -half});
     return m;
 }
 

@@ -89,7 +89,14 @@ static Rgb fireColour(float t)
         return mixColour({255, 214, 60}, {255, 252, 214}, clamp01((t - 0.7f) / 0.3f));
     if (t > 0.35f)
         return mixColour({255, 120, 20}, {255, 214, 60}, (t - 0.35f) / 0.35f);
-    return mixColour({200, 40, 10}, {255, 120, 20}, clamp01(t / 0.35f));
+    return mixColour({236, 70, 12}, {255, 120, 20}, clamp01(t / 0.35f));
+}
+
+// Only the body of a flame is opaque; its faint fringe stays clear so no dark speckles show.
+static Rgb fireAlpha(float t)
+{
+    float a = clamp01((t - 0.08f) / 0.22f);
+    return grey((int)(255 * a * a * (3 - 2 * a)));
 }
 
 // Flame heat 0..1 seen from the side: a round foot and flickering tongues that thin out upwards.
@@ -113,7 +120,7 @@ static void paintFireSide(Picture& pic, Picture& mask, PixelRect r)
             float u = (x + 0.5f) / r.w * 2 - 1, h = 1 - (y + 0.5f) / r.h;
             float t = flameHeat(u, h, x, y);
             pic.at(r.x + x, r.y + y) = fireColour(t);
-            mask.at(r.x + x, r.y + y) = grey((int)(255 * clamp01(t * 5)));
+            mask.at(r.x + x, r.y + y) = fireAlpha(t);
         }
 }
 
@@ -125,11 +132,11 @@ static void paintFireTop(Picture& pic, Picture& mask, PixelRect r)
         for (int x = 0; x < r.w; ++x) {
             float dx = (x + 0.5f - c) / c, dy = (y + 0.5f - c) / c, d = std::sqrt(dx * dx + dy * dy);
             float a = std::atan2(dy, dx) + 3.14159265f;
-            float reach = 0.62f + 0.3f * smoothNoise(a / 6.2831853f * 38, 0, 1, 73, 38);
-            float t = clamp01((1 - d / reach) * 1.4f);
+            float reach = 0.68f + 0.22f * smoothNoise(a / 6.2831853f * 38, 0, 1, 73, 38);
+            float t = clamp01((1 - d / reach) * 1.6f);
             t = clamp01(t - (smoothNoise((float)x, (float)y, 6, 74) - 0.5f) * 0.2f);
             pic.at(r.x + x, r.y + y) = fireColour(t);
-            mask.at(r.x + x, r.y + y) = grey((int)(255 * clamp01(t * 5)));
+            mask.at(r.x + x, r.y + y) = fireAlpha(t);
         }
 }
 

@@ -13,7 +13,7 @@ static void paintFloor(const std::string& root)
 {
     const int size = 128, cell = 64;
     Picture pic(size, size);
-    Rgb lawnA = {104, 176, 72}, lawnB = {88, 160, 64}, stone = {196, 190, 170};
+    Rgb lawnA = {104, 166, 78}, lawnB = {90, 150, 70}, stone = {196, 190, 170};
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             int cx = x % cell, cy = y % cell;
