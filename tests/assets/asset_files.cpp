@@ -20,6 +20,7 @@ ScratchFolder::~ScratchFolder()
 std::string ScratchFolder::write(const std::string& name, const std::string& bytes)
 {
     std::string full = path(name);
+    std::filesystem::create_directories(std::filesystem::path(full).parent_path());
     FILE* file = fopen(full.c_str(), "wb");
     fwrite(bytes.data(), 1, bytes.size(), file);
     fclose(file);

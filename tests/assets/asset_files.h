@@ -10,7 +10,7 @@ class ScratchFolder {
 public:
     ScratchFolder();
     ~ScratchFolder();
-    // Writes the bytes and returns the file's full path.
+    // Writes the bytes (making any folders on the way) and returns the file's full path.
     std::string write(const std::string& name, const std::string& bytes);
     std::string path(const std::string& name) const { return dir + "/" + name; }
 
