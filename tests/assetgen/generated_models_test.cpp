@@ -1,0 +1,231 @@
+// Reads back every model and world picture the generator writes and checks what the game relies on.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "assetgen.h"
+#include "obj_check.h"
+
+namespace {
+
+std::string generateInto(const std::string& name)
+{
+    std::string root = (std::filesystem::temp_directory_path() / ("kabumi_assetgen_" + name + "_" +
+                                                                  std::to_string(::getpid()))).string();
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root + "/models");
+    std::filesystem::create_directories(root + "/textures");
+    generateModels(root);
+    generateWorldTextures(root);
+    return root;
+}
+
+const std::string& root()
+{
+    static const std::string folder = generateInto("a");
+    return folder;
+}
+
+std::vector<std::string> modelNames()
+{
+    std::vector<std::string> names;
+    for (int k = 0; k < 10; ++k)
+        names.push_back("d_" + std::to_string(k));
+    names.insert(names.end(), {"d_i", "d_d"});
+    for (int k = 3; k <= 9; ++k)
+        names.push_back("pd_" + std::to_string(k));
+    for (int k = 0; k <= 11; ++k)
+        names.push_back("p_" + std::to_string(k));
+    names.insert(names.end(), {"p1_body", "p1_helmet", "p1_foot", "p2_body", "p2_helmet", "p2_foot", "e_body",
+                               "e_helmet", "e_foot", "sky", "skyMask", "wall", "bomb", "fire", "exit",
+                               "b_building", "b_house", "b_dogHouse", "b_car", "b_tree1", "b_tree2"});
+    return names;
+}
+
+ObjFile model(const std::string& name) { return readObjStrict(root() + "/models/" + name + ".obj"); }
+
+struct Bounds {
+    float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
+};
+
+Bounds boundsOf(const ObjFile& obj)
+{
+    Bounds b;
+    for (size_t i = 0; i < obj.positions.size(); ++i) {
+        b.lo[i % 3] = std::fmin(b.lo[i % 3], obj.positions[i]);
+        b.hi[i % 3] = std::fmax(b.hi[i % 3], obj.positions[i]);
+    }
+    return b;
+}
+
+bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+TEST(GeneratedModels, EveryModelIsWellFormedWithCoordinatesOnTheSheet)
+{
+    std::vector<std::string> names = modelNames();
+    ASSERT_EQ(names.size(), 52u);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        ObjFile obj = model(name);
+        EXPECT_EQ(obj.fault, "");
+        EXPECT_FALSE(obj.faces.empty());
+        for (float t : obj.texCoords) {
+            EXPECT_GE(t, 0.0f);
+            EXPECT_LE(t, 1.0f);
+        }
+        for (size_t i = 0; i + 2 < obj.normals.size(); i += 3) {
+            float len = std::sqrt(obj.normals[i] * obj.normals[i] + obj.normals[i + 1] * obj.normals[i + 1] +
+                                  obj.normals[i + 2] * obj.normals[i + 2]);
+            EXPECT_NEAR(len, 1.0f, 0.01f);
+        }
+    }
+}
+
+// Solid models wind counter-clockwise seen from outside; the sky and its hills face the viewer
+// inside them; the flat heads-up pictures enclose nothing. The flame is open billboards, seen from
+// both sides, and has no inside.
+TEST(GeneratedModels, FacesWindOutwardExceptTheSkyWhichFacesIn)
+{
+    for (const std::string& name : modelNames()) {
+        SCOPED_TRACE(name);
+        double volume = signedVolume(model(name));
+        if (name == "fire")
+            continue;
+        if (name == "sky" || name == "skyMask")
+            EXPECT_LT(volume, -1000.0);
+        else if (startsWith(name, "d_") || startsWith(name, "pd_"))
+            EXPECT_NEAR(volume, 0.0, 1e-6);
+        else
+            EXPECT_GT(volume, 0.005);
+    }
+}
+
+struct Fit {
+    const char* prefix;
+    float maxX, minY, maxY, maxZ;
+};
+
+// Where each kind of model must stay so it sits on its cell as the game places it.
+TEST(GeneratedModels, ModelsFitTheirPlaceInTheWorld)
+{
+    const Fit fits[] = {
+        {"p1_body", 0.4f, 0.0f, 1.0f, 0.4f}, {"p1_helmet", 0.4f, 0.6f, 1.05f, 0.4f}, {"p1_foot", 0.12f, 0.0f, 0.2f, 0.25f},
+        {"p2_body", 0.4f, 0.0f, 1.0f, 0.4f}, {"p2_helmet", 0.4f, 0.6f, 1.05f, 0.4f}, {"p2_foot", 0.12f, 0.0f, 0.2f, 0.25f},
+        {"e_body", 0.4f, 0.0f, 1.0f, 0.4f},  {"e_helmet", 0.4f, 0.5f, 1.05f, 0.4f},  {"e_foot", 0.12f, 0.0f, 0.2f, 0.26f},
+        {"wall", 0.5f, 0.0f, 1.0f, 0.5f},    {"b_", 0.5f, 0.0f, 1.1f, 0.5f},         {"bomb", 0.3f, 0.0f, 0.9f, 0.3f},
+        {"fire", 0.52f, 0.0f, 0.9f, 0.52f},  {"exit", 0.43f, 0.0f, 0.5f, 0.43f},     {"p_", 0.26f, -0.26f, 0.26f, 0.26f},
+    };
+    for (const std::string& name : modelNames())
+        for (const Fit& fit : fits) {
+            if (!startsWith(name, fit.prefix))
+                continue;
+            SCOPED_TRACE(name);
+            Bounds b = boundsOf(model(name));
+            EXPECT_GE(b.lo[0], -fit.maxX);
+            EXPECT_LE(b.hi[0], fit.maxX);
+            EXPECT_GE(b.lo[1], fit.minY);
+            EXPECT_LE(b.hi[1], fit.maxY);
+            EXPECT_GE(b.lo[2], -fit.maxZ);
+            EXPECT_LE(b.hi[2], fit.maxZ);
+        }
+}
+
+// Heads-up digits are flat pictures in the z = 0 plane, centred, a digit place wide (the two
+// symbols span both places); the power icons are a slot wide and tall.
+TEST(GeneratedModels, HudPicturesAreFlatCentredQuadsOfTheirPlaceSize)
+{
+    for (const std::string& name : modelNames()) {
+        bool digit = startsWith(name, "d_"), icon = startsWith(name, "pd_");
+        if (!digit && !icon)
+            continue;
+        SCOPED_TRACE(name);
+        Bounds b = boundsOf(model(name));
+        float width = icon ? 0.026f : (name == "d_i" || name == "d_d" ? 0.038f : 0.018f);
+        float height = 0.026f;
+        EXPECT_NEAR(b.hi[0] - b.lo[0], width, 1e-4f);
+        EXPECT_NEAR(b.hi[1] - b.lo[1], height, 1e-4f);
+        EXPECT_NEAR(b.hi[0] + b.lo[0], 0.0f, 1e-4f);
+        EXPECT_NEAR(b.hi[1] + b.lo[1], 0.0f, 1e-4f);
+        EXPECT_EQ(b.lo[2], 0.0f);
+        EXPECT_EQ(b.hi[2], 0.0f);
+    }
+}
+
+bool powerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
+
+TEST(GeneratedPictures, EveryPictureIsAPowerOfTwoBmpAndMasksMatchTheirColours)
+{
+    const char* pictures[] = {"players", "floor", "blocks", "varius", "variusA", "digits", "digitsA"};
+    for (const char* name : pictures) {
+        SCOPED_TRACE(name);
+        BmpFile bmp = readBmpStrict(root() + "/textures/" + name + ".bmp");
+        EXPECT_EQ(bmp.fault, "");
+        EXPECT_TRUE(powerOfTwo(bmp.width));
+        EXPECT_TRUE(powerOfTwo(bmp.height));
+    }
+    for (const char* colour : {"varius", "digits"}) {
+        BmpFile c = readBmpStrict(root() + "/textures/" + colour + ".bmp");
+        BmpFile a = readBmpStrict(root() + "/textures/" + std::string(colour) + "A.bmp");
+        EXPECT_EQ(c.width, a.width) << colour;
+        EXPECT_EQ(c.height, a.height) << colour;
+    }
+}
+
+// The mask values (blue bytes) under every corner-to-corner texture rectangle of a model.
+std::vector<int> maskUnder(const ObjFile& obj, const BmpFile& mask)
+{
+    float u0 = 1, v0 = 1, u1 = 0, v1 = 0;
+    for (size_t i = 0; i + 1 < obj.texCoords.size(); i += 2) {
+        u0 = std::fmin(u0, obj.texCoords[i]);
+        u1 = std::fmax(u1, obj.texCoords[i]);
+        v0 = std::fmin(v0, obj.texCoords[i + 1]);
+        v1 = std::fmax(v1, obj.texCoords[i + 1]);
+    }
+    std::vector<int> values;
+    for (int row = (int)(v0 * mask.height); row < (int)std::ceil(v1 * mask.height); ++row)
+        for (int col = (int)(u0 * mask.width); col < (int)std::ceil(u1 * mask.width); ++col)
+            values.push_back(mask.bgr[((size_t)row * mask.width + col) * 3]);
+    return values;
+}
+
+// Digits and icons show an opaque figure on a clear ground; flames and hills have see-through
+// parts, since the game takes their alpha from the mask.
+TEST(GeneratedPictures, MaskedModelsShowBothOpaqueAndClearParts)
+{
+    BmpFile digitsMask = readBmpStrict(root() + "/textures/digitsA.bmp");
+    BmpFile variusMask = readBmpStrict(root() + "/textures/variusA.bmp");
+    for (const std::string& name : modelNames()) {
+        bool hud = startsWith(name, "d_") || startsWith(name, "pd_");
+        if (!hud && name != "fire" && name != "skyMask")
+            continue;
+        SCOPED_TRACE(name);
+        std::vector<int> values = maskUnder(model(name), hud ? digitsMask : variusMask);
+        size_t opaque = 0, clear = 0;
+        for (int v : values) {
+            opaque += v > 245;
+            clear += v < 10;
+        }
+        EXPECT_GT(opaque, values.size() / 10);
+        EXPECT_GT(clear, values.size() / 50);
+    }
+}
+
+TEST(GeneratedFiles, TwoRunsWriteTheSameBytes)
+{
+    std::string again = generateInto("b");
+    size_t compared = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root())) {
+        if (!entry.is_regular_file())
+            continue;
+        std::string relative = std::filesystem::relative(entry.path(), root()).string();
+        SCOPED_TRACE(relative);
+        EXPECT_EQ(fileBytes(entry.path().string()), fileBytes(again + "/" + relative));
+        ++compared;
+    }
+    EXPECT_EQ(compared, 52u + 7u);
+    std::filesystem::remove_all(again);
+}
+
+}  // namespace
