@@ -133,22 +133,17 @@ Mesh enemyFoot()
     return m;
 }
 
-void write(const std::string& root, const char* name, const Mesh& mesh)
-{
-    writeObj(root + "/models/" + name + ".obj", mesh);
-}
-
 }  // namespace
 
 void writeActorModels(const std::string& root)
 {
-    write(root, "p1_body", player1Body());
-    write(root, "p1_helmet", player1Helmet());
-    write(root, "p1_foot", playerFoot(PLAYER1, 0.09f));
-    write(root, "p2_body", player2Body());
-    write(root, "p2_helmet", player2Helmet());
-    write(root, "p2_foot", playerFoot(PLAYER2, 0.1f));
-    write(root, "e_body", enemyBody());
-    write(root, "e_helmet", enemyHelmet());
-    write(root, "e_foot", enemyFoot());
+    writeModel(root, "p1_body", player1Body());
+    writeModel(root, "p1_helmet", player1Helmet());
+    writeModel(root, "p1_foot", playerFoot(PLAYER1, 0.09f));
+    writeModel(root, "p2_body", player2Body());
+    writeModel(root, "p2_helmet", player2Helmet());
+    writeModel(root, "p2_foot", playerFoot(PLAYER2, 0.1f));
+    writeModel(root, "e_body", enemyBody());
+    writeModel(root, "e_helmet", enemyHelmet());
+    writeModel(root, "e_foot", enemyFoot());
 }

@@ -153,19 +153,14 @@ Mesh firTree()
     return m;
 }
 
-void write(const std::string& root, const char* name, const Mesh& mesh)
-{
-    writeObj(root + "/models/" + name + ".obj", mesh);
-}
-
 }  // namespace
 
 void writeBlockModels(const std::string& root)
 {
-    write(root, "b_building", building());
-    write(root, "b_house", house());
-    write(root, "b_dogHouse", dogHouse());
-    write(root, "b_car", car());
-    write(root, "b_tree1", leafyTree());
-    write(root, "b_tree2", firTree());
+    writeModel(root, "b_building", building());
+    writeModel(root, "b_house", house());
+    writeModel(root, "b_dogHouse", dogHouse());
+    writeModel(root, "b_car", car());
+    writeModel(root, "b_tree1", leafyTree());
+    writeModel(root, "b_tree2", firTree());
 }

@@ -47,11 +47,6 @@ Mesh powerCube(int kind)
     return m;
 }
 
-void write(const std::string& root, const std::string& name, const Mesh& mesh)
-{
-    writeObj(root + "/models/" + name + ".obj", mesh);
-}
-
 }  // namespace
 
 void writeHudModels(const std::string& root)
@@ -59,10 +54,10 @@ void writeHudModels(const std::string& root)
     const char* symbols[] = {"d_i", "d_d"};
     for (int k = 0; k < GLYPH_COUNT; ++k) {
         std::string name = k < 10 ? "d_" + std::to_string(k) : symbols[k - 10];
-        write(root, name, flatQuad(glyphRect(k), k < 10 ? 0.018f : 0.038f, 0.026f));
+        writeModel(root, name, flatQuad(glyphRect(k), k < 10 ? 0.018f : 0.038f, 0.026f));
     }
     for (int k = 3; k <= 9; ++k)
-        write(root, "pd_" + std::to_string(k), flatQuad(iconRect(k), 0.026f, 0.026f));
+        writeModel(root, "pd_" + std::to_string(k), flatQuad(iconRect(k), 0.026f, 0.026f));
     for (int k = 0; k < ICON_COUNT; ++k)
-        write(root, "p_" + std::to_string(k), powerCube(k));
+        writeModel(root, "p_" + std::to_string(k), powerCube(k));
 }

@@ -335,3 +335,10 @@ bool writeObj(const std::string& path, const Mesh& mesh)
     bool ok = fwrite(out.data(), 1, out.size(), file) == out.size();
     return fclose(file) == 0 && ok;
 }
+
+void writeModel(const std::string& root, const std::string& name, const Mesh& mesh)
+{
+    std::string path = root + "/models/" + name + ".obj";
+    if (!writeObj(path, mesh))
+        fprintf(stderr, "kabumi_assetgen: cannot write %s\n", path.c_str());
+}

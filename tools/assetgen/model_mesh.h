@@ -94,3 +94,5 @@ void addEllipsoid(Mesh& mesh, Vec3 centre, Vec3 radii, int sides, int rings, con
 
 // Writes the mesh as Wavefront OBJ text, the same bytes every run.
 bool writeObj(const std::string& path, const Mesh& mesh);
+// Writes ROOT/models/NAME.obj, saying so on stderr when it cannot.
+void writeModel(const std::string& root, const std::string& name, const Mesh& mesh);

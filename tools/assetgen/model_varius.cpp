@@ -144,19 +144,14 @@ Mesh exitHatch()
     return m;
 }
 
-void write(const std::string& root, const char* name, const Mesh& mesh)
-{
-    writeObj(root + "/models/" + name + ".obj", mesh);
-}
-
 }  // namespace
 
 void writeVariusModels(const std::string& root)
 {
-    write(root, "sky", sky());
-    write(root, "skyMask", skyMask());
-    write(root, "wall", wall());
-    write(root, "bomb", bomb());
-    write(root, "fire", fire());
-    write(root, "exit", exitHatch());
+    writeModel(root, "sky", sky());
+    writeModel(root, "skyMask", skyMask());
+    writeModel(root, "wall", wall());
+    writeModel(root, "bomb", bomb());
+    writeModel(root, "fire", fire());
+    writeModel(root, "exit", exitHatch());
 }
