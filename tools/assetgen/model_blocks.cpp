@@ -31,12 +31,12 @@ Mesh building()
     BoxPaint walls = boxPaint(facade);
     walls.top = painted(OFFICE_ROOF);
     addBox(m, {-0.45f, 0, -0.45f}, {0.45f, 0.9f, 0.45f}, walls, false);
-    Paint rim = shaded(BM_CONCRETE);
+    Paint rim = shaded(BM_BRICK);
     addBox(m, {-0.46f, 0.88f, -0.46f}, {0.46f, 0.95f, -0.4f}, rim, false);
     addBox(m, {-0.46f, 0.88f, 0.4f}, {0.46f, 0.95f, 0.46f}, rim, false);
     addBox(m, {-0.46f, 0.88f, -0.4f}, {-0.4f, 0.95f, 0.4f}, rim, false);
     addBox(m, {0.4f, 0.88f, -0.4f}, {0.46f, 0.95f, 0.4f}, rim, false);
-    addBox(m, {-0.3f, 0.9f, -0.3f}, {-0.05f, 1.02f, -0.1f}, rim, false);
+    addBox(m, {-0.3f, 0.9f, -0.3f}, {-0.05f, 1.02f, -0.1f}, shaded(BM_CONCRETE), false);
     placeAt(m, {0.2f, 0, 0.15f});
     addFrustum(m, 0.9f, 0.1f, 1.04f, 0.1f, 8, shaded(BM_CHIMNEY), false);
     resetPlacement(m);

@@ -60,7 +60,7 @@ static void paintOfficeRoof(Picture& pic, PixelRect r)
     for (int y = 0; y < r.h; ++y)
         for (int x = 0; x < r.w; ++x) {
             float n = smoothNoise((float)x, (float)y, 5, 31) - 0.5f, g = latticeNoise(x, y, 32) - 0.5f;
-            pic.at(r.x + x, r.y + y) = scaleColour({150, 150, 146}, 1 + n * 0.2f + g * 0.15f);
+            pic.at(r.x + x, r.y + y) = scaleColour({96, 100, 110}, 1 + n * 0.2f + g * 0.15f);
         }
     darkenBorder(pic, r.x, r.y, r.w, r.h, 3, 0.8f);
 }
