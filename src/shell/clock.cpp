@@ -6,9 +6,10 @@
 
 #include "world/world.h"
 
+// Microsecond ticks: fine enough for frame steps, and the printed rate reads 0.000001 rather than 0.
 static bool monotonicFrequency(int64_t* ticksPerSecond)
 {
-    *ticksPerSecond = 1000000000;
+    *ticksPerSecond = 1000000;
     return true;
 }
 
@@ -16,7 +17,7 @@ static int64_t monotonicRead()
 {
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return (int64_t)now.tv_sec * 1000000000 + now.tv_nsec;
+    return (int64_t)now.tv_sec * 1000000 + now.tv_nsec / 1000;
 }
 
 ClockCounter clockCounter = {monotonicFrequency, monotonicRead};
