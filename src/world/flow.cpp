@@ -118,34 +118,22 @@ static void respawn(Actor& player, int lives)
             bomb->fuse = 0.0;
 }
 
-static void player1Died()
+// A death with lives left respawns; without, player 1 alone starts over, and a two-player map restarts.
+static void playerDied(Actor& player, const char* gameOverLine, int gameOverScreen)
 {
-    int lives = player1.lives;
+    int lives = player.lives;
     if (lives > 0) {
-        respawn(player1, lives);
-    } else if (twoPlayerMode) {
-        printf("Palyer 1 Died! GAME OVER!\n");
-        gameFlow(FLOW_RESTART);
-        gameFlow(FLOW_WAIT);
-        screenState = SCREEN_P1_DIE;
-    } else {
+        respawn(player, lives);
+    } else if (&player == &player1 && !twoPlayerMode) {
         printf("GAME OVER!\n");
         gameFlow(FLOW_NEW_GAME);
         gameFlow(FLOW_WAIT);
         screenState = SCREEN_GAME_OVER;
-    }
-}
-
-static void player2Died()
-{
-    int lives = player2.lives;
-    if (lives > 0) {
-        respawn(player2, lives);
     } else {
-        printf("Palyer 2 Died! GAME OVER!\n");
+        printf("%s", gameOverLine);
         gameFlow(FLOW_RESTART);
         gameFlow(FLOW_WAIT);
-        screenState = SCREEN_P2_DIE;
+        screenState = gameOverScreen;
     }
 }
 
@@ -183,8 +171,8 @@ void gameFlow(int command)
     case FLOW_NEXT_MAP: stepMap(+1, "There is not a next map. MAKE ONE!\n"); break;
     case FLOW_PREVIOUS_MAP: stepMap(-1, "There is not a previous map!\n"); break;
     case FLOW_ALL_DONE: allDone(); break;
-    case FLOW_PLAYER1_DIED: player1Died(); break;
-    case FLOW_PLAYER2_DIED: player2Died(); break;
+    case FLOW_PLAYER1_DIED: playerDied(player1, "Palyer 1 Died! GAME OVER!\n", SCREEN_P1_DIE); break;
+    case FLOW_PLAYER2_DIED: playerDied(player2, "Palyer 2 Died! GAME OVER!\n", SCREEN_P2_DIE); break;
     case FLOW_WAIT: waitForSpace(); break;
     case FLOW_CONTINUE: continueGame(); break;
     case FLOW_INFO: toggleInfo(); break;
