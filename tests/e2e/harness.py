@@ -1,0 +1,393 @@
+# End-to-end harness: the real game in its own Xvfb, driven by xdotool, watched through its console and screenshots.
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SCREEN = "1024x768x24"
+WINDOW = 600  # the game's window is 600 x 600 at (100, 100)
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+    print("ok:", message)
+
+
+class Image:
+    """An RGB picture read from a binary PPM."""
+
+    def __init__(self, data):
+        parts = []
+        pos = 0
+        while len(parts) < 4:
+            while data[pos:pos + 1].isspace():
+                pos += 1
+            if data[pos:pos + 1] == b"#":
+                pos = data.index(b"\n", pos)
+                continue
+            end = pos
+            while not data[end:end + 1].isspace():
+                end += 1
+            parts.append(data[pos:end])
+            pos = end
+        if parts[0] != b"P6" or int(parts[3]) != 255:
+            raise Failure("unexpected screenshot format")
+        self.width, self.height = int(parts[1]), int(parts[2])
+        self.pixels = data[pos + 1:pos + 1 + self.width * self.height * 3]
+
+    def at(self, x, y):
+        i = (y * self.width + x) * 3
+        return self.pixels[i], self.pixels[i + 1], self.pixels[i + 2]
+
+    def save(self, path):
+        with open(path, "wb") as f:
+            f.write(b"P6\n%d %d\n255\n" % (self.width, self.height))
+            f.write(self.pixels)
+
+
+def box_points(box, step=3):
+    x0, y0, x1, y1 = box
+    for y in range(y0, y1, step):
+        for x in range(x0, x1, step):
+            yield x, y
+
+
+def fraction(image, box, predicate, step=3):
+    """Share of sampled pixels in box (x0, y0, x1, y1) for which predicate(r, g, b) holds."""
+    hits = total = 0
+    for x, y in box_points(box, step):
+        total += 1
+        hits += 1 if predicate(*image.at(x, y)) else 0
+    return hits / total
+
+
+def changed(a, b, box, threshold=40, step=3, dx=0, dy=0):
+    """Share of sampled pixels in box that differ by more than threshold (sum over channels) between a and b,
+    with b looked at shifted by (dx, dy)."""
+    hits = total = 0
+    for x, y in box_points(box, step):
+        xb, yb = x + dx, y + dy
+        if not (0 <= xb < b.width and 0 <= yb < b.height):
+            continue
+        pa, pb = a.at(x, y), b.at(xb, yb)
+        total += 1
+        if abs(pa[0] - pb[0]) + abs(pa[1] - pb[1]) + abs(pa[2] - pb[2]) > threshold:
+            hits += 1
+    return hits / max(total, 1)
+
+
+def luminance_table(image):
+    """Summed-area table of the picture's luminance, (width + 1) x (height + 1), built once per picture."""
+    if getattr(image, "table", None) is None:
+        w, h, px = image.width, image.height, image.pixels
+        table = [0] * ((w + 1) * (h + 1))
+        for y in range(h):
+            row_sum = 0
+            base = y * w * 3
+            above = y * (w + 1)
+            here = (y + 1) * (w + 1)
+            for x in range(w):
+                i = base + x * 3
+                row_sum += px[i] * 3 + px[i + 1] * 6 + px[i + 2]
+                table[here + x + 1] = table[above + x + 1] + row_sum
+        image.table = table
+    return image.table
+
+
+def tile_mean(image, x, y, k):
+    """Mean luminance (0-255) of the k x k tile with its corner at (x, y)."""
+    t, w = luminance_table(image), image.width + 1
+    total = t[(y + k) * w + x + k] - t[y * w + x + k] - t[(y + k) * w + x] + t[y * w + x]
+    return total / (10.0 * k * k)
+
+
+def tiles_changed(a, b, box, dx=0, dy=0, k=9, threshold=10):
+    """Share of k x k tiles of box whose mean luminance differs by more than threshold between a and b
+    looked at shifted by (dx, dy). Averaging over tiles hides fine texture and subpixel placement."""
+    x0, y0, x1, y1 = box
+    hits = total = 0
+    for y in range(y0, y1 - k, k):
+        for x in range(x0, x1 - k, k):
+            xb, yb = x + dx, y + dy
+            if not (0 <= xb and xb + k <= b.width and 0 <= yb and yb + k <= b.height):
+                continue
+            total += 1
+            if abs(tile_mean(a, x, y, k) - tile_mean(b, xb, yb, k)) > threshold:
+                hits += 1
+    return hits / max(total, 1)
+
+
+def best_shift(a, b, box, span=80, axis="x"):
+    """The shift in pixels that best maps box of a onto b, and the share of tiles still differing there."""
+    best = (None, 2.0)
+    for d in range(-span, span + 1):
+        dx, dy = (d, 0) if axis == "x" else (0, d)
+        c = tiles_changed(a, b, box, dx, dy)
+        if c < best[1]:
+            best = (d, c)
+    return best
+
+
+class Display:
+    """A private Xvfb server; Xvfb picks a free display number itself."""
+
+    def __enter__(self):
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN, "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        with os.fdopen(read_end, "rb") as pipe:
+            while not number.endswith(b"\n"):
+                chunk = pipe.read(1)
+                if not chunk:
+                    raise Failure("Xvfb did not start")
+                number += chunk
+        self.name = ":" + number.decode().strip()
+        return self
+
+    def __exit__(self, *exc):
+        self.process.terminate()
+        try:
+            self.process.wait(10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+
+
+def prepare_run_folder(game_dir, maps):
+    """A fresh run folder: the game's models, textures and sounds, and our own maps {number: text}."""
+    folder = tempfile.mkdtemp(prefix="kabumi-e2e-")
+    for sub in ("models", "textures", "sounds"):
+        shutil.copytree(os.path.join(game_dir, sub), os.path.join(folder, sub))
+    os.mkdir(os.path.join(folder, "maps"))
+    for number, text in maps.items():
+        with open(os.path.join(folder, "maps", "%02d.map" % number), "w") as f:
+            f.write(text)
+    return folder
+
+
+class Game:
+    """The real kabumi binary running in a prepared folder on a display."""
+
+    def __init__(self, display, game_dir, maps):
+        self.display = display
+        self.folder = prepare_run_folder(game_dir, maps)
+        self.console_path = os.path.join(self.folder, "console.txt")
+        env = dict(os.environ, DISPLAY=display.name, SDL_AUDIODRIVER="dummy")
+        self.console_file = open(self.console_path, "wb")
+        binary = os.path.join(game_dir, "kabumi")
+        self.process = subprocess.Popen([binary], cwd=self.folder, env=env, stdout=self.console_file,
+                                        stderr=subprocess.STDOUT)
+        self.window = None
+        self.env = env
+
+    def xdotool(self, *args):
+        return subprocess.run(["xdotool"] + [str(a) for a in args], env=self.env, capture_output=True,
+                              text=True, timeout=30)
+
+    def wait_for_window(self, timeout=60):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if self.process.poll() is not None:
+                raise Failure("the game ended before its window opened:\n" + self.console())
+            found = self.xdotool("search", "--name", "^kabumi$").stdout.split()
+            if found:
+                self.window = found[0]
+                # Without a window manager the keyboard follows the pointer: keep it inside the window.
+                self.xdotool("mousemove", 400, 400)
+                self.xdotool("windowfocus", "--sync", self.window)
+                return
+            time.sleep(0.2)
+        raise Failure("no kabumi window appeared")
+
+    def console(self):
+        self.console_file.flush()
+        with open(self.console_path, "rb") as f:
+            return f.read().decode("latin-1")
+
+    def wait_for_console(self, text, count=1, timeout=30):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if self.console().count(text) >= count:
+                return True
+            if self.process.poll() is not None:
+                break
+            time.sleep(0.1)
+        return self.console().count(text) >= count
+
+    def key(self, name, hold=0.15):
+        """Press and release a key, held long enough for several frames to see it."""
+        self.xdotool("keydown", name)
+        time.sleep(hold)
+        self.xdotool("keyup", name)
+        time.sleep(0.1)
+
+    def hold(self, names, seconds):
+        for name in names:
+            self.xdotool("keydown", name)
+        time.sleep(seconds)
+        for name in names:
+            self.xdotool("keyup", name)
+        time.sleep(0.1)
+
+    def drag(self, button, start, end, steps=6):
+        """Drag with a mouse button held, in window pixels, moving in small steps."""
+        x0, y0 = start
+        x1, y1 = end
+        self.xdotool("mousemove", "--window", self.window, x0, y0)
+        time.sleep(0.1)
+        self.xdotool("mousedown", button)
+        time.sleep(0.1)
+        for i in range(1, steps + 1):
+            self.xdotool("mousemove", "--window", self.window, x0 + (x1 - x0) * i // steps,
+                         y0 + (y1 - y0) * i // steps)
+            time.sleep(0.05)
+        time.sleep(0.1)
+        self.xdotool("mouseup", button)
+        time.sleep(0.2)
+
+    def screenshot(self, settle=0.4):
+        """The game window's pixels, after letting a few frames be drawn."""
+        time.sleep(settle)
+        result = subprocess.run(["import", "-window", self.window, "-depth", "8", "ppm:-"], env=self.env,
+                                capture_output=True, timeout=60)
+        if result.returncode != 0:
+            raise Failure("screenshot failed: " + result.stderr.decode())
+        image = Image(result.stdout)
+        # KABUMI_E2E_SAVE=folder keeps every screenshot for a look afterwards.
+        keep = os.environ.get("KABUMI_E2E_SAVE")
+        if keep:
+            os.makedirs(keep, exist_ok=True)
+            self.shots = getattr(self, "shots", 0) + 1
+            image.save(os.path.join(keep, "shot%02d.ppm" % self.shots))
+        check(image.width == WINDOW and image.height == WINDOW,
+              "window is %dx%d" % (image.width, image.height))
+        return image
+
+    def save_png(self, path):
+        subprocess.run(["import", "-window", self.window, path], env=self.env, check=True, timeout=60)
+
+    def wait_exit(self, timeout=20):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        self.console_file.close()
+
+
+def run(test, maps, keep_on_failure=True):
+    """Runs test(game) on a fresh display with a fresh game; exit status 0 when it passes."""
+    game_dir = os.environ.get("KABUMI_GAME_DIR") or sys.argv[1]
+    with Display() as display:
+        game = Game(display, game_dir, maps)
+        try:
+            game.wait_for_window()
+            test(game)
+        except Failure as failure:
+            print("FAILED:", failure)
+            print("---- console ----")
+            print(game.console()[-3000:])
+            if keep_on_failure:
+                print("run folder kept at", game.folder)
+            game.close()
+            return 1
+        game.close()
+        shutil.rmtree(game.folder, ignore_errors=True)
+    print("passed")
+    return 0
+
+
+# Colour tests for the generated screens.
+def dark_banner(r, g, b):
+    return r < 70 and g < 75 and b < 110 and b >= r
+
+
+def yellowish(r, g, b):
+    return r > 200 and g > 150 and b < 140
+
+
+# The middle band of the view, where the banner screens lie.
+BANNER_BOX = (40, 240, 560, 360)
+# The scene seen through the panel's window (above the players' band).
+SCENE_BOX = (20, 60, 580, 480)
+# The players' band at the bottom of the panel.
+BAND_BOX = (20, 500, 580, 590)
+
+
+def with_far_cage(rows, column=60):
+    """Adds, far outside the view, an enemy walled into one cell and the exit under a block, so the exit
+    stays shut and nothing moves on screen unless the test makes it."""
+    rows = list(rows)
+    while len(rows) < 3:
+        rows.append("")
+    extra = {0: "WWW", 1: "WEW X", 2: "WWW"}
+    for r, text in extra.items():
+        rows[r] = rows[r].ljust(column) + text
+    return "\n".join(rows) + "\n"
+
+
+def start_running(game):
+    """From the start screen into the running game, past the start-of-map blinking."""
+    check(game.wait_for_console("PRESS SPACEBAR TO CONTINUE"), "start screen waits for the space bar")
+    game.key("space")
+    # A fresh player blinks for two seconds of game time; wait it out so pictures are steady.
+    time.sleep(3.5)
+
+
+def scaled_difference(a, b, factor, box, centre=(300, 300), step=4):
+    """Share of pixels of b in box that differ from a magnified by factor about centre."""
+    hits = total = 0
+    cx, cy = centre
+    for x, y in box_points(box, step):
+        xa = int(round(cx + (x - cx) / factor))
+        ya = int(round(cy + (y - cy) / factor))
+        pa, pb = a.at(xa, ya), b.at(x, y)
+        total += 1
+        if abs(pa[0] - pb[0]) + abs(pa[1] - pb[1]) + abs(pa[2] - pb[2]) > 40:
+            hits += 1
+    return hits / total
+
+
+def brightness(image, box, step=3):
+    total = count = 0
+    for x, y in box_points(box, step):
+        r, g, b = image.at(x, y)
+        total += r + g + b
+        count += 1
+    return total / (3.0 * count)
+
+
+def _grey(p):
+    r, g, b = p
+    return r > 110 and abs(r - g) < 22 and abs(g - b) < 45
+
+
+def solid_grey_centre(image, box, step=2):
+    """Centre of the thick light-grey parts of the view (walls, not the floor's thin grid lines), or None."""
+    x0, y0, x1, y1 = box
+    sx = sy = n = 0
+    for y in range(y0, y1, step):
+        for x in range(x0, x1, step):
+            if (_grey(image.at(x, y)) and _grey(image.at(x + 3, y)) and _grey(image.at(x - 3, y))
+                    and _grey(image.at(x, y + 3)) and _grey(image.at(x, y - 3))):
+                sx += x
+                sy += y
+                n += 1
+    return (sx / n, sy / n) if n > 50 else None
+
+
+def reddish(r, g, b):
+    return r > 160 and g < 90 and b < 90
