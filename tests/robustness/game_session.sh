@@ -1,0 +1,161 @@
+# Shell helpers that run the real game under a private Xvfb and drive it with xdotool (sourced, not run).
+# Every wait has a deadline so a hung game fails the caller instead of blocking it; none judges speed.
+
+GS_XVFB_PID=""
+GS_GAME_PID=""
+GS_WORK=""
+GS_WINDOW=""
+# Under valgrind or a sanitizer everything is slower: callers may raise this factor.
+GS_SLOW="${GS_SLOW:-1}"
+
+gs_fail() {
+    echo "FAIL: $*"
+    if [ -n "$GS_WORK" ] && [ -f "$GS_WORK/stdout.log" ]; then
+        echo "--- last lines of the game's output ---"
+        tail -n 20 "$GS_WORK/stdout.log"
+        echo "--- last lines of its error output ---"
+        tail -n 40 "$GS_WORK/stderr.log"
+    fi
+    exit 1
+}
+
+gs_cleanup() {
+    if [ -n "$GS_GAME_PID" ] && kill -0 "$GS_GAME_PID" 2>/dev/null; then
+        kill -9 "$GS_GAME_PID" 2>/dev/null
+        wait "$GS_GAME_PID" 2>/dev/null
+    fi
+    if [ -n "$GS_XVFB_PID" ]; then
+        kill "$GS_XVFB_PID" 2>/dev/null
+        wait "$GS_XVFB_PID" 2>/dev/null
+    fi
+    if [ -n "$GS_WORK" ] && [ -z "${GS_KEEP:-}" ]; then
+        rm -rf "$GS_WORK"
+    fi
+}
+
+# gs_begin BUILD_DIR: a scratch folder holding a copy of BUILD_DIR/game, and an X server of our own.
+gs_begin() {
+    local build="$1"
+    [ -x "$build/game/kabumi" ] || { echo "FAIL: no game at $build/game/kabumi (build the kabumi target first)"; exit 1; }
+    GS_WORK="$(mktemp -d /tmp/kabumi-robust.XXXXXX)"
+    trap gs_cleanup EXIT
+    cp -r "$build/game" "$GS_WORK/game"
+    : >"$GS_WORK/stdout.log"
+    : >"$GS_WORK/stderr.log"
+    # -displayfd picks a free display number, so parallel tests never share a server.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$GS_WORK/display" >/dev/null 2>&1 &
+    GS_XVFB_PID=$!
+    local tries=0
+    while [ ! -s "$GS_WORK/display" ]; do
+        tries=$((tries + 1))
+        [ $tries -gt 200 ] && gs_fail "Xvfb did not start"
+        sleep 0.05
+    done
+    export DISPLAY=":$(head -n 1 "$GS_WORK/display")"
+}
+
+# gs_launch [VAR=value...]: starts the game in the run folder copy; extra variables go to its environment.
+# GS_WRAPPER (e.g. a valgrind command line) is put in front of the executable.
+gs_launch() {
+    (
+        cd "$GS_WORK/game" || exit 97
+        exec env SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" "$@" ${GS_WRAPPER:-} ./kabumi
+    ) >"$GS_WORK/stdout.log" 2>"$GS_WORK/stderr.log" &
+    GS_GAME_PID=$!
+}
+
+gs_alive() {
+    kill -0 "$GS_GAME_PID" 2>/dev/null
+}
+
+# gs_wait_line TEXT SECONDS: waits until the game printed a line containing TEXT; fails if it dies or never does.
+gs_wait_line() {
+    local text="$1" limit=$(($2 * GS_SLOW * 10)) n=0
+    while ! grep -qF -- "$text" "$GS_WORK/stdout.log"; do
+        gs_alive || gs_fail "the game ended before printing \"$text\""
+        n=$((n + 1))
+        [ $n -gt $limit ] && gs_fail "no line \"$text\" within $(($2 * GS_SLOW)) seconds"
+        sleep 0.1
+    done
+}
+
+# gs_count_lines TEXT: how many lines of the output contain TEXT.
+gs_count_lines() {
+    grep -cF -- "$1" "$GS_WORK/stdout.log"
+}
+
+# gs_window: finds the game's window and gives it the keyboard (there is no window manager).
+gs_window() {
+    local n=0
+    GS_WINDOW=""
+    while [ -z "$GS_WINDOW" ]; do
+        GS_WINDOW="$(xdotool search --name '^kabumi$' 2>/dev/null | head -n 1)"
+        [ -n "$GS_WINDOW" ] && break
+        gs_alive || gs_fail "the game ended before its window appeared"
+        n=$((n + 1))
+        [ $n -gt $((300 * GS_SLOW)) ] && gs_fail "no game window"
+        sleep 0.1
+    done
+    xdotool windowfocus --sync "$GS_WINDOW" 2>/dev/null || xdotool windowfocus "$GS_WINDOW"
+}
+
+# gs_ready: waits for the start screen's line and the window.
+gs_ready() {
+    gs_wait_line "PRESS SPACEBAR TO CONTINUE" 60
+    gs_window
+}
+
+# gs_key KEY...: presses each key in turn, held long enough for several frames: the game reads held-key
+# flags once a frame, so a press and release inside one frame would go unseen.
+gs_key() {
+    local key
+    for key in "$@"; do
+        xdotool keydown "$key" sleep "$(gs_hold_time)" keyup "$key"
+    done
+}
+
+gs_hold_time() {
+    awk -v slow="$GS_SLOW" 'BEGIN { print 0.15 * slow }'
+}
+
+# gs_frames_run: holds f until the frame-rate line shows up, which proves the update loop still turns.
+gs_frames_run() {
+    local before
+    before="$(gs_count_lines 'av:')"
+    xdotool keydown f
+    local n=0
+    while [ "$(gs_count_lines 'av:')" -le "$before" ]; do
+        gs_alive || { xdotool keyup f; gs_fail "the game died while running frames"; }
+        n=$((n + 1))
+        [ $n -gt $((300 * GS_SLOW)) ] && { xdotool keyup f; gs_fail "the frame loop is not running"; }
+        sleep 0.1
+    done
+    xdotool keyup f
+}
+
+# gs_rss_kb: resident memory of the game in KiB (0 once it is gone).
+gs_rss_kb() {
+    awk '/^VmRSS:/ { print $2; found = 1 } END { if (!found) print 0 }' "/proc/$GS_GAME_PID/status" 2>/dev/null || echo 0
+}
+
+# gs_wait_exit SECONDS: waits for the game to end and sets GS_STATUS to its exit status.
+gs_wait_exit() {
+    local limit=$(($1 * GS_SLOW * 10)) n=0
+    while gs_alive; do
+        n=$((n + 1))
+        [ $n -gt $limit ] && gs_fail "the game did not end within $(($1 * GS_SLOW)) seconds"
+        sleep 0.1
+    done
+    wait "$GS_GAME_PID"
+    GS_STATUS=$?
+    GS_GAME_PID=""
+}
+
+# gs_quit: Escape, then the game must end with status 0 after its last "Clearing Level".
+gs_quit() {
+    gs_alive || gs_fail "the game was gone before Escape"
+    gs_key Escape
+    gs_wait_exit 60
+    [ "$GS_STATUS" -eq 0 ] || gs_fail "exit status $GS_STATUS after Escape (0 expected)"
+    [ "$(tail -n 1 "$GS_WORK/stdout.log")" = "Clearing Level" ] || gs_fail "the last line after Escape is not \"Clearing Level\""
+}

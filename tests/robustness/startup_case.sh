@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# Start-up under hostile conditions: one damaged run folder per case, the real game under its own Xvfb.
+# Usage: startup_case.sh BUILD_DIR CASE   (the cases are the functions named case_* below)
+set -u
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+source "$here/game_session.sh"
+
+build="$1"
+name="$2"
+
+expect_line() {
+    grep -qF -- "$1" "$GS_WORK/stdout.log" || gs_fail "missing line \"$1\""
+}
+
+# A fatal start-up failure: the game ends by itself with status 1.
+expect_fatal() {
+    gs_wait_exit 60
+    [ "$GS_STATUS" -eq 1 ] || gs_fail "exit status $GS_STATUS (1 expected)"
+}
+
+# The game goes on: start screen, then a running frame loop after space, then a clean Escape.
+expect_goes_on() {
+    gs_ready
+    gs_key space
+    gs_frames_run
+    gs_quit
+}
+
+# Bytes from a fixed linear congruential sequence, so every run gets the same garbage.
+garbage() {
+    local count="$1" state=12345 i hex=""
+    for ((i = 0; i < count; i++)); do
+        state=$(((state * 1103515245 + 12345) & 0x7fffffff))
+        hex+="\\x$(printf '%02x' $(((state >> 16) & 255)))"
+        if [ ${#hex} -ge 4000 ]; then
+            printf "$hex"
+            hex=""
+        fi
+    done
+    printf "$hex"
+}
+
+case_missing_texture() {
+    rm "$GS_WORK/game/textures/floor.bmp"
+    gs_launch
+    expect_fatal
+    expect_line "Cannot open imagefile! "
+    grep -qx "Cannot open imagefile! " "$GS_WORK/stdout.log" || gs_fail "the line is not exactly \"Cannot open imagefile! \""
+}
+
+case_missing_alpha_mask() {
+    rm "$GS_WORK/game/textures/l_alpha.bmp"
+    gs_launch
+    expect_fatal
+    expect_line "Cannot open imagefile! "
+}
+
+case_missing_model() {
+    rm "$GS_WORK/game/models/bomb.obj"
+    gs_launch
+    expect_fatal
+    expect_line "bomb.obj"
+}
+
+case_missing_sample() {
+    # drop.wav is what a placed bomb plays: place one so the silent handle is really used.
+    rm "$GS_WORK/game/sounds/drop.wav"
+    gs_launch
+    gs_ready
+    expect_line "drop.wav"
+    gs_key space
+    gs_key Return
+    gs_frames_run
+    gs_quit
+}
+
+case_no_audio_device() {
+    gs_launch SDL_AUDIODRIVER=nonexistent
+    gs_ready
+    [ "$(gs_count_lines 'No audio device')" -eq 1 ] || gs_fail "expected exactly one no-sound line"
+    # Volume keys still answer with the level that was set at start.
+    gs_key minus
+    gs_wait_line "Volume:200/255" 30
+    gs_key space Return
+    gs_frames_run
+    gs_quit
+}
+
+case_missing_first_map() {
+    rm "$GS_WORK/game/maps/01.map"
+    gs_launch
+    gs_wait_line "There is not a 01.map file" 60
+    gs_window
+    # The command keys still work on whatever the game went on with (Prior is Page Up: next map).
+    gs_key Prior
+    gs_wait_line "map:" 30
+    gs_frames_run
+    gs_quit
+}
+
+case_map_is_directory() {
+    rm "$GS_WORK/game/maps/01.map"
+    mkdir "$GS_WORK/game/maps/01.map"
+    gs_launch
+    gs_wait_line "There is not a 01.map file" 60
+    gs_window
+    gs_frames_run
+    gs_quit
+}
+
+case_map_binary_garbage() {
+    garbage 16384 >"$GS_WORK/game/maps/01.map"
+    garbage 4096 >"$GS_WORK/game/maps/02.map"
+    gs_launch
+    expect_goes_on
+}
+
+case_map_huge_line() {
+    local map="$GS_WORK/game/maps/01.map"
+    # Four million columns on one line with a start cell, a wall every 4096 columns and an enemy near the end.
+    {
+        printf 'P'
+        local i
+        for ((i = 0; i < 1024; i++)); do
+            head -c 4095 /dev/zero | tr '\0' '.'
+            printf 'W'
+        done
+        printf 'E\n'
+    } >"$map"
+    gs_launch
+    expect_goes_on
+}
+
+case_map_open_comments() {
+    printf 'WWWWW\nW P EW\nWWWWW\n# a comment that never ends' >"$GS_WORK/game/maps/01.map"
+    printf 'WWW\nWPW <never closed\nWWW\n' >"$GS_WORK/game/maps/02.map"
+    gs_launch
+    gs_ready
+    gs_key Prior
+    gs_wait_line "map:2" 30
+    gs_frames_run
+    gs_quit
+}
+
+type "case_$name" >/dev/null 2>&1 || { echo "unknown case $name"; exit 2; }
+gs_begin "$build"
+"case_$name"
+echo "PASS: $name"
