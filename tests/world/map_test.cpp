@@ -29,6 +29,12 @@ struct EchoCase {
     std::vector<Cell> walls;
 };
 
+// Keeps test names short and stable: the name alone stands for the case.
+void PrintTo(const EchoCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class MapEcho : public ::testing::TestWithParam<EchoCase> {
 protected:
     void SetUp() override { resetWorld(); }
