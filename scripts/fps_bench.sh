@@ -37,8 +37,11 @@ for _ in $(seq 300); do
     sleep 0.1
 done
 [ -n "$window" ] || { echo "the game window did not appear"; exit 1; }
+# Keys are held for a few frames: the game reads held keys once per frame, so a quick tap can be missed.
+press() { xdotool keydown "$1"; sleep 0.2; xdotool keyup "$1"; sleep 0.1; }
 xdotool mousemove 400 400
-xdotool key --delay 150 space
+sleep 0.5
+press space
 sleep 1
 xdotool keydown f
 start_lines=$(grep -c '^t:' "$work/console.txt" || true)
@@ -54,7 +57,9 @@ done
 stop_lines=$(grep -c '^t:' "$work/console.txt" || true)
 stop=$(date +%s.%N)
 xdotool keyup f
-xdotool key Escape
+press Escape
+for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
+kill "$game" 2>/dev/null && echo "(the game did not end on Escape; stopped it)"
 wait "$game" || true
 game=
 

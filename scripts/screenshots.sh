@@ -43,6 +43,11 @@ xdotool mousemove 400 400
 sleep 1
 shot start
 
+# A little nearer than the start-up distance, so the figures show: a middle-button drag of 80 pixels down.
+xdotool mousemove --window "$window" 300 200 mousedown 2
+for y in 220 240 260 280; do sleep 0.05; xdotool mousemove --window "$window" 300 $y; done
+sleep 0.1; xdotool mouseup 2; sleep 0.2
+
 # One player: past the start-of-map blinking, along the top row, a bomb dropped, and a step back from it.
 press space
 sleep 2.5
@@ -69,5 +74,6 @@ sleep 0.3
 shot two_players
 
 press Escape
+for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
 wait "$game" || true
 game=
