@@ -16,12 +16,13 @@ else
   budget=(-max_total_time="${limit%s}")
 fi
 
+mkdir -p "$build"
 if [ ! -f "$build/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKABUMI_FUZZ=ON \
     -DKABUMI_SANITIZE=ON -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link \
-    >"$build.configure.log" 2>&1 || { tail -n 30 "$build.configure.log"; exit 1; }
+    >"$build/configure.log" 2>&1 || { tail -n 30 "$build/configure.log"; exit 1; }
 fi
-cmake --build "$build" -j2 --target "fuzz_$target" >"$build.build.log" 2>&1 || { tail -n 30 "$build.build.log"; exit 1; }
+cmake --build "$build" -j2 --target "fuzz_$target" >"$build/build.log" 2>&1 || { tail -n 30 "$build/build.log"; exit 1; }
 
 work="$build/corpus/$target"
 crashes="$build/crashes/$target"
