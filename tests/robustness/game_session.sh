@@ -57,11 +57,23 @@ gs_begin() {
 # gs_launch [VAR=value...]: starts the game in the run folder copy; extra variables go to its environment.
 # GS_WRAPPER (e.g. a valgrind command line) is put in front of the executable.
 gs_launch() {
+    local sanitizer=()
+    gs_sanitizer_env
     (
         cd "$GS_WORK/game" || exit 97
-        exec env SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" "$@" ${GS_WRAPPER:-} ./kabumi
+        exec env SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" "${sanitizer[@]}" "$@" ${GS_WRAPPER:-} ./kabumi
     ) >"$GS_WORK/stdout.log" 2>"$GS_WORK/stderr.log" &
     GS_GAME_PID=$!
+}
+
+# For a sanitized game: Mesa unloads its software driver at exit, before the leak report, which would
+# leave the driver's own leaks without a module name to suppress them by; preloading keeps it mapped.
+gs_sanitizer_env() {
+    local asan driver
+    asan="$(ldd "$GS_WORK/game/kabumi" 2>/dev/null | awk '/libasan/ { print $3 }')"
+    [ -n "$asan" ] || return 0
+    driver="$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -n 1)"
+    sanitizer=("LD_PRELOAD=$asan${driver:+ $driver}" "ASAN_OPTIONS=${ASAN_OPTIONS:-halt_on_error=1}:verify_asan_link_order=0")
 }
 
 gs_alive() {
@@ -114,8 +126,9 @@ gs_key() {
     done
 }
 
+# GS_TAP overrides the press length in seconds.
 gs_hold_time() {
-    awk -v slow="$GS_SLOW" 'BEGIN { print 0.15 * slow }'
+    awk -v slow="$GS_SLOW" -v tap="${GS_TAP:-}" 'BEGIN { print (tap != "" ? tap : 0.15 * slow) }'
 }
 
 # gs_frames_run: holds f until the frame-rate line shows up, which proves the update loop still turns.
@@ -149,6 +162,9 @@ gs_wait_exit() {
     wait "$GS_GAME_PID"
     GS_STATUS=$?
     GS_GAME_PID=""
+    if grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$GS_WORK/stderr.log"; then
+        gs_fail "a sanitizer reported a finding"
+    fi
 }
 
 # gs_quit: Escape, then the game must end with status 0 after its last "Clearing Level".
