@@ -15,7 +15,9 @@ namespace {
 // The model-view matrix the scene was drawn with: the one current at the floor's list call.
 const float* worldMatrix()
 {
-    std::vector<GlCall> floors = callsOf(FLOOR);
+    // Kept after return: the caller reads the matrix the pointer leads to.
+    static std::vector<GlCall> floors;
+    floors = callsOf(FLOOR);
     EXPECT_EQ(floors.size(), 1u);
     return floors.empty() ? nullptr : floors[0].modelView;
 }

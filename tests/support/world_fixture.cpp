@@ -53,6 +53,14 @@ void resetWorld()
     clearSoundCalls();
 }
 
+// Each test program ends with an empty world, so records its last test left behind are not leaks.
+namespace {
+struct EmptyWorldAtEnd : testing::Environment {
+    void TearDown() override { resetWorld(); }
+};
+testing::Environment* const emptyWorldAtEnd = testing::AddGlobalTestEnvironment(new EmptyWorldAtEnd);
+}  // namespace
+
 void loadMapText(const char* text)
 {
     clearLevel();
