@@ -18,7 +18,7 @@ fi
 out="$(mktemp -d /tmp/kabumi-leak.XXXXXX)"
 log=""
 supp="$root/tests/robustness/valgrind.supp"
-export GS_WRAPPER="valgrind --leak-check=full --show-leak-kinds=definite,indirect,possible --errors-for-leak-kinds=definite --suppressions=$supp --num-callers=40 --log-file=$out/valgrind.%p.log"
+export GS_WRAPPER="valgrind --keep-debuginfo=yes --leak-check=full --show-leak-kinds=definite,indirect,possible --errors-for-leak-kinds=definite --suppressions=$supp --num-callers=40 --log-file=$out/valgrind.%p.log"
 export GS_SLOW=20
 # Valgrind draws a few frames a second: a press must last about a second to be seen.
 export GS_TAP=1

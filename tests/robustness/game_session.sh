@@ -170,8 +170,10 @@ gs_wait_exit() {
 # gs_quit: Escape, then the game must end with status 0 after its last "Clearing Level".
 gs_quit() {
     gs_alive || gs_fail "the game was gone before Escape"
-    gs_key Escape
+    # Held until the game is gone: however slow its frames, one of them sees the key.
+    xdotool keydown Escape
     gs_wait_exit 60
+    xdotool keyup Escape 2>/dev/null
     [ "$GS_STATUS" -eq 0 ] || gs_fail "exit status $GS_STATUS after Escape (0 expected)"
     [ "$(tail -n 1 "$GS_WORK/stdout.log")" = "Clearing Level" ] || gs_fail "the last line after Escape is not \"Clearing Level\""
 }
