@@ -1,4 +1,5 @@
 # End-to-end harness: the real game in its own Xvfb, driven by xdotool, watched through its console and screenshots.
+import glob
 import os
 import shutil
 import subprocess
@@ -174,6 +175,20 @@ def prepare_run_folder(game_dir, maps):
     return folder
 
 
+def sanitizer_env(binary):
+    """For a sanitized game: load ASan first and keep the GL driver mapped, so its own leaks stay suppressible."""
+    try:
+        libraries = subprocess.run(["ldd", binary], capture_output=True, text=True, timeout=30).stdout
+    except (OSError, subprocess.SubprocessError):
+        return {}
+    asan = [line.split()[2] for line in libraries.splitlines() if "libasan" in line and "=>" in line]
+    if not asan:
+        return {}
+    preload = asan[:1] + sorted(glob.glob("/usr/lib/*/dri/swrast_dri.so"))[:1]
+    options = os.environ.get("ASAN_OPTIONS", "halt_on_error=1")
+    return {"LD_PRELOAD": " ".join(preload), "ASAN_OPTIONS": options + ":verify_asan_link_order=0"}
+
+
 class Game:
     """The real kabumi binary running in a prepared folder on a display."""
 
@@ -181,10 +196,12 @@ class Game:
         self.display = display
         self.folder = prepare_run_folder(game_dir, maps)
         self.console_path = os.path.join(self.folder, "console.txt")
-        env = dict(os.environ, DISPLAY=display.name, SDL_AUDIODRIVER="dummy")
-        self.console_file = open(self.console_path, "wb")
         binary = os.path.join(game_dir, "kabumi")
-        self.process = subprocess.Popen([binary], cwd=self.folder, env=env, stdout=self.console_file,
+        # The helper programs (xdotool, import) get the display but never the game's sanitizer preload.
+        env = dict(os.environ, DISPLAY=display.name, SDL_AUDIODRIVER="dummy")
+        game_env = dict(env, **sanitizer_env(binary))
+        self.console_file = open(self.console_path, "wb")
+        self.process = subprocess.Popen([binary], cwd=self.folder, env=game_env, stdout=self.console_file,
                                         stderr=subprocess.STDOUT)
         self.window = None
         self.env = env
