@@ -1,0 +1,174 @@
+// The sound layer over SDL2_mixer: fixed channels, free requests, volumes, loops, missing files, no device.
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "assets/sound.h"
+
+namespace {
+
+// A 16-bit mono tone; the default second is long enough to still be playing when a test looks.
+std::string writeTone(const char* name, double seconds = 1.0)
+{
+    std::string path = std::string("/tmp/kabumi-sound-test-") + name + ".wav";
+    const int rate = 22050;
+    std::vector<int16_t> samples((size_t)(rate * seconds));
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = (int16_t)(8000 * std::sin(i * 0.05));
+    uint32_t dataBytes = samples.size() * 2;
+    FILE* file = fopen(path.c_str(), "wb");
+    auto put = [&](uint32_t v, int bytes) {
+        for (int b = 0; b < bytes; ++b)
+            fputc((v >> (8 * b)) & 0xff, file);
+    };
+    fwrite("RIFF", 1, 4, file);
+    put(36 + dataBytes, 4);
+    fwrite("WAVEfmt ", 1, 8, file);
+    put(16, 4);
+    put(1, 2);
+    put(1, 2);
+    put(rate, 4);
+    put(rate * 2, 4);
+    put(2, 2);
+    put(16, 2);
+    fwrite("data", 1, 4, file);
+    put(dataBytes, 4);
+    fwrite(samples.data(), 2, samples.size(), file);
+    fclose(file);
+    return path;
+}
+
+class SoundLayer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(soundInit(44100, 32, 0)) << "the dummy driver always opens";
+        sample = soundLoadSample(writeTone("tone").c_str());
+        ASSERT_NE(sample, nullptr);
+    }
+    void TearDown() override
+    {
+        soundFreeSample(sample);
+        soundClose();
+    }
+    SoundSample* sample = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SoundLayer, FreeRequestsNeverTakeAFixedChannel)
+{
+    for (int i = 0; i < 60; ++i)
+        soundPlay(FSOUND_FREE, sample);
+    for (int channel = 0; channel < 32; ++channel)
+        EXPECT_EQ(Mix_Playing(channel), 0) << "fixed channel " << channel;
+    EXPECT_GT(Mix_Playing(-1), 0);
+}
+
+TEST_F(SoundLayer, FixedChannelsPlayPauseAndResume)
+{
+    soundPlay(4, sample);
+    EXPECT_EQ(Mix_Playing(4), 1);
+    soundSetPaused(4, true);
+    EXPECT_EQ(Mix_Paused(4), 1);
+    soundSetPaused(4, false);
+    EXPECT_EQ(Mix_Paused(4), 0);
+    soundPlay(4, sample);  // a new request on a channel replaces what plays there
+    EXPECT_EQ(Mix_Playing(4), 1);
+}
+
+TEST_F(SoundLayer, MasterVolumeReadsBackAndScalesChannels)
+{
+    const struct {
+        int master, channel, mixer;
+    } cases[] = {{255, 255, MIX_MAX_VOLUME}, {200, 255, 200 * MIX_MAX_VOLUME / 255}, {0, 255, 0},
+                 {255, 0, 0}, {255, 110, 110 * MIX_MAX_VOLUME / 255}};
+    for (const auto& c : cases) {
+        soundSetMasterVolume(c.master);
+        soundSetVolume(15, c.channel);
+        EXPECT_EQ(soundGetMasterVolume(), c.master);
+        EXPECT_EQ(Mix_Volume(15, -1), c.mixer) << c.master << " x " << c.channel;
+    }
+    soundSetMasterVolume(300);
+    EXPECT_EQ(soundGetMasterVolume(), 255);
+}
+
+// Waits (up to a generous bound, never a pass/fail time) until the mixer has finished a channel.
+bool finishes(int channel)
+{
+    for (int waited = 0; waited < 10000 && Mix_Playing(channel); waited += 10)
+        SDL_Delay(10);
+    return !Mix_Playing(channel);
+}
+
+TEST_F(SoundLayer, LoopingChannelStaysPausedUntilResumedAndKeepsPlaying)
+{
+    SoundSample* blip = soundLoadSample(writeTone("blip", 0.1).c_str());
+    soundPlay(2, blip);
+    soundSetPaused(2, true);
+    soundSetLoopMode(2, SOUND_LOOP_BIDI);
+    EXPECT_EQ(Mix_Paused(2), 1) << "switching the loop on must not start a paused channel";
+    soundSetPaused(2, false);
+    // Three single blips on another channel measure out more than one forwards-and-back pass.
+    for (int i = 0; i < 3; ++i) {
+        soundPlay(3, blip);
+        EXPECT_TRUE(finishes(3)) << "a plain request plays once";
+    }
+    EXPECT_EQ(Mix_Playing(2), 1) << "the looping channel still plays";
+    soundFreeSample(blip);
+    EXPECT_EQ(Mix_Playing(2), 0) << "freeing a sample stops its channels";
+}
+
+TEST_F(SoundLayer, RequestsOutsideTheChannelsOrWithoutASampleDoNothing)
+{
+    soundPlay(7, nullptr);
+    EXPECT_EQ(Mix_Playing(7), 0);
+    soundPlay(99, sample);
+    soundPlay(-5, sample);
+    soundSetVolume(99, 10);
+    soundSetPaused(-3, true);
+    soundSetLoopMode(7, SOUND_LOOP_BIDI);  // nothing on the channel to loop
+    EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+TEST(SoundLayerFiles, MissingSampleIsANullHandleWithOneLine)
+{
+    ASSERT_TRUE(soundInit(44100, 32, 0));
+    testing::internal::CaptureStdout();
+    SoundSample* missing = soundLoadSample("/tmp/kabumi-no-such-sound.wav");
+    std::string text = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(missing, nullptr);
+    EXPECT_EQ(text, "Cannot load sound /tmp/kabumi-no-such-sound.wav: it stays silent.\n");
+    soundPlay(3, missing);
+    soundFreeSample(missing);
+    soundClose();
+}
+
+TEST(SoundLayerDevice, WithoutADeviceEveryCallIsHarmless)
+{
+    setenv("SDL_AUDIODRIVER", "kabumi-no-such-driver", 1);
+    testing::internal::CaptureStdout();
+    bool opened = soundInit(44100, 32, 0);
+    std::string text = testing::internal::GetCapturedStdout();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(text.rfind("No audio device", 0), 0u) << text;
+    EXPECT_EQ(text.find('\n'), text.size() - 1) << "exactly one line";
+    SoundSample* sample = soundLoadSample(writeTone("silent").c_str());
+    EXPECT_EQ(sample, nullptr);
+    soundPlay(1, sample);
+    soundSetPaused(2, false);
+    soundSetLoopMode(2, SOUND_LOOP_BIDI);
+    soundSetVolume(12, 255);
+    soundSetMasterVolume(180);
+    EXPECT_EQ(soundGetMasterVolume(), 180) << "the volume keys still read back what they set";
+    soundFreeSample(sample);
+    soundClose();
+}
