@@ -1,4 +1,4 @@
-// A silent sound layer for the benchmark: every request is accepted and nothing is played.
+// A silent sound layer for tools without audio (benchmarks, fuzzers): every request is accepted, nothing plays.
 #include "assets/sound.h"
 
 struct SoundSample {
