@@ -10,14 +10,17 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "assets/sound.h"
 
 namespace {
 
 // A 16-bit mono tone; the default second is long enough to still be playing when a test looks.
+// CTest runs these tests as parallel processes, so each process writes its own file.
 std::string writeTone(const char* name, double seconds = 1.0)
 {
-    std::string path = std::string("/tmp/kabumi-sound-test-") + name + ".wav";
+    std::string path = std::string("/tmp/kabumi-sound-test-") + name + "-" + std::to_string(getpid()) + ".wav";
     const int rate = 22050;
     std::vector<int16_t> samples((size_t)(rate * seconds));
     for (size_t i = 0; i < samples.size(); ++i)
@@ -45,12 +48,21 @@ std::string writeTone(const char* name, double seconds = 1.0)
     return path;
 }
 
+// The layer reads the whole file on load, so the file can go straight away.
+SoundSample* loadTone(const char* name, double seconds = 1.0)
+{
+    std::string path = writeTone(name, seconds);
+    SoundSample* sample = soundLoadSample(path.c_str());
+    std::remove(path.c_str());
+    return sample;
+}
+
 class SoundLayer : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(soundInit(44100, 32, 0)) << "the dummy driver always opens";
-        sample = soundLoadSample(writeTone("tone").c_str());
+        sample = loadTone("tone");
         ASSERT_NE(sample, nullptr);
     }
     void TearDown() override
@@ -110,7 +122,7 @@ bool finishes(int channel)
 
 TEST_F(SoundLayer, LoopingChannelStaysPausedUntilResumedAndKeepsPlaying)
 {
-    SoundSample* blip = soundLoadSample(writeTone("blip", 0.1).c_str());
+    SoundSample* blip = loadTone("blip", 0.1);
     soundPlay(2, blip);
     soundSetPaused(2, true);
     soundSetLoopMode(2, SOUND_LOOP_BIDI);
@@ -161,7 +173,7 @@ TEST(SoundLayerDevice, WithoutADeviceEveryCallIsHarmless)
     EXPECT_FALSE(opened);
     EXPECT_EQ(text.rfind("No audio device", 0), 0u) << text;
     EXPECT_EQ(text.find('\n'), text.size() - 1) << "exactly one line";
-    SoundSample* sample = soundLoadSample(writeTone("silent").c_str());
+    SoundSample* sample = loadTone("silent");
     EXPECT_EQ(sample, nullptr);
     soundPlay(1, sample);
     soundSetPaused(2, false);
