@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "ai/opponent.h"
 #include "assets/catalogue.h"
 #include "assets/sound.h"
 #include "input/keys.h"
@@ -65,10 +66,21 @@ void processCommandKeys()
 {
     if (pressed(keys['1'])) {
         twoPlayerMode = false;
+        computerPlays = false;
         gameFlow(FLOW_NEW_GAME);
     }
     if (pressed(keys['2'])) {
         twoPlayerMode = true;
+        computerPlays = false;
+        gameFlow(FLOW_NEW_GAME);
+    }
+    if (pressed(keys['3'])) {
+        // Pressed again before the game against the computer has begun: the next strength.
+        if (computerPlays && twoPlayerMode && screenState == SCREEN_START)
+            computerStrength = (computerStrength + 1) % STRENGTH_COUNT;
+        twoPlayerMode = true;
+        computerPlays = true;
+        resetComputer();
         gameFlow(FLOW_NEW_GAME);
     }
     if (pressed(keys['R']))

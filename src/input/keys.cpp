@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "ai/opponent.h"
 #include "world/world.h"
 
 bool keys[256];
@@ -103,6 +104,15 @@ static void playerTwoKeys()
     // Player 2 has no place on a one-player map: his keys would drop bombs where he last stood.
     if (!twoPlayerMode)
         return;
+    // Against the computer his keys are inert: it holds his controls instead.
+    if (computerPlays) {
+        player2.moveBits = computerInput.moveBits;
+        if (computerInput.drop)
+            dropBomb(player2);
+        if (computerInput.detonate)
+            detonate(player2);
+        return;
+    }
     if (keys['d'])
         player2.moveBits |= DIR_POS_X;
     if (keys['a'])

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "ai/opponent.h"
 #include "assets/catalogue.h"
 #include "assets/sound.h"
 #include "input/keys.h"
@@ -86,6 +87,9 @@ static void deaths()
 
 void updateFrame()
 {
+    // The computer decides before the keys are read, like a player whose keys are already down.
+    if (computerPlays)
+        thinkComputer();
     processKeys();
     stepActor(player1);
     if (twoPlayerMode)

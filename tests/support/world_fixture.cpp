@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ai/opponent.h"
 #include "input/keys.h"
 #include "shell/clock.h"
 #include "support/sound_recorder.h"
@@ -50,6 +51,9 @@ void resetWorld()
     clearKeys();
     rateSum = 0.0;
     rateCount = 0;
+    computerPlays = false;
+    computerStrength = STRENGTH_NORMAL;
+    resetComputer();
     clearSoundCalls();
 }
 

@@ -1,0 +1,236 @@
+// The computer's picture of the maze: cells from the world lists, and the danger windows of blasts and enemies.
+#include "ai/grid.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "shell/clock.h"
+#include "world/world.h"
+
+Grid grid;
+
+// Larger mazes are not thought about at all: the computer then stands still.
+static const int MAX_SIDE = 512;
+// Flames are tested where each simulation step ends: up to a third of a cell past where they expire.
+static const double STEP_OVERSHOOT = 0.34;
+// A flame burns within half a cell; the computer waits within a tenth of a cell of a cell's centre.
+static const double HIT_REACH = 0.5 + 0.1;
+// A chained bomb goes off once the flame that lit it has left, and flames live a moment after the burst.
+static const float AFTERGLOW = 0.5f;
+// Bombs that only the other player's key sets off may go off at once; ours wait until we are clear.
+static const double OWN_DETONATOR_DELAY = 1.5;
+
+static int cellOf(double v) { return (int)std::floor(v); }
+
+bool buildGrid()
+{
+    int w = 0, h = 0;
+    for (const Wall* wall : walls) {
+        w = std::max(w, cellOf(wall->x) + 1);
+        h = std::max(h, cellOf(wall->z) + 1);
+    }
+    for (const Block* block : blocks) {
+        w = std::max(w, cellOf(block->x) + 1);
+        h = std::max(h, cellOf(block->z) + 1);
+    }
+    w = std::max(w, cellOf(player2.x) + 1);
+    h = std::max(h, cellOf(player2.z) + 1);
+    if (w <= 0 || h <= 0 || w > MAX_SIDE || h > MAX_SIDE)
+        return false;
+    grid.width = w;
+    grid.height = h;
+    size_t n = (size_t)w * h;
+    grid.flags.assign(n, 0);
+    grid.target.assign(n, 0);
+    grid.danger.assign(n, Danger{NO_DANGER, -NO_DANGER});
+
+    auto set = [](double x, double z, unsigned char flag) {
+        int cx = cellOf(x), cz = cellOf(z);
+        if (inGrid(cx, cz))
+            grid.flags[cellIndex(cx, cz)] |= flag;
+    };
+    for (const Wall* wall : walls)
+        set(wall->x, wall->z, CELL_WALL);
+    for (const Block* block : blocks)
+        set(block->x, block->z, CELL_BLOCK);
+    for (const Bomb* bomb : bombs)
+        set(bomb->x, bomb->z, CELL_BOMB);
+    for (const Enemy* enemy : enemies)
+        set(enemy->x, enemy->z, CELL_ENEMY);
+    // A power-up under a block is hidden from players, so the computer does not know it either.
+    for (const PowerUp* powerUp : powerUps) {
+        int cx = cellOf(powerUp->x), cz = cellOf(powerUp->z);
+        if (inGrid(cx, cz) && !(grid.flags[cellIndex(cx, cz)] & CELL_BLOCK))
+            grid.flags[cellIndex(cx, cz)] |= CELL_POWER_UP;
+    }
+    return true;
+}
+
+// Whether a cell with the flag lies within reach of (x, z) on both axes; each such cell goes to found(cx, cz).
+template <class F>
+static bool flagNear(double x, double z, double reach, unsigned char flag, F found)
+{
+    bool any = false;
+    int cx = cellOf(x), cz = cellOf(z);
+    for (int dz = -1; dz <= 1; ++dz)
+        for (int dx = -1; dx <= 1; ++dx) {
+            int nx = cx + dx, nz = cz + dz;
+            if (!inGrid(nx, nz) || !(grid.flags[cellIndex(nx, nz)] & flag))
+                continue;
+            if (std::fabs(nx + 0.5 - x) < reach && std::fabs(nz + 0.5 - z) < reach) {
+                found(nx, nz);
+                any = true;
+            }
+        }
+    return any;
+}
+
+// Walks one flame's path in small steps and calls mark(cx, cz) for every cell it may burn;
+// it stops where a wall or block spends it, burning there still, as in the game.
+template <class F>
+static void walkFlame(double x, double z, double dirX, double dirZ, double reach, F mark)
+{
+    for (double s = 0.0;; s += 0.2) {
+        if (s > reach)
+            s = reach;
+        double px = x + dirX * s, pz = z + dirZ * s;
+        int cx = cellOf(px), cz = cellOf(pz);
+        for (int dz = -1; dz <= 1; ++dz)
+            for (int dx = -1; dx <= 1; ++dx) {
+                int nx = cx + dx, nz = cz + dz;
+                if (inGrid(nx, nz) && std::fabs(nx + 0.5 - px) < HIT_REACH && std::fabs(nz + 0.5 - pz) < HIT_REACH)
+                    mark(nx, nz);
+            }
+        // A block within a whole cell spends the flame and is burnt itself.
+        bool spent = flagNear(px, pz, 0.5, CELL_WALL, [](int, int) {}) | flagNear(px, pz, 1.0, CELL_BLOCK, mark);
+        if (spent)
+            reach = std::min(reach, s + STEP_OVERSHOOT * 0.5);
+        if (s >= reach)
+            break;
+    }
+}
+
+template <class F>
+static void forEachBlastCell(double x, double z, double flameLife, int flameCount, F mark)
+{
+    double reach = flameLife * 20.0 + STEP_OVERSHOOT;
+    int n = flameCount > 0 ? flameCount : 1;
+    for (int i = 0; i < n; ++i) {
+        double angle = (double)i / n * 6.283185307179586;
+        walkFlame(x, z, std::cos(angle), std::sin(angle), reach, mark);
+    }
+}
+
+bool blastTouchesTarget(double x, double z, double flameLife, int flameCount)
+{
+    bool touched = false;
+    forEachBlastCell(x, z, flameLife, flameCount, [&](int cx, int cz) {
+        if (grid.target[cellIndex(cx, cz)])
+            touched = true;
+    });
+    return touched;
+}
+
+static void addDanger(int cx, int cz, float from, float to)
+{
+    Danger& d = grid.danger[cellIndex(cx, cz)];
+    d.from = std::min(d.from, from);
+    d.to = std::max(d.to, to);
+}
+
+struct Burst {
+    double x, z, flameLife;
+    int flameCount;
+    double time;  // seconds until it goes off
+    bool done;
+};
+
+static double burstTime(const Bomb& bomb)
+{
+    if (bomb.fuse < 1000.0)
+        return std::max(bomb.fuse, 0.0);
+    return bomb.owner == player2.id ? OWN_DETONATOR_DELAY : 0.0;
+}
+
+// An enemy walks a cell in a fifth of a second and turns at random: the cells it can reach within a few
+// steps are unsafe for a while, sooner the nearer they are; the cells straight ahead of it longer.
+static void enemyDanger()
+{
+    static std::vector<int> depth, queue;
+    static const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    static const float soonest[4] = {0.0f, 0.0f, 0.1f, 0.3f};
+    for (const Enemy* enemy : enemies) {
+        int ex = cellOf(enemy->x), ez = cellOf(enemy->z);
+        if (!inGrid(ex, ez))
+            continue;
+        depth.assign(grid.flags.size(), -1);
+        queue.clear();
+        depth[cellIndex(ex, ez)] = 0;
+        queue.push_back(cellIndex(ex, ez));
+        for (size_t head = 0; head < queue.size(); ++head) {
+            int cell = queue[head];
+            int cx = cell % grid.width, cz = cell / grid.width;
+            addDanger(cx, cz, soonest[depth[cell]], 1.2f);
+            if (depth[cell] == 1)
+                grid.flags[cell] |= CELL_NEAR_ENEMY;
+            if (depth[cell] == 3)
+                continue;
+            for (const auto& step : steps) {
+                int nx = cx + step[0], nz = cz + step[1];
+                if (!inGrid(nx, nz) || depth[cellIndex(nx, nz)] >= 0 ||
+                    (grid.flags[cellIndex(nx, nz)] & (CELL_WALL | CELL_BLOCK | CELL_BOMB)))
+                    continue;
+                depth[cellIndex(nx, nz)] = depth[cell] + 1;
+                queue.push_back(cellIndex(nx, nz));
+            }
+        }
+        // It may be between two cells: the one it is heading into counts as its own.
+        int sx = (enemy->velX > 0) - (enemy->velX < 0), sz = (enemy->velZ > 0) - (enemy->velZ < 0);
+        for (int k = 1; k <= 4 && (sx || sz); ++k) {
+            int nx = ex + sx * k, nz = ez + sz * k;
+            if (!inGrid(nx, nz) || (grid.flags[cellIndex(nx, nz)] & (CELL_WALL | CELL_BLOCK)))
+                break;
+            addDanger(nx, nz, 0.0f, 1.2f);
+        }
+    }
+}
+
+void predictDanger(const PlannedBomb& planned, bool chains, bool enemiesHurt)
+{
+    static std::vector<Burst> bursts;
+    bursts.clear();
+    for (const Bomb* bomb : bombs)
+        bursts.push_back({bomb->x, bomb->z, bomb->flameLife, bomb->flameCount, burstTime(*bomb), false});
+    if (planned.active)
+        bursts.push_back({planned.x, planned.z, planned.flameLife, planned.flameCount, planned.fuse, false});
+
+    // Soonest first, so a chain passes its time on to the bombs its flames reach.
+    for (size_t round = 0; round < bursts.size(); ++round) {
+        Burst* next = nullptr;
+        for (Burst& b : bursts)
+            if (!b.done && (!next || b.time < next->time))
+                next = &b;
+        next->done = true;
+        float from = (float)next->time - 0.1f;
+        float to = (float)(next->time + next->flameLife) + AFTERGLOW;
+        forEachBlastCell(next->x, next->z, next->flameLife, next->flameCount, [&](int cx, int cz) {
+            addDanger(cx, cz, from, to);
+            if (!chains)
+                return;
+            for (Burst& other : bursts)
+                if (!other.done && cellOf(other.x) == cx && cellOf(other.z) == cz && other.time > next->time)
+                    other.time = next->time;
+        });
+    }
+
+    for (const Flame* flame : flames) {
+        double left = flame->lifeTime - (frameTime - flame->startTime);
+        if (left < 0.0)
+            continue;
+        walkFlame(flame->x, flame->z, flame->dirX, flame->dirZ, left * 20.0 + STEP_OVERSHOOT,
+                  [&](int cx, int cz) { addDanger(cx, cz, 0.0f, (float)left + AFTERGLOW); });
+    }
+
+    if (enemiesHurt)
+        enemyDanger();
+}

@@ -1,0 +1,54 @@
+// The computer's picture of the maze: what stands in each cell and when flames may touch it.
+#pragma once
+
+#include <vector>
+
+enum {
+    CELL_WALL = 1,
+    CELL_BLOCK = 2,
+    CELL_BOMB = 4,
+    CELL_POWER_UP = 8,  // a power-up a player can see: its block is gone
+    CELL_ENEMY = 16,
+    CELL_NEAR_ENEMY = 32,  // one step from an enemy
+};
+
+// A time window in seconds from now in which a flame or an enemy may reach the cell.
+struct Danger {
+    float from, to;
+};
+
+struct Grid {
+    int width = 0, height = 0;
+    std::vector<unsigned char> flags;
+    // One window per cell: the earliest start and latest end of everything that reaches it.
+    std::vector<Danger> danger;
+    // Good for the computer to burn: a block (it may hide something) or player 1.
+    std::vector<unsigned char> target;
+};
+
+extern Grid grid;
+
+const float NO_DANGER = 1e9f;
+
+inline bool inGrid(int cx, int cz) { return cx >= 0 && cz >= 0 && cx < grid.width && cz < grid.height; }
+inline int cellIndex(int cx, int cz) { return cz * grid.width + cx; }
+
+// Reads walls, blocks, bombs, visible power-ups and enemies into the grid and clears the danger.
+// False when the maze is empty or too large to think about.
+bool buildGrid();
+
+// The hypothetical bomb of a drop the computer considers.
+struct PlannedBomb {
+    bool active;
+    double x, z;
+    double fuse;
+    double flameLife;
+    int flameCount;
+};
+
+// Fills every cell's danger window from the bombs on the board (and the planned one), the flames
+// in flight and the enemies. With chains, a bomb inside another's blast goes off with it.
+void predictDanger(const PlannedBomb& planned, bool chains, bool enemiesHurt);
+
+// Whether a bomb at (x, z) would burn a cell marked in grid.target (walls and blocks stop its flames).
+bool blastTouchesTarget(double x, double z, double flameLife, int flameCount);

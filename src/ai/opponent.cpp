@@ -1,0 +1,431 @@
+// The computer opponent: keeps out of blasts, bombs blocks and player 1, collects power-ups, steers along a path.
+#include "ai/opponent.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "ai/grid.h"
+#include "shell/clock.h"
+#include "world/world.h"
+
+bool computerPlays = false;
+int computerStrength = STRENGTH_NORMAL;
+ComputerInput computerInput = {0, false, false};
+const char* computerIntent = "";
+
+struct Strength {
+    double reaction;  // game seconds between two looks at the world
+    int lookAhead;    // how many steps away it looks for something to do
+    bool chains;      // whether it foresees bombs setting off other bombs
+};
+static const Strength strengths[STRENGTH_COUNT] = {
+    {0.30, 6, false},
+    {0.12, 14, true},
+    {0.0, 1 << 20, true},
+};
+
+// A breadth-first search over the cells the computer can walk, kept between calls to spare allocations.
+struct Search {
+    std::vector<int> dist, parent, order;
+};
+static Search around, escape;
+static std::vector<Danger> knownDanger, blastDanger;
+
+static double sinceLook = 1e9;
+static double lastX, lastZ;
+static std::vector<int> path;  // cells from where the plan was made to its goal
+
+void resetComputer()
+{
+    sinceLook = 1e9;
+    path.clear();
+    computerInput = ComputerInput{0, false, false};
+}
+
+static int cellOf(double v) { return (int)std::floor(v); }
+static int cellX(int cell) { return cell % grid.width; }
+static int cellZ(int cell) { return cell / grid.width; }
+
+static double speed()
+{
+    double s = player2.walkSpeed;
+    if (player2.powerFlags & POWER_SPEED_UP)
+        s *= 3.0;
+    if (player2.powerFlags & POWER_SPEED_DOWN)
+        s *= 0.3;
+    return s;
+}
+
+// Seconds to cross one cell, with some slack for lining up at corners.
+static double cellSeconds() { return 1.2 / speed(); }
+
+static bool walkable(int cell, bool careful)
+{
+    unsigned char f = grid.flags[cell];
+    // Never into an enemy; beside one only when nothing better is left.
+    if ((f & (CELL_WALL | CELL_ENEMY)) || (careful && (f & CELL_NEAR_ENEMY)))
+        return false;
+    return (player2.powerFlags & (POWER_GHOST | POWER_GOD)) || !(f & (CELL_BLOCK | CELL_BOMB));
+}
+
+// Whether nothing is due in the cell while the computer passes through it around the given step.
+static bool passable(int cell, int step)
+{
+    const Danger& d = grid.danger[cell];
+    double t = cellSeconds();
+    double enter = (step - 0.5) * t - 0.1, leave = (step + 1) * t + 0.1;
+    return d.from > leave || d.to < enter;
+}
+
+// Whether the computer may stay in the cell once it arrives there at the given step.
+static bool restful(int cell, int step, const std::vector<Danger>& danger = grid.danger)
+{
+    const Danger& d = danger[cell];
+    return d.from >= NO_DANGER || d.to < (step - 0.5) * cellSeconds();
+}
+
+// Breadth-first from start, up to limit steps; with careful set, only through cells nothing is due in.
+static void search(Search& s, int start, bool careful, int limit)
+{
+    size_t n = grid.flags.size();
+    s.dist.assign(n, -1);
+    s.parent.assign(n, -1);
+    s.order.clear();
+    s.dist[start] = 0;
+    s.order.push_back(start);
+    static const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (size_t head = 0; head < s.order.size(); ++head) {
+        int cell = s.order[head];
+        int d = s.dist[cell];
+        if (d >= limit)
+            continue;
+        for (const auto& step : steps) {
+            int nx = cellX(cell) + step[0], nz = cellZ(cell) + step[1];
+            if (!inGrid(nx, nz))
+                continue;
+            int next = cellIndex(nx, nz);
+            if (s.dist[next] >= 0 || !walkable(next, !careful) || (careful && !passable(next, d + 1)))
+                continue;
+            s.dist[next] = d + 1;
+            s.parent[next] = cell;
+            s.order.push_back(next);
+        }
+    }
+}
+
+static void takePath(const Search& s, int goal)
+{
+    path.clear();
+    for (int cell = goal; cell >= 0; cell = s.parent[cell])
+        path.insert(path.begin(), cell);
+}
+
+// The nearest cell it can stay in; -1 when there is none.
+static int nearestRest(const Search& s)
+{
+    for (int cell : s.order)
+        if (restful(cell, s.dist[cell]))
+            return cell;
+    return -1;
+}
+
+// Out of the way of what is due: a clean way to a quiet cell, else any way that keeps off enemies to a
+// cell no flame will reach, else at least away from the enemies.
+static void flee(int here)
+{
+    search(around, here, true, 1 << 20);
+    int rest = nearestRest(around);
+    if (rest < 0) {
+        search(around, here, false, 1 << 20);
+        rest = nearestRest(around);
+        for (size_t i = 0; rest < 0 && i < around.order.size(); ++i) {
+            int cell = around.order[i];
+            if (restful(cell, around.dist[cell], blastDanger) && !(grid.flags[cell] & CELL_NEAR_ENEMY))
+                rest = cell;
+        }
+    }
+    if (rest >= 0)
+        takePath(around, rest);
+}
+
+static PlannedBomb bombAt(int cell)
+{
+    bool detonator = player2.powerFlags & POWER_DETONATOR;
+    // Our own remote bombs wait until we are clear; count them as going off soon all the same.
+    double fuse = detonator ? 1.5 : 3.0;
+    return PlannedBomb{true, cellX(cell) + 0.5, cellZ(cell) + 0.5, fuse, player2.fireRad,
+                       (player2.powerFlags & POWER_SUPER_BOMBS) ? 20 : 4};
+}
+
+// Where to wait out a bomb dropped in the cell, reached through escape; -1 when there is no way out.
+// With mindEnemies clear, the enemies' reach is left out of the timing (a bomb against a near enemy).
+static int escapeFrom(int cell, bool chains, bool mortal, bool mindEnemies = true)
+{
+    predictDanger(bombAt(cell), chains, mortal && mindEnemies);
+    unsigned char saved = grid.flags[cell];
+    grid.flags[cell] |= CELL_BOMB;  // once off it, we cannot walk back over our own bomb
+    search(escape, cell, true, 1 << 20);
+    grid.flags[cell] = saved;
+    int rest = mortal ? -1 : cell;
+    for (size_t i = 0; rest < 0 && i < escape.order.size(); ++i) {
+        int c = escape.order[i];
+        if (restful(c, escape.dist[c]) && !(grid.flags[c] & CELL_NEAR_ENEMY))
+            rest = c;
+    }
+    grid.danger = knownDanger;
+    return rest;
+}
+
+static bool canDrop()
+{
+    if (player2.powerFlags & POWER_UNLIMITED)
+        return true;
+    int own = 0;
+    for (const Bomb* bomb : bombs)
+        if (bomb->owner == player2.id)
+            ++own;
+    return own < player2.bombLimit;
+}
+
+static bool playerOneTarget()
+{
+    return player1.life == 1.0 && !(player1.powerFlags & POWER_GOD);
+}
+
+// Best cell reached by the search from which a bomb would burn a target: nearest first, then the
+// one nearer to player 1, so the blocks it opens lead towards him. -1 when none leaves a way out.
+static int bestBombCell(bool chains, bool mortal)
+{
+    int p1x = cellOf(player1.x), p1z = cellOf(player1.z);
+    int best = -1;
+    double bestScore = 1e18;
+    int tried = 0;
+    for (int cell : around.order) {
+        if (!restful(cell, around.dist[cell]))
+            continue;
+        double x = cellX(cell) + 0.5, z = cellZ(cell) + 0.5;
+        if (!blastTouchesTarget(x, z, player2.fireRad, (player2.powerFlags & POWER_SUPER_BOMBS) ? 20 : 4))
+            continue;
+        double score = around.dist[cell] + 0.5 * (std::abs(cellX(cell) - p1x) + std::abs(cellZ(cell) - p1z));
+        if (score >= bestScore)
+            continue;
+        // Escape checks cost a search each: only the few best candidates get one.
+        if (++tried > 6)
+            break;
+        if (escapeFrom(cell, chains, mortal) < 0)
+            continue;
+        best = cell;
+        bestScore = score;
+    }
+    return best;
+}
+
+enum Targets { PLAYER_ONE, ENEMIES, BLOCKS };
+
+static void markTarget(double x, double z)
+{
+    if (inGrid(cellOf(x), cellOf(z)))
+        grid.target[cellIndex(cellOf(x), cellOf(z))] = 1;
+}
+
+static void markTargets(Targets targets)
+{
+    std::fill(grid.target.begin(), grid.target.end(), 0);
+    if (targets == PLAYER_ONE) {
+        markTarget(player1.x, player1.z);
+        return;
+    }
+    // Every enemy killed makes the maze safer to walk.
+    if (targets == ENEMIES) {
+        for (const Enemy* enemy : enemies)
+            if (enemy->life == 1.0)
+                markTarget(enemy->x, enemy->z);
+        return;
+    }
+    // A block some flame is already due at needs no second bomb.
+    for (const Block* block : blocks) {
+        int x = cellOf(block->x), z = cellOf(block->z);
+        if (block->life == 1.0 && inGrid(x, z) && grid.danger[cellIndex(x, z)].from >= NO_DANGER)
+            grid.target[cellIndex(x, z)] = 1;
+    }
+}
+
+static bool wanted(int cell)
+{
+    for (const PowerUp* powerUp : powerUps)
+        if (cellOf(powerUp->x) == cellX(cell) && cellOf(powerUp->z) == cellZ(cell))
+            return powerUp->kind != KIND_SPEED_DOWN;  // slower is never better
+    return false;
+}
+
+// Goes to the cell, or drops a bomb and takes the way out when it is already there.
+static void bombFrom(int cell, int here, bool chains, bool mortal)
+{
+    if (cell != here) {
+        takePath(around, cell);
+        return;
+    }
+    int rest = escapeFrom(here, chains, mortal);
+    if (rest < 0)
+        return;
+    computerInput.drop = true;
+    takePath(escape, rest);
+}
+
+static void plan()
+{
+    path.clear();
+    if (!buildGrid())
+        return;
+    int hx = cellOf(player2.x), hz = cellOf(player2.z);
+    if (!inGrid(hx, hz))
+        return;
+    int here = cellIndex(hx, hz);
+    const Strength& s = strengths[computerStrength];
+    bool mortal = !(player2.powerFlags & POWER_GOD);
+    predictDanger(PlannedBomb{false, 0, 0, 0, 0, 0}, s.chains, false);
+    blastDanger = grid.danger;
+    if (mortal)
+        predictDanger(PlannedBomb{false, 0, 0, 0, 0, 0}, s.chains, true);
+    knownDanger = grid.danger;
+    bool drop = canDrop();
+
+    // First, out of the way of every flame that is due.
+    if (mortal && blastDanger[here].from < NO_DANGER) {
+        computerIntent = "flee blast";
+        flee(here);
+        return;
+    }
+    // An enemy closing in: a bomb between us burns it or stops it; otherwise keep away from it.
+    if (mortal && knownDanger[here].from < NO_DANGER) {
+        markTargets(ENEMIES);
+        if (drop && blastTouchesTarget(here % grid.width + 0.5, here / grid.width + 0.5, player2.fireRad,
+                                       (player2.powerFlags & POWER_SUPER_BOMBS) ? 20 : 4)) {
+            int rest = escapeFrom(here, s.chains, mortal, false);
+            if (rest >= 0) {
+                computerIntent = "bomb enemy";
+                computerInput.drop = true;
+                takePath(escape, rest);
+                return;
+            }
+        }
+        computerIntent = "flee enemy";
+        flee(here);
+        return;
+    }
+
+    // Clear of everything: a remote bomb of ours can go now. It counted as going off later, so the
+    // computer stays put until its next look sees the burst coming.
+    if (player2.powerFlags & POWER_DETONATOR)
+        for (const Bomb* bomb : bombs)
+            if (bomb->owner == player2.id) {
+                computerIntent = "detonate";
+                computerInput.detonate = true;
+                path.assign(1, here);
+                return;
+            }
+
+    search(around, here, true, s.lookAhead);
+
+    if (drop && playerOneTarget()) {
+        markTargets(PLAYER_ONE);
+        int cell = bestBombCell(s.chains, mortal);
+        computerIntent = "hunt";
+        if (cell >= 0) {
+            bombFrom(cell, here, s.chains, mortal);
+            return;
+        }
+    }
+    if (drop && !enemies.empty()) {
+        markTargets(ENEMIES);
+        int cell = bestBombCell(s.chains, mortal);
+        computerIntent = "stalk enemy";
+        if (cell >= 0 && around.dist[cell] <= 3) {
+            bombFrom(cell, here, s.chains, mortal);
+            return;
+        }
+    }
+    for (int cell : around.order)
+        if ((grid.flags[cell] & CELL_POWER_UP) && restful(cell, around.dist[cell]) && wanted(cell)) {
+            computerIntent = "power-up";
+            takePath(around, cell);
+            return;
+        }
+    if (drop) {
+        markTargets(BLOCKS);
+        int cell = bestBombCell(s.chains, mortal);
+        computerIntent = "open";
+        if (cell >= 0) {
+            bombFrom(cell, here, s.chains, mortal);
+            return;
+        }
+    }
+    // Nothing to burn in reach: close in on player 1.
+    int p1x = cellOf(player1.x), p1z = cellOf(player1.z);
+    int best = here, bestDist = std::abs(hx - p1x) + std::abs(hz - p1z);
+    for (int cell : around.order) {
+        int d = std::abs(cellX(cell) - p1x) + std::abs(cellZ(cell) - p1z);
+        if (d < bestDist && restful(cell, around.dist[cell])) {
+            best = cell;
+            bestDist = d;
+        }
+    }
+    computerIntent = "close in";
+    takePath(around, best);
+
+}
+
+// Direction bits that walk the path: line up with the middle of the cell, then step on.
+static unsigned steer()
+{
+    if (path.empty() || grid.width <= 0)
+        return 0;
+    int hx = cellOf(player2.x), hz = cellOf(player2.z);
+    int here = inGrid(hx, hz) ? cellIndex(hx, hz) : -1;
+    int target = path.front();
+    for (size_t i = 0; i < path.size(); ++i)
+        if (path[i] == here) {
+            target = i + 1 < path.size() ? path[i + 1] : here;
+            break;
+        }
+    double step = speed() * (frameDelta > 1.0 / 60 ? frameDelta : 1.0 / 60);
+    double tolerance = std::max(0.08, 0.6 * step);
+    double centreX = hx + 0.5, centreZ = hz + 0.5;
+    double tx = cellX(target) + 0.5, tz = cellZ(target) + 0.5;
+    auto towards = [](double d, unsigned plus, unsigned minus) { return d > 0 ? plus : minus; };
+    if (target == here) {
+        if (std::fabs(tx - player2.x) > tolerance)
+            return towards(tx - player2.x, DIR_POS_X, DIR_NEG_X);
+        if (std::fabs(tz - player2.z) > tolerance)
+            return towards(tz - player2.z, DIR_POS_Z, DIR_NEG_Z);
+        return 0;
+    }
+    if (cellX(target) != hx) {
+        if (std::fabs(centreZ - player2.z) > tolerance)
+            return towards(centreZ - player2.z, DIR_POS_Z, DIR_NEG_Z);
+        return towards(tx - player2.x, DIR_POS_X, DIR_NEG_X);
+    }
+    if (std::fabs(centreX - player2.x) > tolerance)
+        return towards(centreX - player2.x, DIR_POS_X, DIR_NEG_X);
+    return towards(tz - player2.z, DIR_POS_Z, DIR_NEG_Z);
+}
+
+void thinkComputer()
+{
+    computerInput = ComputerInput{0, false, false};
+    // Behind an overlay or while dying there is nothing to play.
+    if (!computerPlays || !twoPlayerMode || clockPaused || player2.life < 1.0)
+        return;
+    sinceLook += frameDelta;
+    // A jump means a new map or a respawn: the old plan is worthless.
+    bool moved = std::fabs(player2.x - lastX) > 1.0 || std::fabs(player2.z - lastZ) > 1.0;
+    lastX = player2.x;
+    lastZ = player2.z;
+    if (moved || path.empty() || sinceLook >= strengths[computerStrength].reaction) {
+        sinceLook = 0.0;
+        plan();
+    }
+    computerInput.moveBits = steer();
+}

@@ -1,0 +1,159 @@
+// The computer opponent, headless: it keeps out of blasts, escapes its own bombs, opens a way to what it wants.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "ai/opponent.h"
+#include "support/driver.h"
+#include "world/world.h"
+
+namespace {
+
+const double DT = 1.0 / 60;
+
+struct PlacedBomb {
+    double x, z, fuse, flameLife;
+};
+
+// A map, player 1 shut away in a pocket of his own, and the computer as player 2 made mortal at once.
+void startAgainstComputer(const char* map, int strength = STRENGTH_HARD)
+{
+    startPlay(map, true);
+    computerPlays = true;
+    computerStrength = strength;
+    resetComputer();
+    player1.life = 1.0;
+    player2.life = 1.0;
+}
+
+int bombsOf(const Actor& player)
+{
+    int n = 0;
+    for (const Bomb* bomb : bombs)
+        n += bomb->owner == player.id;
+    return n;
+}
+
+struct BlastCase {
+    const char* name;
+    const char* map;
+    std::vector<PlacedBomb> bombs;  // player 1's, already lit
+    double powerUpX;                // a bomb-limit power-up in plain sight, beyond the danger
+    double keepOutFromX, keepOutToX;  // row 1 is unsafe here while the first bomb is on the board
+};
+
+// Row 1 is a corridor; player 1 is walled in below, out of the computer's reach.
+const char* CORRIDOR =
+    "WWWWWWWWWWWW\n"
+    "Wp         W\n"
+    "WWWW WWWWWWW\n"
+    "WWWW WWWWWWW\n"
+    "WWWW WWWWWWW\n"
+    "WWWW WWWWWWW\n"
+    "WWWWWWWWWWPW\n"
+    "WWWWWWWWWWWW\n";
+
+TEST(Computer, NeverWalksIntoAKnownBlast)
+{
+    const BlastCase cases[] = {
+        // A bomb in the way: wait until it has burst and its flames are gone, then go on.
+        {"bomb in the corridor", CORRIDOR, {{6.5, 1.5, 1.0, 0.05}}, 9.5, 6.5 - 1.84, 6.5 + 1.84},
+        // A long-fused bomb in the side passage reaches across the corridor; a short-fused one below it
+        // lights it early. Crossing in the time its own fuse seems to allow would be death.
+        {"bomb lit by another", CORRIDOR, {{4.5, 3.5, 3.0, 0.1}, {4.5, 5.5, 0.45, 0.1}}, 9.5, 4.0, 5.0},
+    };
+    for (const BlastCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAgainstComputer(c.map);
+        for (const PlacedBomb& b : c.bombs)
+            placeBomb(b.x, b.z, player1.id, b.flameLife, b.fuse, 4);
+        addPowerUp(c.powerUpX, 1.5, KIND_BOMB_LIMIT);
+        Bomb* first = bombs.front();
+        bool firstOnBoard = true;
+        for (int frame = 0; frame < 8 * 60 && !powerUps.empty(); ++frame) {
+            runFrame(DT);
+            firstOnBoard = firstOnBoard && std::find(bombs.begin(), bombs.end(), first) != bombs.end();
+            if (firstOnBoard && std::fabs(player2.z - 1.5) < 0.5) {
+                ASSERT_FALSE(player2.x > c.keepOutFromX && player2.x < c.keepOutToX)
+                    << "in the blast at x " << player2.x << " frame " << frame;
+            }
+            ASSERT_EQ(player2.life, 1.0) << "hit at (" << player2.x << ", " << player2.z << ") frame " << frame;
+        }
+        EXPECT_TRUE(powerUps.empty()) << "it should fetch the power-up once the way is clear";
+    }
+}
+
+TEST(Computer, RunsFromABombDroppedUnderIt)
+{
+    startAgainstComputer(CORRIDOR);
+    player2.x = 5.5;
+    placeBomb(5.5, 1.5, player1.id, 0.1, 1.0, 4);
+    for (int frame = 0; frame < 3 * 60; ++frame) {
+        runFrame(DT);
+        ASSERT_EQ(player2.life, 1.0) << "hit at x " << player2.x << " frame " << frame;
+    }
+    EXPECT_TRUE(bombs.empty());
+}
+
+struct PocketCase {
+    const char* name;
+    const char* map;
+    bool escapePossible;
+};
+
+TEST(Computer, DropsOnlyWithAWayOut)
+{
+    const PocketCase cases[] = {
+        // Three cells before the block: a bomb beside it leaves the far end out of reach.
+        {"room to retreat", "WWWWWWW\nWp  B W\nWWWWWWW\nWWWWWPW\nWWWWWWW\n", true},
+        // Two cells: every cell is in reach of a bomb beside the block.
+        {"no room", "WWWWWW\nWp BBW\nWWWWWW\nWWWWPW\nWWWWWW\n", false},
+        // Around a corner the flames cannot follow.
+        {"corner", "WWWWWW\nW  BBW\nWpWWWW\nWWWWPW\nWWWWWW\n", true},
+    };
+    for (const PocketCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAgainstComputer(c.map);
+        size_t blocksBefore = blocks.size();
+        bool dropped = false;
+        for (int frame = 0; frame < 10 * 60; ++frame) {
+            runFrame(DT);
+            dropped = dropped || bombsOf(player2) > 0;
+            ASSERT_EQ(player2.life, 1.0) << "hit at (" << player2.x << ", " << player2.z << ") frame " << frame;
+        }
+        EXPECT_EQ(dropped, c.escapePossible);
+        EXPECT_EQ(blocks.size() < blocksBefore, c.escapePossible);
+    }
+}
+
+TEST(Computer, OpensABlockToReachAPowerUp)
+{
+    startAgainstComputer(
+        "WWWWWWWWW\n"
+        "Wp  B  W\n"
+        "WWWWWWWWW\n"
+        "WWWWWWWPW\n"
+        "WWWWWWWWW\n");
+    addPowerUp(6.5, 1.5, KIND_FIRE_RAD);
+    int frames = runUntil([] { return powerUps.empty() || player2.life != 1.0; }, 20 * 60, DT);
+    EXPECT_EQ(player2.life, 1.0);
+    EXPECT_TRUE(powerUps.empty()) << "still waiting after " << frames << " frames";
+    EXPECT_NEAR(player2.fireRad, 0.1, 1e-9);
+}
+
+TEST(Computer, HoldsNothingBehindAnOverlayOrInAOnePlayerGame)
+{
+    startAgainstComputer(CORRIDOR);
+    addPowerUp(9.5, 1.5, KIND_BOMB_LIMIT);
+    clockPaused = true;
+    runFrames(30, DT);
+    EXPECT_EQ(player2.moveBits, 0u);
+    EXPECT_DOUBLE_EQ(player2.x, 1.5);
+    clockPaused = false;
+    twoPlayerMode = false;
+    runFrames(30, DT);
+    EXPECT_EQ(player2.moveBits, 0u);
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+// Plays the computer against a player who stands still or walks at random, headless, on every shipped map.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "ai/opponent.h"
+#include "assets/catalogue.h"
+#include "input/keys.h"
+#include "shell/clock.h"
+#include "sim/drawn_frame.h"
+#include "sim/update.h"
+#include "world/flow.h"
+#include "world/map.h"
+#include "world/world.h"
+
+static double gameClock = 1000.0;
+
+static bool handFrequency(int64_t* ticksPerSecond)
+{
+    *ticksPerSecond = 1000000000;
+    return true;
+}
+
+static int64_t handRead()
+{
+    return (int64_t)std::llround((gameClock - 1000.0) * 1e9);
+}
+
+// One simulation step of 1/60 s as the game runs it: clock, update, the drawn frame's timers.
+static void step(double dt)
+{
+    gameClock += dt;
+    if (clockPaused) {
+        frameDelta = 0.0;
+    } else {
+        lastFrameTime = frameTime;
+        frameTime = lastClockValue = gameClock;
+        frameDelta = dt;
+    }
+    updateFrame();
+    drawnFrameTimers();
+}
+
+// The walker's own generator: the game's one must draw exactly what the game draws.
+static uint32_t walkerState = 1;
+static unsigned walkerNext()
+{
+    walkerState = walkerState * 1103515245u + 12345u;
+    return (walkerState >> 16) & 0x7fff;
+}
+
+enum Opponent { STANDS, WALKS };
+
+struct Tally {
+    int games = 0, wins = 0, losses = 0, draws = 0;
+    int lostOwn = 0, lostBomb = 0, lostEnemy = 0;
+    int killed = 0;  // lives player 1 lost to the computer's bombs
+};
+
+// Where flames were tested in this step: every flame before it moved, every bomb about to burst.
+struct Burner {
+    double x, z;
+    int owner;
+};
+static std::vector<Burner> burners;
+
+static void noteBurners()
+{
+    burners.clear();
+    for (const Flame* flame : flames)
+        burners.push_back({flame->x, flame->z, flame->owner});
+    for (const Bomb* bomb : bombs)
+        if (bomb->fuse <= 0.0)
+            burners.push_back({bomb->x, bomb->z, bomb->owner});
+}
+
+static const char* cause(const Actor& player)
+{
+    for (const Burner& b : burners)
+        if (std::fabs(b.x - player.x) < 0.5 && std::fabs(b.z - player.z) < 0.5)
+            return b.owner == player2.id ? "own" : "bomb";
+    return "enemy";
+}
+
+static bool startOnMap(int map)
+{
+    twoPlayerMode = true;
+    computerPlays = true;
+    resetComputer();
+    player1.lives = player2.lives = 3;
+    gameFlow(FLOW_NEW_GAME);
+    for (int m = 1; m < map; ++m)
+        gameFlow(FLOW_NEXT_MAP);
+    if (currentMap != map)
+        return false;
+    // A fresh game on this map: three lives each, no powers.
+    gameFlow(FLOW_RESTART);
+    gameFlow(FLOW_CONTINUE);
+    return true;
+}
+
+static void playGame(int map, Opponent opponent, double limit, Tally& tally)
+{
+    if (!startOnMap(map))
+        return;
+    tally.games += 1;
+    double walkerTurn = 0.0;
+    unsigned walkerBits = 0;
+    double wasLife = player2.life, wasLife1 = player1.life;
+    for (double t = 0.0; t < limit; t += 1.0 / 60) {
+        clearKeys();
+        if (opponent == WALKS) {
+            if (t >= walkerTurn) {
+                static const unsigned dirs[4] = {DIR_POS_X, DIR_NEG_X, DIR_POS_Z, DIR_NEG_Z};
+                walkerBits = dirs[walkerNext() % 4];
+                walkerTurn = t + 0.3 + (walkerNext() % 8) * 0.1;
+            }
+            specialKeys[KEY_RIGHT - 1] = walkerBits & DIR_POS_X;
+            specialKeys[KEY_LEFT - 1] = walkerBits & DIR_NEG_X;
+            specialKeys[KEY_DOWN - 1] = walkerBits & DIR_POS_Z;
+            specialKeys[KEY_UP - 1] = walkerBits & DIR_NEG_Z;
+        }
+        noteBurners();
+        step(1.0 / 60);
+        if (wasLife == 1.0 && player2.life < 1.0) {
+            const char* why = cause(player2);
+            if (!strcmp(why, "own"))
+                tally.lostOwn += 1;
+            else if (!strcmp(why, "bomb"))
+                tally.lostBomb += 1;
+            else
+                tally.lostEnemy += 1;
+        }
+        wasLife = player2.life;
+        if (wasLife1 == 1.0 && player1.life < 1.0 && !strcmp(cause(player1), "own"))
+            tally.killed += 1;
+        wasLife1 = player1.life;
+        if (screenState == SCREEN_P1_DIE) {
+            tally.wins += 1;
+            return;
+        }
+        if (screenState == SCREEN_P2_DIE) {
+            tally.losses += 1;
+            return;
+        }
+    }
+    tally.draws += 1;
+}
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        fprintf(stderr, "usage: %s RUN_FOLDER [GAMES_PER_MAP] [SECONDS_PER_GAME] [MAP]\n", argv[0]);
+        return 2;
+    }
+    if (chdir(argv[1]) != 0) {
+        fprintf(stderr, "Cannot enter %s\n", argv[1]);
+        return 2;
+    }
+    int games = argc > 2 ? atoi(argv[2]) : 20;
+    double limit = argc > 3 ? atof(argv[3]) : 180.0;
+    int only = argc > 4 ? atoi(argv[4]) : 0;  // one map, or all of them
+
+    // The game's own lines would drown the tables: they go to /dev/null, the tables to the real output.
+    FILE* out = fdopen(dup(1), "w");
+    if (!freopen("/dev/null", "w", stdout))
+        return 2;
+    clockCounter = ClockCounter{handFrequency, handRead};
+    initClock();
+    startSound();
+
+    int maps = 0;
+    for (int m = 1; m < 100; ++m) {
+        char path[64];
+        mapPath(path, sizeof path, m);
+        if (access(path, R_OK) != 0)
+            break;
+        maps = m;
+    }
+    static const char* names[STRENGTH_COUNT] = {"easy", "normal", "hard"};
+    for (int s = 0; s < STRENGTH_COUNT; ++s) {
+        computerStrength = s;
+        fprintf(out, "\n%s: %d games a map, %.0f s each at most\n", names[s], games, limit);
+        fprintf(out, "map  opponent  wins  losses  draws  lives lost: own bomb  other bomb  enemy  player 1 burnt\n");
+    for (int m = 1; m <= maps; ++m)
+        if (!only || m == only)
+            for (Opponent o : {STANDS, WALKS}) {
+                Tally tally;
+                for (int g = 0; g < games; ++g)
+                    playGame(m, o, limit, tally);
+                fprintf(out, "%02d   %-8s  %4d  %6d  %5d  %20d  %10d  %5d  %14d\n", m, o == STANDS ? "stands" : "walks",
+                        tally.wins, tally.losses, tally.draws, tally.lostOwn, tally.lostBomb, tally.lostEnemy, tally.killed);
+                fflush(out);
+            }
+    }
+    return 0;
+}
