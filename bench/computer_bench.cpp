@@ -1,0 +1,90 @@
+// Computer opponent benchmark: one full look at the world (danger, searches, escape checks) on the largest map.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "ai/opponent.h"
+#include "assets/catalogue.h"
+#include "input/keys.h"
+#include "shell/clock.h"
+#include "sim/drawn_frame.h"
+#include "sim/update.h"
+#include "world/flow.h"
+#include "world/world.h"
+
+static double benchClock = 1000.0;
+
+static bool handFrequency(int64_t* ticksPerSecond)
+{
+    *ticksPerSecond = 1000000000;
+    return true;
+}
+
+static int64_t handRead()
+{
+    return (int64_t)std::llround((benchClock - 1000.0) * 1e9);
+}
+
+static void step()
+{
+    benchClock += 1.0 / 60;
+    lastFrameTime = frameTime;
+    frameTime = lastClockValue = benchClock;
+    frameDelta = 1.0 / 60;
+    updateFrame();
+    drawnFrameTimers();
+}
+
+// Map 10, the computer at its strongest against a player who walks a fixed pattern, played for the
+// given game seconds; then every look is timed at that moment of the game.
+static void BM_ComputerLooks(benchmark::State& state)
+{
+    static bool ready = false;
+    if (!ready) {
+        if (chdir(KABUMI_GAME_DIR) != 0) {
+            state.SkipWithError("no run folder");
+            return;
+        }
+        clockCounter = ClockCounter{handFrequency, handRead};
+        initClock();
+        startSound();
+        ready = true;
+    }
+    // The game's own lines would mix with the figures: they go to /dev/null while the game is set up.
+    fflush(stdout);
+    int console = dup(1);
+    int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, 1);
+    twoPlayerMode = true;
+    computerPlays = true;
+    computerStrength = STRENGTH_HARD;
+    resetComputer();
+    gameFlow(FLOW_NEW_GAME);
+    for (int m = 1; m < 10; ++m)
+        gameFlow(FLOW_NEXT_MAP);
+    gameFlow(FLOW_RESTART);
+    gameFlow(FLOW_CONTINUE);
+    int frames = (int)(state.range(0) * 60);
+    static const int pattern[4] = {KEY_RIGHT, KEY_DOWN, KEY_LEFT, KEY_UP};
+    for (int f = 0; f < frames; ++f) {
+        clearKeys();
+        specialKeys[pattern[(f / 40) % 4] - 1] = true;
+        step();
+    }
+    clearKeys();
+    fflush(stdout);
+    dup2(console, 1);
+    close(console);
+    close(quiet);
+    for (auto _ : state)
+        thinkComputer();  // at full strength every call is a full look
+    state.counters["bombs"] = (double)bombs.size();
+    state.counters["enemies"] = (double)enemies.size();
+    state.counters["blocks"] = (double)blocks.size();
+}
+BENCHMARK(BM_ComputerLooks)->Arg(0)->Arg(5)->Arg(10)->Arg(20)->Arg(40)->Arg(80)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
