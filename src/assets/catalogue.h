@@ -72,3 +72,5 @@ extern int player2Lists;
 extern int enemyLists;
 extern int powerUpLists;
 extern int exitList;
+// Under the start banner of a game against the computer: its strength, one list per strength.
+extern int computerLabelLists;

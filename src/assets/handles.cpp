@@ -58,6 +58,7 @@ int player2Lists;
 int enemyLists;
 int powerUpLists;
 int exitList;
+int computerLabelLists;
 
 void startSound()
 {

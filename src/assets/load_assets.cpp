@@ -48,6 +48,7 @@ static void loadModels()
 struct Textures {
     unsigned ui, digitsAlpha, info, finish, p1Die, p2Die, pause, progress, start, gameOver;
     unsigned digits, players, floor, blocks, varius, variusAlpha;
+    unsigned computer;
 };
 
 static void loadTextures(Textures& t)
@@ -68,6 +69,7 @@ static void loadTextures(Textures& t)
     t.blocks = loadTexture("./textures/blocks.bmp");
     t.varius = loadTexture("./textures/varius.bmp");
     t.variusAlpha = loadAlphaTexture("./textures/varius.bmp", "./textures/variusA.bmp");
+    t.computer = loadAlphaTexture("./textures/l_computer.bmp", "./textures/l_computerA.bmp");
 }
 
 // The ground: 300 x 300 cells around the maze, the floor texture repeated 150 times each way.
@@ -102,6 +104,9 @@ static void unitQuad()
 
 enum { TINTED = 0, WHITE = 1 };
 
+// The strength labels stand in rows of a quarter of l_computer.bmp, top row first.
+const int COMPUTER_LABELS = 3;
+
 static void beginList(int list, unsigned texture, bool white)
 {
     glNewList(list, GL_COMPILE);
@@ -114,6 +119,24 @@ static void compileModel(int list, unsigned texture, bool white, const char* mod
 {
     beginList(list, texture, white);
     drawModel(modelNamed(model));
+    glEndList();
+}
+
+// A strip 1.2 wide just under the banner of the start screen, showing one row of the label picture.
+static void compileLabel(int list, unsigned texture, int row)
+{
+    float top = 1.0f - row * 0.25f, bottom = top - 0.25f;
+    beginList(list, texture, WHITE);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, bottom);
+    glVertex3f(-0.6f, -0.4375f, 0.0f);
+    glTexCoord2f(1.0f, bottom);
+    glVertex3f(0.6f, -0.4375f, 0.0f);
+    glTexCoord2f(1.0f, top);
+    glVertex3f(0.6f, -0.3625f, 0.0f);
+    glTexCoord2f(0.0f, top);
+    glVertex3f(-0.6f, -0.3625f, 0.0f);
+    glEnd();
     glEndList();
 }
 
@@ -175,6 +198,9 @@ static void compileLists(const Textures& t)
     powerUpLists = compileGroup(12, t.digits, TINTED, powerUpModels);
     exitList = glGenLists(1);
     compileModel(exitList, t.varius, WHITE, "exit");
+    computerLabelLists = glGenLists(COMPUTER_LABELS);
+    for (int k = 0; k < COMPUTER_LABELS; ++k)
+        compileLabel(computerLabelLists + k, t.computer, k);
 }
 
 static void setGlState()

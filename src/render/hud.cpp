@@ -1,6 +1,7 @@
 // Heads-up display: the panel, both players' numbers, the map number, the power icons and the overlay.
 #include <GL/gl.h>
 
+#include "ai/opponent.h"
 #include "assets/catalogue.h"
 #include "render/render.h"
 #include "world/world.h"
@@ -92,4 +93,6 @@ void drawHud()
     glTranslatef(0.0f, 0.0f, 0.01f);
     if (screenState != SCREEN_NONE)
         glCallList(overlayLists + screenState - 1);
+    if (screenState == SCREEN_START && computerPlays && twoPlayerMode)
+        glCallList(computerLabelLists + computerStrength);
 }

@@ -34,7 +34,7 @@ static std::vector<Overlay> overlays()
 {
     return {
         {"l_start.bmp", {255, 200, 60},
-         {{"KABUMI", 8, {255, 214, 80}}, {"PRESS SPACE TO START", 3, WHITE}, {"F1: HELP   1/2: PLAYERS", 2, HINT}}},
+         {{"KABUMI", 8, {255, 214, 80}}, {"PRESS SPACE TO START", 3, WHITE}, {"F1: HELP  1/2: PLAYERS  3: COMPUTER", 2, HINT}}},
         {"l_pause.bmp", {90, 200, 255}, {{"PAUSED", 8, {140, 220, 255}}, {"PRESS SPACE TO GO ON", 3, WHITE}}},
         {"l_progress.bmp", {110, 230, 110},
          {{"LEVEL COMPLETE", 5, {150, 255, 140}}, {"PRESS SPACE FOR THE NEXT MAP", 2, WHITE}}},
@@ -117,4 +117,34 @@ void generateOverlays(const std::string& root)
     saveTexture(root, "l_alpha.bmp", overlayMask());
     for (const Overlay& o : overlays())
         saveTexture(root, o.file, overlayPicture(o));
+}
+
+// The computer's strength under the start banner: one dark rounded label a row, in l_computer.bmp,
+// four rows of 32 pixels (the last unused) so each row is a quarter of the texture.
+void generateComputerLabels(const std::string& root)
+{
+    struct Label {
+        const char* text;
+        Rgb colour;
+    };
+    static const Label labels[] = {
+        {"COMPUTER: EASY", {120, 230, 110}},
+        {"COMPUTER: NORMAL", {255, 214, 80}},
+        {"COMPUTER: HARD", {255, 110, 80}},
+    };
+    const int width = 512, rowHeight = 32, scale = 3;
+    Picture p(width, 4 * rowHeight), mask(width, 4 * rowHeight);
+    for (int row = 0; row < 3; ++row) {
+        const Label& l = labels[row];
+        int w = textWidth(l.text, scale);
+        Rect box = {width / 2 - w / 2 - 14, row * rowHeight + 1, w + 28, rowHeight - 2};
+        fillRoundRect(p, box, 8, shadeRgb(l.colour, 0.45f));
+        fillRoundRect(p, {box.x + 2, box.y + 2, box.w - 4, box.h - 4}, 6, {20, 22, 40});
+        fillRoundRect(mask, box, 8, {255, 255, 255});
+        int y = box.y + (box.h - textHeight(scale)) / 2;
+        drawText(p, width / 2 - w / 2 + 2, y + 2, l.text, scale, {4, 4, 10});
+        drawText(p, width / 2 - w / 2, y, l.text, scale, l.colour);
+    }
+    saveTexture(root, "l_computer.bmp", p);
+    saveTexture(root, "l_computerA.bmp", mask);
 }

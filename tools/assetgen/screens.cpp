@@ -6,5 +6,6 @@ void generateScreens(const std::string& root)
 {
     generatePanel(root);
     generateOverlays(root);
+    generateComputerLabels(root);
     generateInfoScreen(root);
 }
