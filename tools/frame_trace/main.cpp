@@ -152,6 +152,8 @@ std::string readFile(const std::string& path)
 void play(const Run& run, bool perFrame)
 {
     std::string mapText = readFile(run.map);
+    // Ids only grow in the game: start every game's count afresh so earlier games leave no mark.
+    nextActorId = 3;
     startPlay(mapText.c_str(), run.two);
     Dice dice{(uint32_t)mapText.size() * 2654435761u + (run.two ? 7u : 0u)};
     Dice lengths{12345u};
