@@ -23,77 +23,11 @@
 #include "support/driver.h"
 #include "support/sound_recorder.h"
 #include "support/world_fixture.h"
-#include "world/camera.h"
+#include "support/world_hash.h"
 #include "world/random.h"
 #include "world/world.h"
 
 namespace {
-
-// FNV-1a over raw bytes: every double is hashed bit for bit, so a last-digit difference shows.
-struct Hash {
-    uint64_t value = 1469598103934665603ull;
-    void bytes(const void* data, size_t size)
-    {
-        const unsigned char* p = (const unsigned char*)data;
-        for (size_t i = 0; i < size; ++i) {
-            value ^= p[i];
-            value *= 1099511628211ull;
-        }
-    }
-    template <class T>
-    void add(const T& v)
-    {
-        bytes(&v, sizeof v);
-    }
-    void text(const std::string& s)
-    {
-        bytes(s.data(), s.size());
-        add(s.size());
-    }
-};
-
-void hashActor(Hash& h, const Actor& a)
-{
-    h.add(a.id);
-    h.add(a.x), h.add(a.z), h.add(a.spawnX), h.add(a.spawnZ), h.add(a.velX), h.add(a.velZ);
-    h.add(a.angle), h.add(a.walkSpeed), h.add(a.life), h.add(a.lives), h.add(a.moveBits);
-    h.add(a.powerFlags), h.add(a.bombLimit), h.add(a.fireRad);
-}
-
-int explosions = 0;
-
-void hashFrame(Hash& h)
-{
-    h.add(randomState), h.add(frameTime), h.add(frameDelta), h.add(lastFrameTime);
-    h.add(currentMap), h.add(twoPlayerMode), h.add(clockPaused), h.add(screenState);
-    hashActor(h, player1);
-    hashActor(h, player2);
-    h.add(levelExit.x), h.add(levelExit.z), h.add(levelExit.open), h.add(levelExit.pulse);
-    h.add(camera.targetX), h.add(camera.targetZ);
-    h.add(walls.size());
-    for (const Block* b : blocks)
-        h.add(b->x), h.add(b->z), h.add(b->life);
-    for (const Bomb* b : bombs)
-        h.add(b->x), h.add(b->z), h.add(b->fuse), h.add(b->bounce), h.add(b->solid), h.add(b->owner),
-            h.add(b->flameLife), h.add(b->flameCount);
-    for (const Flame* f : flames)
-        h.add(f->owner), h.add(f->x), h.add(f->z), h.add(f->dirX), h.add(f->dirZ), h.add(f->startTime),
-            h.add(f->lifeTime);
-    for (const Enemy* e : enemies) {
-        hashActor(h, *e);
-        h.add(e->turnTime);
-    }
-    for (const PowerUp* p : powerUps)
-        h.add(p->x), h.add(p->z), h.add(p->kind);
-    for (const SoundCall& call : soundCalls) {
-        h.text(call.op);
-        h.add(call.channel);
-        h.text(call.sample);
-        h.add(call.value);
-        explosions += call.op == "play" && call.sample == "explo";
-    }
-    clearSoundCalls();
-}
 
 // The script's own dice, apart from the game's generator.
 struct Dice {
@@ -157,10 +91,10 @@ void play(const Run& run, bool perFrame)
     startPlay(mapText.c_str(), run.two);
     Dice dice{(uint32_t)mapText.size() * 2654435761u + (run.two ? 7u : 0u)};
     Dice lengths{12345u};
-    Hash h;
+    WorldHash h;
     int frames = 0;
     double played = 0.0, nextChoice = 0.0;
-    explosions = 0;
+    int explosions = 0;
     ConsoleCapture console;
     while (played < 90.0) {
         double delta = run.delta > 0.0 ? run.delta : (1 + lengths.roll(1000)) / 60000.0;
@@ -179,7 +113,7 @@ void play(const Run& run, bool perFrame)
         runFrame(delta);
         played += delta;
         ++frames;
-        hashFrame(h);
+        explosions += hashWorld(h);
         if (perFrame)
             fprintf(stderr, "%d %016llx\n", frames, (unsigned long long)h.value);
     }
