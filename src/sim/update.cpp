@@ -5,7 +5,7 @@
 
 #include "ai/opponent.h"
 #include "assets/catalogue.h"
-#include "assets/sound.h"
+#include "sound/sound.h"
 #include "input/keys.h"
 #include "sim/bombs.h"
 #include "sim/enemies.h"
