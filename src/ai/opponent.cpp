@@ -61,19 +61,19 @@ static double speed()
 // Seconds to cross one cell, with some slack for lining up at corners.
 static double cellSeconds() { return 1.2 / speed(); }
 
-static bool walkable(int cell, bool careful)
+static bool walkable(int cell, bool besideEnemies)
 {
     unsigned char f = grid.flags[cell];
     // Never into an enemy; beside one only when nothing better is left.
-    if ((f & (CELL_WALL | CELL_ENEMY)) || (careful && (f & CELL_NEAR_ENEMY)))
+    if ((f & (CELL_WALL | CELL_ENEMY)) || (!besideEnemies && (f & CELL_NEAR_ENEMY)))
         return false;
     return (player2.powerFlags & (POWER_GHOST | POWER_GOD)) || !(f & (CELL_BLOCK | CELL_BOMB));
 }
 
 // Whether nothing is due in the cell while the computer passes through it around the given step.
-static bool passable(int cell, int step)
+static bool passable(int cell, int step, const std::vector<Danger>& danger)
 {
-    const Danger& d = grid.danger[cell];
+    const Danger& d = danger[cell];
     double t = cellSeconds();
     double enter = (step - 0.5) * t - 0.1, leave = (step + 1) * t + 0.1;
     return d.from > leave || d.to < enter;
@@ -86,9 +86,13 @@ static bool restful(int cell, int step, const std::vector<Danger>& danger = grid
     return d.from >= NO_DANGER || d.to < (step - 0.5) * cellSeconds();
 }
 
-// Breadth-first from start, up to limit steps; with careful set, only through cells nothing is due in.
-static void search(Search& s, int start, bool careful, int limit)
+// How a search treats what is due: every flame and enemy, only the flames, or nothing at all.
+enum Care { MIND_ALL, MIND_FLAMES, MIND_NOTHING };
+
+// Breadth-first from start, up to limit steps, only through cells where nothing it minds is due.
+static void search(Search& s, int start, Care care, int limit)
 {
+    const std::vector<Danger>& danger = care == MIND_FLAMES ? blastDanger : grid.danger;
     size_t n = grid.flags.size();
     s.dist.assign(n, -1);
     s.parent.assign(n, -1);
@@ -106,7 +110,8 @@ static void search(Search& s, int start, bool careful, int limit)
             if (!inGrid(nx, nz))
                 continue;
             int next = cellIndex(nx, nz);
-            if (s.dist[next] >= 0 || !walkable(next, !careful) || (careful && !passable(next, d + 1)))
+            if (s.dist[next] >= 0 || !walkable(next, care != MIND_ALL) ||
+                (care != MIND_NOTHING && !passable(next, d + 1, danger)))
                 continue;
             s.dist[next] = d + 1;
             s.parent[next] = cell;
@@ -131,19 +136,25 @@ static int nearestRest(const Search& s)
     return -1;
 }
 
-// Out of the way of what is due: a clean way to a quiet cell, else any way that keeps off enemies to a
-// cell no flame will reach, else at least away from the enemies.
+// Out of the way of what is due: a clean way to a quiet cell; else, by a way clear of flames if there
+// is one, to the cell no flame reaches that enemies would take longest to get to.
 static void flee(int here)
 {
-    search(around, here, true, 1 << 20);
+    search(around, here, MIND_ALL, 1 << 20);
     int rest = nearestRest(around);
-    if (rest < 0) {
-        search(around, here, false, 1 << 20);
-        rest = nearestRest(around);
-        for (size_t i = 0; rest < 0 && i < around.order.size(); ++i) {
-            int cell = around.order[i];
-            if (restful(cell, around.dist[cell], blastDanger) && !(grid.flags[cell] & CELL_NEAR_ENEMY))
+    for (Care care : {MIND_FLAMES, MIND_NOTHING}) {
+        if (rest >= 0)
+            break;
+        search(around, here, care, 1 << 20);
+        double best = -1e9;
+        for (int cell : around.order) {
+            if (!restful(cell, around.dist[cell], blastDanger))
+                continue;
+            double score = std::min(knownDanger[cell].from, 5.0f) - 0.05 * around.dist[cell];
+            if (score > best) {
+                best = score;
                 rest = cell;
+            }
         }
     }
     if (rest >= 0)
@@ -166,7 +177,7 @@ static int escapeFrom(int cell, bool chains, bool mortal, bool mindEnemies = tru
     predictDanger(bombAt(cell), chains, mortal && mindEnemies);
     unsigned char saved = grid.flags[cell];
     grid.flags[cell] |= CELL_BOMB;  // once off it, we cannot walk back over our own bomb
-    search(escape, cell, true, 1 << 20);
+    search(escape, cell, MIND_ALL, 1 << 20);
     grid.flags[cell] = saved;
     int rest = mortal ? -1 : cell;
     for (size_t i = 0; rest < 0 && i < escape.order.size(); ++i) {
@@ -327,7 +338,7 @@ static void plan()
                 return;
             }
 
-    search(around, here, true, s.lookAhead);
+    search(around, here, MIND_ALL, s.lookAhead);
 
     if (drop && playerOneTarget()) {
         markTargets(PLAYER_ONE);

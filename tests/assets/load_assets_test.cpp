@@ -1,4 +1,5 @@
-// Start-up loading against recorded GL: the textures, the 62 display lists and what each one holds.
+// Start-up loading against recorded GL: the textures, the 65 display lists and what each one holds.
+#include <cmath>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -28,7 +29,8 @@ const char* const modelFiles[] = {
 };
 const char* const textureFiles[] = {"ui",      "uiA",        "digits",  "digitsA", "l_info",     "l_finish",
                                     "l_p1Die", "l_p2Die",    "l_pause", "l_progress", "l_start", "l_gameOver",
-                                    "l_alpha", "players",    "floor",   "blocks",  "varius",     "variusA"};
+                                    "l_alpha", "players",    "floor",   "blocks",  "varius",     "variusA",
+                                    "l_computer", "l_computerA"};
 
 // What one compiled list did: its texture, whether it set white itself, and what it drew.
 struct CompiledList {
@@ -48,6 +50,8 @@ std::string contentOf(const std::vector<GlRecord>& body)
                 return "floor";
             if (r.args[0] == -1.0)
                 return "unit";
+            if (std::fabs(r.args[0] + 0.6) < 1e-6)
+                return "label";
             return modelFiles[(int)r.args[0]];
         }
     return "";
@@ -91,7 +95,7 @@ protected:
                          "v " + x + " 0 0\nv 0 1 0\nv 0 0 1\nvt 0 0\nvn 0 1 0\nf 1/1/1 2/1/1 3/1/1\n");
         }
         // First pixel: red is the file's place in textureFiles, blue (the alpha of a mask) 100 more.
-        for (int i = 0; i < 18; ++i)
+        for (int i = 0; i < 20; ++i)
             folder.write("textures/" + std::string(textureFiles[i]) + ".bmp", solidBmp(4, 4, {(uint8_t)(100 + i), 0, (uint8_t)i}));
         folder.write("maps/01.map", "WWWWW\nWP EW\nWWWWW\n");
         char here[4096];
@@ -118,7 +122,7 @@ struct ExpectedList {
 };
 
 enum { UI = 1, DIGITS_ALPHA, INFO, FINISH, P1_DIE, P2_DIE, PAUSE, PROGRESS, START, GAME_OVER, DIGITS, PLAYERS,
-       FLOOR, BLOCKS, VARIUS, VARIUS_ALPHA };
+       FLOOR, BLOCKS, VARIUS, VARIUS_ALPHA, COMPUTER };
 
 TEST_F(LoadAssetsTest, CompilesEveryListWithItsTextureColourAndContent)
 {
@@ -146,18 +150,21 @@ TEST_F(LoadAssetsTest, CompilesEveryListWithItsTextureColourAndContent)
     for (int k = 0; k < 12; ++k)
         expected.push_back({&powerUpLists, k, DIGITS, false, modelFiles[19 + k]});
     expected.push_back({&exitList, 0, VARIUS, true, "exit"});
-    ASSERT_EQ(expected.size(), 62u);
+    for (int k = 0; k < 3; ++k)
+        expected.push_back({&computerLabelLists, k, COMPUTER, true, "label"});
+    ASSERT_EQ(expected.size(), 65u);
 
     printedBy([] { loadAssets(); });
     std::vector<CompiledList> lists = compiledLists();
-    ASSERT_EQ(lists.size(), 62u);
+    ASSERT_EQ(lists.size(), 65u);
     for (size_t i = 0; i < lists.size(); ++i) {
         const ExpectedList& e = expected[i];
         EXPECT_EQ(lists[i].name, *e.global + e.offset) << i;
         EXPECT_EQ(lists[i].texture, e.texture) << i << " " << e.content;
         EXPECT_EQ(lists[i].white, e.white) << i << " " << e.content;
         EXPECT_EQ(lists[i].content, e.content) << i;
-        bool quad = std::string(e.content) == "floor" || std::string(e.content) == "unit";
+        bool quad = std::string(e.content) == "floor" || std::string(e.content) == "unit" ||
+                    std::string(e.content) == "label";
         EXPECT_EQ(lists[i].calls, quad ? "btvtvtvtve" : "btnvtnvtnve") << i << " " << e.content;
     }
     EXPECT_EQ(player1.model, player1Lists);
@@ -173,21 +180,22 @@ TEST_F(LoadAssetsTest, GroupsComeFromOneGenListsEach)
     for (const GlRecord& r : glRecords)
         if (r.op == "genLists")
             ranges.push_back(r.args[0]);
-    EXPECT_EQ(ranges, (std::vector<double>{1, 2, 1, 12, 7, 8, 1, 6, 1, 1, 3, 3, 3, 12, 1}));
+    EXPECT_EQ(ranges, (std::vector<double>{1, 2, 1, 12, 7, 8, 1, 6, 1, 1, 3, 3, 3, 12, 1, 3}));
 }
 
 TEST_F(LoadAssetsTest, TexturesComeFromTheirFilesInOrder)
 {
     printedBy([] { loadAssets(); });
     // Colour file, mask file (-1 for a plain texture) of each upload.
-    const int files[16][2] = {{0, 1},  {2, 3},  {4, -1},  {5, 12},  {6, 12},  {7, 12},  {8, 12},  {9, 12},
-                              {10, 12}, {11, 12}, {2, -1}, {13, -1}, {14, -1}, {15, -1}, {16, -1}, {16, 17}};
+    const int files[17][2] = {{0, 1},   {2, 3},   {4, -1},  {5, 12},  {6, 12},  {7, 12},
+                              {8, 12},  {9, 12},  {10, 12}, {11, 12}, {2, -1},  {13, -1},
+                              {14, -1}, {15, -1}, {16, -1}, {16, 17}, {18, 19}};
     std::vector<std::vector<double>> uploads;
     for (const GlRecord& r : glRecords)
         if (r.op == "texImage")
             uploads.push_back(r.args);
-    ASSERT_EQ(uploads.size(), 16u);
-    for (int t = 0; t < 16; ++t) {
+    ASSERT_EQ(uploads.size(), 17u);
+    for (int t = 0; t < 17; ++t) {
         bool alpha = files[t][1] >= 0;
         std::vector<double> first = {(double)files[t][0], 0, 100.0 + files[t][0]};
         if (alpha)
@@ -213,11 +221,10 @@ TEST_F(LoadAssetsTest, StateFirstAndWhiteBeforeTheActorGroups)
     EXPECT_EQ(glRecords[4].args[0], GL_TEXTURE_2D);
     EXPECT_EQ(glRecords[5].args[0], 1);
     EXPECT_EQ(glRecords[6].args, (std::vector<double>{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}));
-    // Outside any list, just before each actor group's glGenLists.
+    // Outside any list, just before each actor group's glGenLists (the strength labels need none).
     int found = 0;
     for (size_t i = 1; i < glRecords.size(); ++i)
-        if (glRecords[i].op == "genLists" && glRecords[i].args[0] == 3) {
-            EXPECT_EQ(glRecords[i - 1].op, "color");
+        if (glRecords[i].op == "genLists" && glRecords[i].args[0] == 3 && glRecords[i - 1].op == "color") {
             EXPECT_EQ(glRecords[i - 1].args, (std::vector<double>{1, 1, 1, 1}));
             ++found;
         }
