@@ -1,10 +1,10 @@
 // Start-up loading against recorded GL: the textures, the 65 display lists and what each one holds.
-#include <cmath>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <GL/gl.h>
 
+#include <cmath>
 #include <map>
 
 #include "asset_files.h"
