@@ -5,6 +5,7 @@
 
 #include "assets/catalogue.h"
 #include "assets/sound.h"
+#include "render/fire_trail.h"
 #include "shell/clock.h"
 #include "world/camera.h"
 #include "world/random.h"
@@ -90,6 +91,7 @@ void clearLevel()
     deleteAll(walls);
     deleteAll(bombs);
     deleteAll(flames);
+    clearFireMarks();
     deleteAll(enemies);
     deleteAll(powerUps);
     resetForLevel(player1);
