@@ -37,20 +37,20 @@ static void drawFlameModel(double x, double z, double width, double height, doub
 // Where a flame passed: full height at once, then sinking and fading over half a second.
 static void drawTrailMark(const FireMark& mark, double fade, double phase)
 {
-    double width = 0.8 - 0.25 * fade;
+    double width = 1.0 - 0.3 * fade;
     double height = (1.0 - 0.75 * fade) * flicker(phase);
     drawFlameModel(mark.x, mark.z, width, height, phase * 90.0, 1.0 - fade * fade);
 }
 
-// The bomb's own cell: a fireball that swells past the cell within a tenth of a second, then dies down.
+// The bomb's own cell: a fireball two cells wide at once, swelling a little further, then dying down.
 static void drawBurst(const FireMark& mark, double fade, double phase)
 {
     double grown = 1.0 - (1.0 - fade) * (1.0 - fade) * (1.0 - fade);
-    double width = 1.2 + 1.1 * grown;
-    double height = (1.7 - 1.3 * fade) * flicker(phase);
+    double width = 2.0 + 0.8 * grown;
+    double height = (1.8 - 1.4 * fade) * flicker(phase);
     double alpha = 1.0 - std::pow(fade, 1.5);
-    drawFlameModel(mark.x, mark.z, width, height, 0.0, alpha);
-    drawFlameModel(mark.x, mark.z, width * 0.8, height * 1.2, 45.0, alpha);
+    for (int k = 0; k < 3; ++k)
+        drawFlameModel(mark.x, mark.z, width * (1.0 - 0.2 * k), height * (1.0 + 0.2 * k), 30.0 * k, alpha);
 }
 
 // A hit block burns while it sinks: flames round it that die down with its life.
