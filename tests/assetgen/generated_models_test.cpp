@@ -117,7 +117,7 @@ TEST(GeneratedModels, ModelsFitTheirPlaceInTheWorld)
         {"p2_body", 0.4f, 0.0f, 1.0f, 0.4f}, {"p2_helmet", 0.4f, 0.6f, 1.05f, 0.4f}, {"p2_foot", 0.12f, 0.0f, 0.2f, 0.25f},
         {"e_body", 0.4f, 0.0f, 1.0f, 0.4f},  {"e_helmet", 0.4f, 0.5f, 1.05f, 0.4f},  {"e_foot", 0.12f, 0.0f, 0.2f, 0.26f},
         {"wall", 0.5f, 0.0f, 1.0f, 0.5f},    {"b_", 0.5f, 0.0f, 1.1f, 0.5f},         {"bomb", 0.3f, 0.0f, 0.9f, 0.3f},
-        {"fire", 0.52f, 0.0f, 0.9f, 0.52f},  {"exit", 0.14f, 0.0f, 0.3f, 0.14f},     {"p_", 0.26f, -0.26f, 0.26f, 0.26f},
+        {"fire", 0.52f, 0.0f, 0.9f, 0.52f},  {"exit", 0.19f, 0.0f, 0.4f, 0.19f},     {"p_", 0.26f, -0.26f, 0.26f, 0.26f},
     };
     for (const std::string& name : modelNames())
         for (const Fit& fit : fits) {
@@ -243,7 +243,8 @@ Point vertexOf(const ObjFile& obj, int v)
     return {obj.positions[3 * v], obj.positions[3 * v + 1], obj.positions[3 * v + 2]};
 }
 
-// Whether the ray from o along d meets the triangle a b c (ahead of o).
+// Whether the ray from o along d meets the triangle a b c (ahead of o); a ray along a shared edge
+// counts as meeting both.
 bool rayHits(Point o, Point d, Point a, Point b, Point c)
 {
     Point e1 = {b.x - a.x, b.y - a.y, b.z - a.z}, e2 = {c.x - a.x, c.y - a.y, c.z - a.z};
@@ -253,11 +254,12 @@ bool rayHits(Point o, Point d, Point a, Point b, Point c)
         return false;
     Point t = {o.x - a.x, o.y - a.y, o.z - a.z};
     double u = (t.x * p.x + t.y * p.y + t.z * p.z) / det;
-    if (u < 0.0 || u > 1.0)
+    const double edge = 1e-9;
+    if (u < -edge || u > 1.0 + edge)
         return false;
     Point q = {t.y * e1.z - t.z * e1.y, t.z * e1.x - t.x * e1.z, t.x * e1.y - t.y * e1.x};
     double v = (d.x * q.x + d.y * q.y + d.z * q.z) / det;
-    if (v < 0.0 || u + v > 1.0)
+    if (v < -edge || u + v > 1.0 + edge)
         return false;
     return (e2.x * q.x + e2.y * q.y + e2.z * q.z) / det > 1e-9;
 }

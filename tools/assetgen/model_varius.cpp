@@ -117,13 +117,13 @@ Mesh fire()
 
 // The way out: a low stone ring round a swirling portal, with a glowing arrow pointing up. The game
 // lifts the open exit 0.2 and pulses it up to twice as wide, and it may still lie under its block: at
-// that largest size it stays inside the smallest block that can hide it (the kennel: walls 0.3 from
-// its centre and 0.38 high, under a gable that narrows to its ridge at 0.68).
+// that largest size it stays inside the smallest block that can hide it (the kennel: walls 0.38 from
+// its centre and 0.42 high, under a gable that narrows to its ridge at 0.74).
 Mesh exitHatch()
 {
     Mesh m = newMesh();
     const int sides = 12;
-    const float outer = 0.135f, inner = 0.1f, rimTop = 0.06f, floorY = 0.035f;
+    const float outer = 0.165f, inner = 0.125f, rimTop = 0.07f, floorY = 0.04f;
     addFrustum(m, 0, outer, rimTop, outer - 0.01f, sides, shaded(VM_EXIT_STONE), false, false);
     for (int k = 0; k < sides; ++k) {
         float a0 = 360.0f * k / sides, a1 = 360.0f * (k + 1) / sides;
@@ -142,8 +142,8 @@ Mesh exitHatch()
         uvs.push_back(rectUv(m, EXIT_PORTAL, 0.5f + 0.47f * std::cos(a), 0.5f + 0.47f * std::sin(a)));
     }
     addPolygonUv(m, disc, uvs);
-    addFrustum(m, 0.04f, 0.022f, 0.15f, 0.022f, 6, shaded(VM_EXIT_GLOW), false, false);
-    addFrustum(m, 0.15f, 0.06f, 0.27f, 0, 6, shaded(VM_EXIT_GLOW));
+    addFrustum(m, 0.05f, 0.028f, 0.2f, 0.028f, 6, shaded(VM_EXIT_GLOW), false, false);
+    addFrustum(m, 0.2f, 0.08f, 0.36f, 0, 6, shaded(VM_EXIT_GLOW));
     return m;
 }
 

@@ -1,10 +1,12 @@
 // Burst shots: the game's own drawing of a bomb's burst at chosen moments, on a hand-driven clock, as PNGs.
 // Run under an X server (e.g. xvfb-run):  kabumi_burst_shots RUN_FOLDER OUT_FOLDER
-// Writes burst_<ms>.png (four flames, reach 3) and super_<ms>.png (twenty flames, reach 3) at several
-// moments after the explosion; every run draws the same pictures.
+// Writes burst_<ms>.png (four flames, reach 3) and super_<ms>.png (twenty flames, reach 3) at moments
+// after the explosion, then exit_covered.png and exit_open.png (the open exit at its largest pulse, under
+// its block and uncovered). Every run draws the same pictures.
 #include <GL/freeglut.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -102,6 +104,30 @@ void burst(const char* name, int flameCount)
     }
 }
 
+// The open exit at its largest pulse, still under its block and then with the block gone.
+void openExit()
+{
+    gameFlow(FLOW_RESTART);
+    gameFlow(FLOW_CONTINUE);
+    camera.targetX = levelExit.x;
+    for (int i = 0; i < 150; ++i)
+        frame();
+    // Frames until the pulse's sine is near its top: the exit is then twice as wide.
+    while (!levelExit.open || std::sin(levelExit.pulse + 1.0 / 6.0) < 0.99)
+        frame();
+    save("exit_covered");
+    for (auto it = blocks.begin(); it != blocks.end(); ++it)
+        if ((*it)->x == levelExit.x && (*it)->z == levelExit.z) {
+            delete *it;
+            blocks.erase(it);
+            break;
+        }
+    frame();
+    while (std::sin(levelExit.pulse + 1.0 / 6.0) < 0.99)
+        frame();
+    save("exit_open");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -135,6 +161,7 @@ int main(int argc, char** argv)
     camera.distance = camera.distanceBase = -120;  // a little nearer, as the screenshots of the game are
     burst("burst", 4);
     burst("super", 20);
+    openExit();
     std::filesystem::remove_all(scratch);
     return 0;
 }
