@@ -1,7 +1,7 @@
 // Burst shots: the game's own drawing of a bomb's burst at chosen moments, on a hand-driven clock, as PNGs.
 // Run under an X server (e.g. xvfb-run):  kabumi_burst_shots RUN_FOLDER OUT_FOLDER
-// Writes burst_<ms>.png (four flames, reach 3) and super_<ms>.png (twenty flames, reach 3) at moments
-// after the explosion, then exit_covered.png and exit_open.png (the open exit at its largest pulse, under
+// Writes burst_<ms>.png (four flames, reach 3), super_<ms>.png (twenty flames, reach 3) and
+// super1_<ms>.png (twenty flames, reach 1, as at the start of a game) at moments after the explosion, then exit_covered.png and exit_open.png (the open exit at its largest pulse, under
 // its block and uncovered). Every run draws the same pictures.
 #include <GL/freeglut.h>
 #include <unistd.h>
@@ -82,14 +82,14 @@ void save(const std::string& name)
 }
 
 // One bomb in the middle of the yard, set off at once; pictures at the given milliseconds after it bursts.
-void burst(const char* name, int flameCount)
+void burst(const char* name, int flameCount, double flameLife)
 {
     gameFlow(FLOW_RESTART);
     gameFlow(FLOW_CONTINUE);
     for (int i = 0; i < 150; ++i)  // past the player's blinking start
         frame();
     player1.powerFlags |= POWER_GOD;  // the player watches from where he started
-    placeBomb(6.5, 4.5, player1.id, 0.15, 0.0, flameCount);
+    placeBomb(6.5, 4.5, player1.id, flameLife, 0.0, flameCount);
     bombs.back()->fuse = 0.0;
     frame();  // the drawn frame takes the fuse below zero
     frame();  // the bomb pass sets it off
@@ -159,8 +159,9 @@ int main(int argc, char** argv)
     clockCounter = ClockCounter{handFrequency, handRead};
     loadAssets();
     camera.distance = camera.distanceBase = -120;  // a little nearer, as the screenshots of the game are
-    burst("burst", 4);
-    burst("super", 20);
+    burst("burst", 4, 0.15);
+    burst("super", 20, 0.15);
+    burst("super1", 20, 0.05);
     openExit();
     std::filesystem::remove_all(scratch);
     return 0;
