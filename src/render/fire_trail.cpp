@@ -42,5 +42,6 @@ double markFade(const FireMark& mark, double now)
 
 bool anyFireMark(double now)
 {
-    return newestMark > 0.0 && now - newestMark < FIRE_MARK_LIFE;
+    double age = now - newestMark;
+    return newestMark > 0.0 && age >= 0.0 && age < FIRE_MARK_LIFE;
 }

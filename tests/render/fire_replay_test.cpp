@@ -94,15 +94,7 @@ uint64_t frameDigest()
 // One frame as the game runs it (clock step, update, drawn frame) with the drawn frame chosen by mode.
 void playFrame(DrawMode mode, int* marksDrawn)
 {
-    const double delta = 1.0 / 60.0;
-    driverClock += delta;
-    if (clockPaused) {
-        frameDelta = 0.0;
-    } else {
-        lastFrameTime = frameTime;
-        frameTime = lastClockValue = driverClock;
-        frameDelta = delta;
-    }
+    stepClock(1.0 / 60.0);
     updateFrame();
     if (mode == NOT_DRAWN) {
         drawnFrameTimers();
