@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "assets/catalogue.h"
-#include "assets/sound.h"
 #include "render/fire_trail.h"
+#include "sound/sound.h"
 #include "shell/clock.h"
 #include "world/camera.h"
 #include "world/random.h"
