@@ -2,6 +2,8 @@
 // a burst at the bomb; burning, charring blocks; the GL state left as the rest of the scene expects.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "render/draw_fixture.h"
@@ -199,4 +201,50 @@ TEST_F(DrawTest, WithoutFireNothingChangesInTheScene)
         EXPECT_NE(call.op, "depthMask");
     }
     EXPECT_TRUE(effectsDrawn().empty());
+}
+
+// Counts the allocations made while `counting` is set; everything else goes to malloc as usual.
+static bool countingAllocations;
+static long allocationsCounted;
+
+void* operator new(size_t size)
+{
+    if (countingAllocations)
+        ++allocationsCounted;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, size_t) noexcept
+{
+    std::free(p);
+}
+
+TEST_F(DrawTest, DrawingASuperBombsFireAllocatesNothing)
+{
+    startPlay(CROSS);
+    player1.powerFlags = POWER_GOD;
+    placeBomb(2.5, 2.5, player1.id, 0.15, 0.0, 20);
+    bombs.back()->fuse = -0.001;
+    drawWorld();  // the recorder's own matrix stack grows once
+    long drawn = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        stepClock(1.0 / 60.0);
+        updateFrame();
+        clearGlCalls();
+        glCalls.reserve(100000);  // the recording itself must not count
+        allocationsCounted = 0;
+        countingAllocations = true;
+        drawWorld();
+        countingAllocations = false;
+        EXPECT_EQ(allocationsCounted, 0) << "frame " << frame;
+        drawn += (long)effectsDrawn().size();
+    }
+    EXPECT_GT(drawn, 1000);
 }
