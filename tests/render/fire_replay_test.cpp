@@ -12,7 +12,7 @@
 #include "render/render.h"
 #include "shell/clock.h"
 #include "sim/drawn_frame.h"
-#include "sim/update.h"
+#include "sim/frame_steps.h"
 #include "support/driver.h"
 #include "support/sound_recorder.h"
 #include "world/random.h"
@@ -91,11 +91,12 @@ uint64_t frameDigest()
     return d.h;
 }
 
-// One frame as the game runs it (clock step, update, drawn frame) with the drawn frame chosen by mode.
-void playFrame(DrawMode mode, int* marksDrawn)
+// One frame as the game runs it (clock step, its simulation steps, drawn frame) with the drawn frame
+// chosen by mode.
+void playFrame(DrawMode mode, double delta, int* marksDrawn)
 {
-    stepClock(1.0 / 60.0);
-    updateFrame();
+    stepClock(delta);
+    updateDrawnFrame();
     if (mode == NOT_DRAWN) {
         drawnFrameTimers();
         return;
@@ -123,7 +124,7 @@ const Step SCRIPT[] = {
 };
 const int FRAMES = 1200;
 
-std::vector<uint64_t> playScript(DrawMode mode, int* marksDrawn)
+std::vector<uint64_t> playScript(DrawMode mode, double delta, int* marksDrawn)
 {
     startPlay(YARD);
     player1.fireRad = 0.1;
@@ -144,7 +145,7 @@ std::vector<uint64_t> playScript(DrawMode mode, int* marksDrawn)
             if (step.bomb)
                 holdKey(13);
         }
-        playFrame(mode, marksDrawn);
+        playFrame(mode, delta, marksDrawn);
         releaseKey(13);
         trace.push_back(frameDigest());
     }
@@ -155,21 +156,24 @@ std::vector<uint64_t> playScript(DrawMode mode, int* marksDrawn)
 
 }  // namespace
 
+// At 60 frames a second each drawn frame is one step; at 20 each is three, whose flames all leave marks.
 TEST_F(DrawTest, FireEffectsNeverChangeRecordsRandomDrawsOrSounds)
 {
-    int drawnMarks = 0, wipedMarks = 0, headless = 0;
-    explosions = 0;
-    std::vector<uint64_t> notDrawn = playScript(NOT_DRAWN, &headless);
-    std::vector<uint64_t> drawn = playScript(DRAWN, &drawnMarks);
-    std::vector<uint64_t> withoutMarks = playScript(DRAWN_WITHOUT_MARKS, &wipedMarks);
+    for (double delta : {1.0 / 60.0, 1.0 / 20.0}) {
+        SCOPED_TRACE(delta);
+        int drawnMarks = 0, wipedMarks = 0, headless = 0;
+        explosions = 0;
+        std::vector<uint64_t> notDrawn = playScript(NOT_DRAWN, delta, &headless);
+        std::vector<uint64_t> drawn = playScript(DRAWN, delta, &drawnMarks);
+        std::vector<uint64_t> withoutMarks = playScript(DRAWN_WITHOUT_MARKS, delta, &wipedMarks);
 
-    // The script does set off bombs and burn blocks, and the marks of their fire are drawn.
-    EXPECT_GE(explosions, 3 * 3);
-    EXPECT_GT(drawnMarks, wipedMarks + 100);
-
-    ASSERT_EQ(drawn.size(), notDrawn.size());
-    for (size_t frame = 0; frame < drawn.size(); ++frame) {
-        ASSERT_EQ(drawn[frame], notDrawn[frame]) << "frame " << frame;
-        ASSERT_EQ(withoutMarks[frame], notDrawn[frame]) << "frame " << frame;
+        // The script does set off bombs and burn blocks, and the marks of their fire are drawn.
+        EXPECT_GE(explosions, 3 * 3);
+        EXPECT_GT(drawnMarks, wipedMarks + 100);
+        ASSERT_EQ(drawn.size(), notDrawn.size());
+        for (size_t frame = 0; frame < drawn.size(); ++frame) {
+            ASSERT_EQ(drawn[frame], notDrawn[frame]) << "frame " << frame;
+            ASSERT_EQ(withoutMarks[frame], notDrawn[frame]) << "frame " << frame;
+        }
     }
 }

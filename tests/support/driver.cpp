@@ -8,6 +8,7 @@
 #include "input/keys.h"
 #include "shell/clock.h"
 #include "sim/drawn_frame.h"
+#include "sim/frame_steps.h"
 #include "sim/update.h"
 #include "support/sound_recorder.h"
 #include "support/world_fixture.h"
@@ -98,7 +99,7 @@ void stepClock(double delta)
 void runFrame(double delta)
 {
     stepClock(delta);
-    updateFrame();
+    updateDrawnFrame();
     drawnFrameTimers();
 }
 

@@ -18,7 +18,7 @@
 #include "assets/load_assets.h"
 #include "render/render.h"
 #include "shell/clock.h"
-#include "sim/update.h"
+#include "sim/frame_steps.h"
 #include "world/camera.h"
 #include "world/flow.h"
 #include "world/world.h"
@@ -59,7 +59,7 @@ std::string outFolder;
 void frame()
 {
     handTicks += TICKS_PER_FRAME;
-    updateFrame();
+    updateDrawnFrame();
     display();
 }
 
