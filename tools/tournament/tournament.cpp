@@ -154,7 +154,7 @@ static void playGame(int map, Opponent opponent, double limit, Tally& tally)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        fprintf(stderr, "usage: %s RUN_FOLDER [GAMES_PER_MAP] [SECONDS_PER_GAME] [MAP]\n", argv[0]);
+        fprintf(stderr, "usage: %s RUN_FOLDER [GAMES_PER_MAP] [SECONDS_PER_GAME] [MAP or 0 for all] [STRENGTH 0-2]\n", argv[0]);
         return 2;
     }
     if (chdir(argv[1]) != 0) {
@@ -164,6 +164,7 @@ int main(int argc, char** argv)
     int games = argc > 2 ? atoi(argv[2]) : 20;
     double limit = argc > 3 ? atof(argv[3]) : 180.0;
     int only = argc > 4 ? atoi(argv[4]) : 0;  // one map, or all of them
+    int firstStrength = argc > 5 ? atoi(argv[5]) : 0, lastStrength = argc > 5 ? atoi(argv[5]) : STRENGTH_COUNT - 1;
 
     // The game's own lines would drown the tables: they go to /dev/null, the tables to the real output.
     FILE* out = fdopen(dup(1), "w");
@@ -182,7 +183,7 @@ int main(int argc, char** argv)
         maps = m;
     }
     static const char* names[STRENGTH_COUNT] = {"easy", "normal", "hard"};
-    for (int s = 0; s < STRENGTH_COUNT; ++s) {
+    for (int s = firstStrength; s <= lastStrength && s < STRENGTH_COUNT; ++s) {
         computerStrength = s;
         fprintf(out, "\n%s: %d games a map, %.0f s each at most\n", names[s], games, limit);
         fprintf(out, "map  opponent  wins  losses  draws  lives lost: own bomb  other bomb  enemy  player 1 burnt\n");
