@@ -1,6 +1,6 @@
 #!/bin/bash
-# Pictures of the real game for players: the start screen, a one-player game, the help screen and a
-# two-player game, taken under a private Xvfb into docs/screenshots/.
+# Pictures of the real game for players: the start screen, a one-player game, the help screen, a
+# two-player game and a game against the computer, taken under a private Xvfb into docs/screenshots/.
 # Usage: scripts/screenshots.sh [build folder (default build)]
 set -euo pipefail
 
@@ -72,6 +72,14 @@ press Tab
 hold 0.2 Left d
 sleep 0.3
 shot two_players
+
+# Against the computer: key 3 twice shows the next strength on the start screen, then a few seconds of play.
+press 3
+press 3
+shot computer_start
+press space
+sleep 9
+shot versus_computer
 
 press Escape
 for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done

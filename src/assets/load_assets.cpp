@@ -122,20 +122,21 @@ static void compileModel(int list, unsigned texture, bool white, const char* mod
     glEndList();
 }
 
-// A strip 1.2 wide just under the banner of the start screen, showing one row of the label picture.
+// A strip 1.2 wide just under the banner of the start screen, a little nearer than the banner so it
+// passes the depth test, showing one row of the label picture.
 static void compileLabel(int list, unsigned texture, int row)
 {
     float top = 1.0f - row * 0.25f, bottom = top - 0.25f;
     beginList(list, texture, WHITE);
     glBegin(GL_QUADS);
     glTexCoord2f(0.0f, bottom);
-    glVertex3f(-0.6f, -0.4375f, 0.0f);
+    glVertex3f(-0.6f, -0.4375f, 0.002f);
     glTexCoord2f(1.0f, bottom);
-    glVertex3f(0.6f, -0.4375f, 0.0f);
+    glVertex3f(0.6f, -0.4375f, 0.002f);
     glTexCoord2f(1.0f, top);
-    glVertex3f(0.6f, -0.3625f, 0.0f);
+    glVertex3f(0.6f, -0.3625f, 0.002f);
     glTexCoord2f(0.0f, top);
-    glVertex3f(-0.6f, -0.3625f, 0.0f);
+    glVertex3f(-0.6f, -0.3625f, 0.002f);
     glEnd();
     glEndList();
 }
