@@ -6,6 +6,7 @@
 #include <string>
 
 #include "sound/sound.h"
+#include "ai/opponent.h"
 #include "input/keys.h"
 #include "support/driver.h"
 #include "support/sound_recorder.h"
@@ -193,6 +194,57 @@ TEST(Commands, OneAndTwoChooseTheModeHomeKeepsIt)
     runFrame();
     EXPECT_TRUE(twoPlayerMode);
     EXPECT_EQ(currentMap, 2);
+}
+
+TEST(Commands, ThreeStartsAGameAgainstTheComputerAndPickedAgainItsStrength)
+{
+    MapFolder folder;
+    folder.write(1, "WWWWWWW\nWP   pW\nWWWWWWW\n");
+    startPlay("P\n");
+    ConsoleCapture two;
+    tapKey('2');
+    std::string twoLines = two.text();
+
+    ConsoleCapture three;
+    tapKey('3');
+    EXPECT_EQ(three.text(), twoLines) << "the same lines as a two-player game";
+    EXPECT_TRUE(twoPlayerMode);
+    EXPECT_TRUE(computerPlays);
+    EXPECT_EQ(screenState, SCREEN_START);
+    // Again on the start screen: the strengths in turn; Home keeps the computer, 2 and 1 dismiss it.
+    int first = computerStrength;
+    {
+        ConsoleCapture quiet;
+        for (int k = 1; k <= STRENGTH_COUNT; ++k) {
+            tapKey('3');
+            EXPECT_EQ(computerStrength, (first + k) % STRENGTH_COUNT);
+        }
+        tapSpecial(KEY_HOME);
+        EXPECT_TRUE(computerPlays);
+        tapKey('2');
+        EXPECT_FALSE(computerPlays);
+        tapKey('3');
+        tapKey('1');
+    }
+    EXPECT_FALSE(computerPlays);
+    EXPECT_FALSE(twoPlayerMode);
+}
+
+TEST(Commands, PlayerTwosKeysAreInertWhileTheComputerPlays)
+{
+    startPlay("WWWWWWWWW\nWP     pW\nWWWWWWWWW\n", true);
+    computerPlays = true;
+    computerStrength = STRENGTH_EASY;
+    player2.life = 1.0;
+    holdKey('a');
+    holdKey(9);
+    runFrames(10, 1.0 / 60);
+    EXPECT_TRUE(bombs.empty()) << "Tab dropped a bomb for the computer";
+    EXPECT_EQ(player2.moveBits & DIR_NEG_X, computerInput.moveBits & DIR_NEG_X);
+    computerPlays = false;
+    runFrames(1, 1.0 / 60);
+    EXPECT_EQ(bombs.size(), 1u) << "back to the keyboard";
+    EXPECT_TRUE(player2.moveBits & DIR_NEG_X);
 }
 
 void reportSoundShutdown()
