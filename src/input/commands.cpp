@@ -42,11 +42,13 @@ static void changeFov(double step)
     printf("FOV:%f\n", camera.fov);
 }
 
+void (*endProcess)(int status) = exit;
+
 static void quit()
 {
     clearLevel();
     stopSound();
-    exit(0);
+    endProcess(0);
 }
 
 // A frozen clock gives frameDelta 0: such a frame prints rate 0 and stays out of the average.
