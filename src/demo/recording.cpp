@@ -182,7 +182,7 @@ Step readBody(Cursor& in, Record& r, int64_t& lastClock)
         Step s = in.signedNumber(change, CLOCK_LIMIT);
         if (s != STEP_OK)
             return s;
-        r.a = lastClock + change;  // both at most 2^62 in size: no overflow
+        r.a = lastClock + change;  // both below 2^62 in size: no overflow
         if (r.a > CLOCK_LIMIT || r.a < -CLOCK_LIMIT) {
             in.why = "a clock reading out of range";
             return STEP_DAMAGED;

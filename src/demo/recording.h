@@ -53,8 +53,8 @@ void writeChecksum(std::string& out, uint64_t checksum);
 
 // Largest magnitude of a mouse coordinate, button or state the reader accepts.
 const int64_t MOUSE_LIMIT = 1000000;
-// Largest magnitude of a tick counter reading: far from overflowing the clock's differences.
-const int64_t CLOCK_LIMIT = (int64_t)1 << 62;
+// Largest magnitude of a tick counter reading or change: sums and differences of two never overflow.
+const int64_t CLOCK_LIMIT = ((int64_t)1 << 62) - 1;
 
 // ---- Reading ----
 enum ReadStatus {

@@ -195,6 +195,11 @@ static void runFrame(void (*drawFrame)())
     }
     cursor = frameEnd() + 1;
     std::string own = takeConsole();
+    if (quitSeen) {
+        // The quit's update has run out: the console is the program's own again.
+        setConsoleKeeping(true);
+        setConsoleEcho(true);
+    }
     if (frame == 0 && headlessRun) {
         // The start-up adds the platform's lines (sound device, asset files) that only a live game prints.
         if (!linesAmong(own, expected))
