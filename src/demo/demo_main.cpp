@@ -15,7 +15,7 @@
 #include "render/render.h"
 #include "shell/game_window.h"
 #include "shell/window.h"
-#include "sim/update.h"
+#include "sim/frame_steps.h"
 #include "world/world.h"
 
 static const char* const usage =
@@ -82,7 +82,7 @@ static void recMotion(int x, int y)
 static void recIdle()
 {
     recordCallback(REC_UPDATE);
-    updateFrame();
+    updateDrawnFrame();
     recordCallbackDone();
 }
 

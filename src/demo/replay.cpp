@@ -7,7 +7,7 @@
 #include "render/render.h"
 #include "shell/clock.h"
 #include "sim/drawn_frame.h"
-#include "sim/update.h"
+#include "sim/frame_steps.h"
 #include "world/flow.h"
 #include "world/state_hash.h"
 #include "world/world.h"
@@ -147,7 +147,7 @@ static void dispatch(const Record& r, void (*drawFrame)())
         mouseMotion((int)r.a, (int)r.b);
         break;
     case REC_UPDATE:
-        updateFrame();
+        updateDrawnFrame();
         break;
     default:
         drawFrame();

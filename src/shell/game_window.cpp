@@ -7,10 +7,11 @@
 #include "input/keys.h"
 #include "render/render.h"
 #include "shell/window.h"
+#include "sim/frame_steps.h"
 #include "sim/update.h"
 
 const GameCallbacks gameCallbacks = {keyDown,     keyUp,       specialDown, specialUp, mouseButton,
-                                     mouseMotion, updateFrame, reshape,     display};
+                                     mouseMotion, updateDrawnFrame, reshape, display};
 
 static void redisplayWindow()
 {

@@ -13,7 +13,7 @@
 #include "input/keys.h"
 #include "render/render.h"
 #include "shell/clock.h"
-#include "sim/update.h"
+#include "sim/frame_steps.h"
 #include "support/world_fixture.h"
 #include "world/world.h"
 
@@ -109,7 +109,7 @@ int recordGame(const char* path, const std::vector<Event>& events, int frames)
         drawHeadless();
         recordFrameEnd();
         recordCallback(REC_UPDATE);
-        updateFrame();
+        updateDrawnFrame();
         recordCallbackDone();
     }
     finishRecorder();
