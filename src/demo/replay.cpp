@@ -20,6 +20,7 @@ static int64_t lastReading;
 static int64_t originReading;
 static bool quitSeen;
 static bool stopped;
+static bool finished;  // the game ended (quit or end record): nothing more to run whatever follows
 static ReplaySummary summary;
 
 static void diverge(const char* reason)
@@ -86,7 +87,7 @@ void beginReplay(const Recording& r, bool headless)
     cursor = 0;
     frame = 0;
     lastReading = originReading = 0;
-    quitSeen = stopped = false;
+    quitSeen = stopped = finished = false;
     summary = ReplaySummary();
     teeConsole(!headless);
     takeConsole();
@@ -212,7 +213,8 @@ static void runFrame(void (*drawFrame)())
     if (quitSeen && !endSeen)
         diverge("the replay quit here; the recorded game went on");
     ++frame;
-    if (quitSeen || endSeen || frame >= recording->frameEnds.size())
+    finished = quitSeen || endSeen;
+    if (finished || frame >= recording->frameEnds.size())
         stopped = true;
 }
 
@@ -231,6 +233,12 @@ bool replayFrame(void (*drawFrame)())
     runFrame(drawFrame);
     ++summary.frames;
     return !stopped;
+}
+
+void followReplay(const Recording& longer)
+{
+    recording = &longer;
+    stopped = finished || frame >= recording->frameEnds.size();
 }
 
 double nextFrameSeconds()

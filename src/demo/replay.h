@@ -23,6 +23,9 @@ void beginReplay(const Recording& recording, bool headless);
 void endReplayStartUp();
 // Runs the next frame; drawFrame does the display callback's work. Returns false once nothing is left to run.
 bool replayFrame(void (*drawFrame)());
+// Goes on with the same recording read again after it grew (a game still being recorded): the frames
+// replayed so far must be the start of longer.
+void followReplay(const Recording& longer);
 // Seconds from the end of the start-up to the next frame's last clock reading in the recorded game.
 double nextFrameSeconds();
 const ReplaySummary& replaySummary();
