@@ -85,8 +85,10 @@ void startSound()
 
 void stopSound()
 {
-    for (const SampleEntry& entry : sampleTable)
+    for (const SampleEntry& entry : sampleTable) {
         soundFreeSample(*entry.handle);
+        *entry.handle = nullptr;  // a second stop frees nothing twice
+    }
     soundClose();
 }
 

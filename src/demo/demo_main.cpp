@@ -152,6 +152,14 @@ static int verdict(double seconds)
     return 0;
 }
 
+// Frees the replayed level without its console line: the recorded game printed nothing more.
+static void emptyWorld()
+{
+    setConsoleEcho(false);
+    setConsoleKeeping(false);
+    clearLevel();
+}
+
 static int check()
 {
     Recording recording;
@@ -166,8 +174,7 @@ static int check()
     while (replayFrame(drawHeadless)) {
     }
     double seconds = wallSeconds() - start;
-    clearLevel();
-    fflush(stdout);
+    emptyWorld();
     return verdict(seconds);
 }
 
@@ -180,8 +187,7 @@ static double slowestFrame;
 static void endShow()
 {
     double seconds = wallSeconds() - replayStart;
-    clearLevel();
-    fflush(stdout);
+    emptyWorld();
     if (timed) {
         int frames = replaySummary().drawnFrames;
         char line[160];

@@ -74,6 +74,8 @@ static int64_t replayedRead()
 // The quit key ends the replay, not the process; the rest of that update runs unseen.
 static void replayedQuit(int)
 {
+    // The rest of that drawn frame's steps must not see the key again and quit twice.
+    clearKeys();
     quitSeen = true;
     summary.quit = true;
     setConsoleEcho(false);

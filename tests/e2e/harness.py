@@ -192,17 +192,19 @@ def sanitizer_env(binary):
 class Game:
     """The real kabumi binary running in a prepared folder on a display."""
 
-    def __init__(self, display, game_dir, maps):
+    def __init__(self, display, game_dir, maps, program="kabumi", args=()):
         self.display = display
         self.folder = prepare_run_folder(game_dir, maps)
         self.console_path = os.path.join(self.folder, "console.txt")
-        binary = os.path.join(game_dir, "kabumi")
+        binary = os.path.join(game_dir, program)
         # The helper programs (xdotool, import) get the display but never the game's sanitizer preload.
         env = dict(os.environ, DISPLAY=display.name, SDL_AUDIODRIVER="dummy")
         game_env = dict(env, **sanitizer_env(binary))
         self.console_file = open(self.console_path, "wb")
-        self.process = subprocess.Popen([binary], cwd=self.folder, env=game_env, stdout=self.console_file,
-                                        stderr=subprocess.STDOUT)
+        # Standard output alone when another program's own lines go to standard error.
+        self.process = subprocess.Popen([binary] + list(args), cwd=self.folder, env=game_env,
+                                        stdout=self.console_file,
+                                        stderr=subprocess.STDOUT if program == "kabumi" else subprocess.DEVNULL)
         self.window = None
         self.env = env
 
@@ -305,11 +307,11 @@ class Game:
         self.console_file.close()
 
 
-def run(test, maps, keep_on_failure=True):
+def run(test, maps, keep_on_failure=True, program="kabumi", args=()):
     """Runs test(game) on a fresh display with a fresh game; exit status 0 when it passes."""
     game_dir = os.environ.get("KABUMI_GAME_DIR") or sys.argv[1]
     with Display() as display:
-        game = Game(display, game_dir, maps)
+        game = Game(display, game_dir, maps, program, args)
         try:
             game.wait_for_window()
             test(game)

@@ -12,6 +12,7 @@ import subprocess
 import sys
 import time
 
+LOG = os.environ.get("KABUMI_PLAYER_LOG") == "1"
 STEP_LIMIT = 0.12  # longest key hold in one look, seconds
 SPEED = 5.0        # cells a second at normal speed
 
@@ -153,8 +154,8 @@ class Player:
     def me(self, s):
         return s["p1"] if self.number == 1 else s["p2"]
 
-    def blast(self, s, extra_bomb=None):
-        """Cells a bomb's flames may reach, and cells near flames and enemies."""
+    def fire(self, s, extra_bomb=None):
+        """Cells a bomb's flames may reach (with a cell to spare), and cells beside flames."""
         walls = {cell(w[0], w[1]) for w in s["walls"]}
         danger = set()
         bombs = [(b[0], b[1], b[4]) for b in s["bombs"]]
@@ -179,12 +180,22 @@ class Player:
             danger.add(c)
             for dx, dz in DIRS:
                 danger.add((c[0] + dx, c[1] + dz))
-        for e in s["enemies"]:
-            c = cell(e[0], e[1])
-            danger.add(c)
-            for dx, dz in DIRS:
-                danger.add((c[0] + dx, c[1] + dz))
         return danger
+
+    def enemy_zone(self, s):
+        """Cells an enemy stands on or may walk into before we look again."""
+        zone = set()
+        for e in s["enemies"]:
+            for c in {cell(e[0] - 0.3, e[1] - 0.3), cell(e[0] + 0.3, e[1] + 0.3)}:
+                zone.add(c)
+                for dx, dz in DIRS:
+                    zone.add((c[0] + dx, c[1] + dz))
+        return zone
+
+    def escape(self, s, here, blocked, danger, zone):
+        """The way to the nearest safe cell, around enemies if there is such a way."""
+        way = self.path(s, here, lambda c: c not in danger, blocked, zone - {here})
+        return way or self.path(s, here, lambda c: c not in danger, blocked, set())
 
     def blocked(self, s):
         me = self.me(s)
@@ -242,11 +253,19 @@ class Player:
             return  # dying
         here = cell(me["x"], me["z"])
         blocked = self.blocked(s)
-        danger = self.blast(s)
+        zone = self.enemy_zone(s)
+        danger = self.fire(s) | zone
+        if LOG:
+            print("f%d p%d at %.2f,%.2f life %.2f lives %d danger %s bombs %s enemies %s" % (
+                s["frames"], self.number, me["x"], me["z"], me["life"], me["lives"], here in danger,
+                [(b[0], b[1], round(b[2], 2)) for b in s["bombs"]],
+                [(round(e[0], 1), round(e[1], 1)) for e in s["enemies"]]), flush=True)
         if here in danger:
-            way = self.path(s, here, lambda c: c not in danger, blocked, set())
+            way = self.escape(s, here, blocked, danger, zone)
             if way and len(way) > 1:
                 self.move(session, s, way[1])
+            else:
+                session.wait_frames(1)
             return
         mine = [b for b in s["bombs"] if b[3] == self.number]
         blocks = {cell(b[0], b[1]) for b in s["blocks"]}
@@ -267,8 +286,8 @@ class Player:
 
         bombs_left = me["bombLimit"] > len(mine) or me["powerFlags"] & 0x10
         if bombs_left and not mine and worth_a_bomb(here):
-            after = self.blast(s, (here[0] + 0.5, here[1] + 0.5, me["fireRad"]))
-            escape = self.path(s, here, lambda c: c not in after, blocked, set())
+            after = self.fire(s, (here[0] + 0.5, here[1] + 0.5, me["fireRad"])) | zone
+            escape = self.path(s, here, lambda c: c not in after, blocked, zone - {here})
             if escape and len(escape) <= 5:
                 session.hold([self.keys["bomb"]], 0.08)
                 return
@@ -286,6 +305,8 @@ class Player:
             self.move(session, s, way[1])
         elif way:
             self.move(session, s, here)
+        else:
+            session.wait_frames(1)
 
 
 # ---- The games of the corpus ----
