@@ -144,8 +144,8 @@ static int verdict(double seconds)
                 s.reason.c_str());
         return 1;
     }
-    fprintf(stderr, "kabumi-demo: %s: %d frames (%d drawn), %d checksums and the console output matched",
-            filePath, s.frames, s.drawnFrames, s.checksums);
+    fprintf(stderr, "kabumi-demo: %s: %d frames (%d drawn) over %.1f s of play, %d checksums and the console output matched",
+            filePath, s.frames, s.drawnFrames, s.playSeconds, s.checksums);
     if (seconds > 0.0)
         fprintf(stderr, "; %.3f s, %.0f frames/s", seconds, s.frames / seconds);
     fprintf(stderr, "\n");

@@ -234,6 +234,7 @@ bool replayFrame(void (*drawFrame)())
         return false;
     runFrame(drawFrame);
     ++summary.frames;
+    summary.playSeconds = (double)(lastReading - originReading) * secondsPerTick;
     return !stopped;
 }
 

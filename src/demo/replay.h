@@ -13,6 +13,7 @@ struct ReplaySummary {
     int divergedFrame = -1;  // the first frame that differed from the recording (0: the start-up), or -1
     std::string reason;    // what differed there
     bool quit = false;     // the replayed game quit (the quit key)
+    double playSeconds = 0.0;  // recorded time from the end of the start-up to the last clock reading replayed
 };
 
 // Prepares the replay of recording (kept by the caller until the replay ends). The clock's tick source and the

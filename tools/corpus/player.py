@@ -182,14 +182,14 @@ class Player:
                 danger.add((c[0] + dx, c[1] + dz))
         return danger
 
-    def enemy_zone(self, s):
-        """Cells an enemy stands on or may walk into before we look again."""
+    def enemy_zone(self, s, radius=1):
+        """Cells within radius steps of a cell an enemy stands on: where he may be before we look again."""
         zone = set()
         for e in s["enemies"]:
             for c in {cell(e[0] - 0.3, e[1] - 0.3), cell(e[0] + 0.3, e[1] + 0.3)}:
-                zone.add(c)
-                for dx, dz in DIRS:
-                    zone.add((c[0] + dx, c[1] + dz))
+                for dx in range(-radius, radius + 1):
+                    for dz in range(-radius + abs(dx), radius - abs(dx) + 1):
+                        zone.add((c[0] + dx, c[1] + dz))
         return zone
 
     def escape(self, s, here, blocked, danger, zone):
@@ -254,6 +254,7 @@ class Player:
         here = cell(me["x"], me["z"])
         blocked = self.blocked(s)
         zone = self.enemy_zone(s)
+        wide = self.enemy_zone(s, 2)
         danger = self.fire(s) | zone
         if LOG:
             print("f%d p%d at %.2f,%.2f life %.2f lives %d danger %s bombs %s enemies %s" % (
@@ -261,7 +262,7 @@ class Player:
                 [(b[0], b[1], round(b[2], 2)) for b in s["bombs"]],
                 [(round(e[0], 1), round(e[1], 1)) for e in s["enemies"]]), flush=True)
         if here in danger:
-            way = self.escape(s, here, blocked, danger, zone)
+            way = self.escape(s, here, blocked, danger, wide)
             if way and len(way) > 1:
                 self.move(session, s, way[1])
             else:
@@ -287,7 +288,7 @@ class Player:
         bombs_left = me["bombLimit"] > len(mine) or me["powerFlags"] & 0x10
         if bombs_left and not mine and worth_a_bomb(here):
             after = self.fire(s, (here[0] + 0.5, here[1] + 0.5, me["fireRad"])) | zone
-            escape = self.path(s, here, lambda c: c not in after, blocked, zone - {here})
+            escape = self.path(s, here, lambda c: c not in after and c not in wide, blocked, wide - {here})
             if escape and len(escape) <= 5:
                 session.hold([self.keys["bomb"]], 0.08)
                 return
@@ -335,7 +336,7 @@ def one_player(session):
     """Map 01 played to its end (power-ups, enemies, the exit), a camera drag, then the next map a while."""
     start(session, 1)
     p1 = Player(1)
-    deadline = time.time() + 240
+    deadline = time.time() + 480
     dragged = False
     while time.time() < deadline:
         s = session.look()
