@@ -101,12 +101,12 @@ class Session:
         self.wait_frames(2)
 
     def hold(self, keys, seconds):
+        # One xdotool run for press, wait and release: a loaded machine starts programs slowly.
         keys = list(keys)
         if keys:
-            self.xdotool("keydown", *keys)
-        time.sleep(seconds)
-        if keys:
-            self.xdotool("keyup", *keys)
+            self.xdotool("keydown", *keys, "sleep", "%.3f" % seconds, "keyup", *keys)
+        else:
+            time.sleep(seconds)
 
     def drag(self, start, end):
         self.xdotool("mousemove", *start)
@@ -195,6 +195,7 @@ class Player:
     def escape(self, s, here, blocked, danger, zone):
         """The way to the nearest safe cell, around enemies if there is such a way."""
         way = self.path(s, here, lambda c: c not in danger, blocked, zone - {here})
+        way = way or self.path(s, here, lambda c: c not in danger, blocked, self.enemy_zone(s, 1) - {here})
         return way or self.path(s, here, lambda c: c not in danger, blocked, set())
 
     def blocked(self, s):
@@ -253,8 +254,9 @@ class Player:
             return  # dying
         here = cell(me["x"], me["z"])
         blocked = self.blocked(s)
-        zone = self.enemy_zone(s)
-        wide = self.enemy_zone(s, 2)
+        # Enemies walk as fast as we do: keep two cells between us, and path three cells around them.
+        zone = self.enemy_zone(s, 2)
+        wide = self.enemy_zone(s, 3)
         danger = self.fire(s) | zone
         if LOG:
             print("f%d p%d at %.2f,%.2f life %.2f lives %d danger %s bombs %s enemies %s" % (
