@@ -1,7 +1,7 @@
 // Sample handles, display-list names, the start and stop of the sound layer, and the models of the fixed records.
 #include "assets/catalogue.h"
 
-#include "assets/sound.h"
+#include "sound/sound.h"
 #include "world/world.h"
 
 SoundSample* exploSound;
