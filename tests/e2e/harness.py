@@ -1,5 +1,6 @@
 # End-to-end harness: the real game in its own Xvfb, driven by xdotool, watched through its console and screenshots.
 import glob
+import json
 import os
 import shutil
 import subprocess
@@ -161,6 +162,26 @@ class Display:
             self.process.wait(10)
         except subprocess.TimeoutExpired:
             self.process.kill()
+
+
+class Follower:
+    """A game's state as it plays, from its growing recording: kabumi_follow replays it on each look."""
+
+    def __init__(self, program, recording, folder):
+        self.process = subprocess.Popen([program, recording], cwd=folder, stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+
+    def look(self):
+        self.process.stdin.write("\n")
+        self.process.stdin.flush()
+        line = self.process.stdout.readline()
+        if not line:
+            raise Failure("kabumi_follow ended")
+        return json.loads(line)
+
+    def close(self):
+        self.process.stdin.close()
+        self.process.wait(30)
 
 
 def prepare_run_folder(game_dir, maps):

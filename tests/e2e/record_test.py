@@ -2,12 +2,11 @@
 # A game recorded in the real window (both players' keys, bombs, a death, a map change, mouse drags) replays
 # headless to the same console output, byte for byte, and the same checksums; drawn again, it agrees too.
 # Usage: record_test.py GAME_DIR FOLLOW   (FOLLOW: the kabumi_follow program, which watches the recording)
-import json
 import os
 import subprocess
 import sys
 
-from harness import Failure, check, run
+from harness import Failure, Follower, check, run
 
 MAP_ONE = ("WWWWWWWWWW\n"
            "WP  B  p W\n"
@@ -26,20 +25,11 @@ MAPS = {1: MAP_ONE, 2: MAP_TWO}
 FOLLOW = sys.argv[2]
 
 
-class Watcher:
-    """The game's state, read from the recording as it grows (kabumi_follow replays it)."""
+class Watcher(Follower):
+    """The game's state, read from the recording as it grows."""
 
     def __init__(self, game, path):
-        self.process = subprocess.Popen([FOLLOW, path], cwd=game.folder, stdin=subprocess.PIPE,
-                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-
-    def look(self):
-        self.process.stdin.write("\n")
-        self.process.stdin.flush()
-        line = self.process.stdout.readline()
-        if not line:
-            raise Failure("kabumi_follow ended")
-        return json.loads(line)
+        super().__init__(FOLLOW, path, game.folder)
 
     def wait(self, condition, what, game, limit=3000):
         """Waits until condition(state) holds, for at most limit drawn frames (a safety net, not a deadline)."""
@@ -60,10 +50,6 @@ class Watcher:
             return self.wait(condition, what, game)
         finally:
             game.xdotool("keyup", key)
-
-    def close(self):
-        self.process.stdin.close()
-        self.process.wait(30)
 
 
 def test(game):

@@ -6,41 +6,18 @@ otherwise. Usage: player.py BUILD_DIR OUT_DIR NAME...  (names: one_player, two_p
 Writes OUT_DIR/NAME.rec and OUT_DIR/NAME.out (the game's console during the recording).
 """
 import collections
-import json
 import os
 import subprocess
 import sys
 import time
 
+# The window tests' Xvfb and recording watcher serve here too.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
+from harness import Display, Failure, Follower  # noqa: E402
+
 LOG = os.environ.get("KABUMI_PLAYER_LOG") == "1"
 STEP_LIMIT = 0.12  # longest key hold in one look, seconds
 SPEED = 5.0        # cells a second at normal speed
-
-
-class Failure(Exception):
-    pass
-
-
-class Display:
-    def __enter__(self):
-        read_end, write_end = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        number = b""
-        with os.fdopen(read_end, "rb") as pipe:
-            while not number.endswith(b"\n"):
-                chunk = pipe.read(1)
-                if not chunk:
-                    raise Failure("Xvfb did not start")
-                number += chunk
-        self.name = ":" + number.decode().strip()
-        return self
-
-    def __exit__(self, *exc):
-        self.process.terminate()
-        self.process.wait(10)
 
 
 class Session:
@@ -59,9 +36,7 @@ class Session:
             if time.time() > deadline or self.game.poll() is not None:
                 raise Failure("the game did not start")
             time.sleep(0.1)
-        self.follow = subprocess.Popen([os.path.join(build, "tools", "follow", "kabumi_follow"), rec],
-                                       cwd=game_dir, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                       stderr=subprocess.DEVNULL, text=True)
+        self.follow = Follower(os.path.join(build, "tools", "follow", "kabumi_follow"), rec, game_dir)
         while not self.xdotool("search", "--name", "^kabumi$").stdout.split():
             if time.time() > deadline:
                 raise Failure("no window")
@@ -76,12 +51,7 @@ class Session:
                               text=True, timeout=30)
 
     def look(self):
-        self.follow.stdin.write("\n")
-        self.follow.stdin.flush()
-        line = self.follow.stdout.readline()
-        if not line:
-            raise Failure("kabumi_follow ended")
-        state = json.loads(line)
+        state = self.follow.look()
         self.frames = state["frames"]
         return state
 
@@ -127,16 +97,15 @@ class Session:
             raise Failure("the game did not end on Escape")
         finally:
             self.xdotool("keyup", "Escape")
-        self.follow.stdin.close()
-        self.follow.wait(30)
+        self.follow.close()
         self.out.close()
 
 
 # ---- A player: sees cells, avoids blasts and enemies, bombs blocks and enemies, picks up power-ups ----
 
 PLAYER_KEYS = {
-    1: {"+x": "Right", "-x": "Left", "+z": "Down", "-z": "Up", "bomb": "Return"},
-    2: {"+x": "d", "-x": "a", "+z": "s", "-z": "w", "bomb": "Tab"},
+    1: {"+x": "Right", "-x": "Left", "+z": "Down", "-z": "Up", "bomb": "Return", "detonate": "BackSpace"},
+    2: {"+x": "d", "-x": "a", "+z": "s", "-z": "w", "bomb": "Tab", "detonate": "q"},
 }
 DIRS = [(1, 0), (-1, 0), (0, 1), (0, -1)]
 
@@ -150,6 +119,7 @@ class Player:
         # Bombs carry their owner's actor id: player 1 is 1 and player 2 is 2 in every game.
         self.number = number
         self.keys = PLAYER_KEYS[number]
+        self.waited = 0  # looks since our detonator bomb was laid
 
     def me(self, s):
         return s["p1"] if self.number == 1 else s["p2"]
@@ -274,6 +244,29 @@ class Player:
         blocks = {cell(b[0], b[1]) for b in s["blocks"]}
         enemy_cells = {cell(e[0], e[1]) for e in s["enemies"]}
         reach = int(round(me["fireRad"] * 20)) + 1
+        detonator = me["powerFlags"] & 0x01
+        if mine and detonator:
+            # A trap: set it off once an enemy walks into its flames, or when nobody comes.
+            self.waited += 1
+            walls = {cell(w[0], w[1]) for w in s["walls"]}
+            burnt = set()
+            near = False
+            for b in mine:
+                c = cell(b[0], b[1])
+                burnt.add(c)
+                for dx, dz in DIRS:
+                    for k in range(1, int(round(b[4] * 20)) + 1):
+                        n = (c[0] + dx * k, c[1] + dz * k)
+                        if n in walls or n in blocks:
+                            break
+                        burnt.add(n)
+                near = near or any(abs(e[0] - c[0]) + abs(e[1] - c[1]) < 6 for e in enemy_cells)
+            if burnt & enemy_cells or not near or self.waited > 60:
+                session.hold([self.keys["detonate"]], 0.08)
+                self.waited = 0
+            else:
+                session.wait_frames(2)
+            return
 
         def worth_a_bomb(c):
             for dx, dz in DIRS:
@@ -285,7 +278,9 @@ class Player:
                         break
                     if n in enemy_cells and "enemies" in goals:
                         return True
-            return False
+            # With the detonator a bomb is a trap: lay it where enemies are about.
+            return bool(detonator and "enemies" in goals and
+                        any(abs(e[0] - c[0]) + abs(e[1] - c[1]) <= 4 for e in enemy_cells))
 
         bombs_left = me["bombLimit"] > len(mine) or me["powerFlags"] & 0x10
         if bombs_left and not mine and worth_a_bomb(here):
@@ -422,7 +417,7 @@ def main():
             except Failure as failure:
                 print("%s: FAILED: %s" % (name, failure), flush=True)
                 session.game.kill()
-                session.follow.kill()
+                session.follow.process.kill()
                 status = 1
                 continue
         print("%s: %d frames, %d bytes, %.0f s of play" % (name, session.frames, os.path.getsize(rec),
