@@ -16,6 +16,6 @@ cmake --build "$build" -j2 --target kabumi kabumi-demo kabumi_follow kabumi_asse
 out=$root/tests/replays
 python3 "$root/tools/corpus/player.py" "$build" "$out" "${games[@]}"
 for game in "${games[@]}"; do
-    "$root/tests/replays/check_replay.sh" "$build/game" "$out/$game.rec" "$out/$game.out" >/dev/null
+    "$root/tests/replays/check_replay.sh" "$build/game" "$out/$game.rec" "$out/$game.out" >/dev/null 2>&1 || { echo "$game does not replay alike"; exit 1; }
     echo "$game: $(stat -c %s "$out/$game.rec") bytes; $(cd "$build/game" && ./kabumi-demo check "$out/$game.rec" 2>&1 >/dev/null)"
 done
