@@ -1,13 +1,13 @@
 #!/bin/bash
 # Frame rate of the real game replaying a shipped recording (kabumi-demo timedemo), beside an empty GLUT loop
-# on the same X server. Two runs draw the same frames of the same game.
+# on the same X server. Two runs draw the same frames of the same game (by default tests/replays/two_players.rec).
 # Usage: scripts/fps_bench.sh [build folder (default build)] [seconds of the empty loop (default 10)] [recording]
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 seconds=${2:-10}
-recording=$(realpath "${3:-$root/tests/replays/one_player.rec}")
+recording=$(realpath "${3:-$root/tests/replays/two_players.rec}")
 game_dir=$build/game
 baseline=$build/tools/fps_baseline/kabumi_fps_baseline
 for needed in "$game_dir/kabumi-demo" "$baseline" "$game_dir/maps/01.map" "$recording"; do
