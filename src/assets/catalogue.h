@@ -74,3 +74,6 @@ extern int powerUpLists;
 extern int exitList;
 // Under the start banner of a game against the computer: its strength, one list per strength.
 extern int computerLabelLists;
+
+// Gives the players and the exit their display lists, once the lists exist.
+void attachModels();
