@@ -201,6 +201,31 @@ TEST(Replay, AScriptedGameReplaysToTheSameChecksumsAndConsole)
         EXPECT_NE(printed.find(line), std::string::npos) << "the game printed " << line;
 }
 
+// The computer decides from the world alone, so a game against it replays like any other: key 3 twice
+// (a new game, then the next strength), player 1 walking and bombing, the computer playing for itself.
+TEST(Replay, AGameAgainstTheComputerReplaysExactly)
+{
+    MapFolder folder;
+    folder.write(1, MAP_ONE);
+    std::string path = folder.path() + "/computer.rec";
+    int firstId = nextActorId;
+    const std::vector<Event> events = {
+        {2, 'k', '3'},        {3, 'l', '3'},         {4, 'k', '3'},       {5, 'l', '3'},     {6, 'k', ' '},
+        {7, 'l', ' '},        {8, 's', KEY_RIGHT},   {20, 't', KEY_RIGHT}, {21, 'k', 13},    {22, 'l', 13},
+        {22, 's', KEY_LEFT},  {40, 't', KEY_LEFT},   {50, 'k', 9},        {300, 'l', 9},     {500, 'k', 27},
+    };
+    int frames = recordGame(path.c_str(), events, 600);
+    ASSERT_TRUE(quitPressed);
+    Recording recording;
+    ReadResult result = readRecordingFile(path.c_str(), recording);
+    ASSERT_EQ(result.status, READ_OK) << result.message;
+    std::string printed;
+    ReplaySummary s = replay(recording, firstId, &printed);
+    EXPECT_EQ(s.divergedFrame, -1) << s.reason;
+    EXPECT_EQ(s.frames, frames + 1);
+    EXPECT_GT(s.checksums, 10);
+}
+
 // The frame at which a frame-end record index lies.
 int frameOf(const Recording& recording, size_t index)
 {
