@@ -68,7 +68,7 @@ case_layout() {
         [ -x "$dest/$file" ] || gs_fail "$file is missing or not executable"
     done
     for file in usr/share/applications/$app_id.desktop usr/share/metainfo/$app_id.metainfo.xml \
-        usr/share/man/man6/kabumi.6.gz usr/share/doc/kabumi/copyright; do
+        usr/share/man/man6/kabumi.6.gz usr/share/doc/kabumi/copyright usr/share/doc/kabumi/changelog.gz; do
         [ -s "$dest/$file" ] || gs_fail "$file is missing"
     done
     for size in 16 22 24 32 48 64 128 256; do
