@@ -214,6 +214,10 @@ case_refusals() {
     refuse "maps without numbers" "unnumbered holds no numbered maps" -- --maps=unnumbered
     refuse "no first map" "second_only has no 01.map" -- --maps second_only
     refuse "a folder named 01.map" "01.map is not a file" -- --maps folder_as_map
+    mkdir -p "$home/dangling"
+    write_map "$home/dangling/01.map"
+    ln -s "$home/nowhere.map" "$home/dangling/02.map"
+    refuse "a link to nothing" "02.map is a link to nothing" -- --maps dangling
     refuse "--maps without a folder" "--maps needs a folder" -- --maps
     refuse "--maps with an empty name" "--maps needs a folder" -- --maps=
     refuse "an unknown option" "unknown option --map" -- --map maps
