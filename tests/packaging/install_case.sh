@@ -125,7 +125,9 @@ case_game() {
     grep -qx "Loading Level map!" "$GS_WORK/stdout.log" || gs_fail "no map was loaded"
     [ "$(readlink "/proc/$GS_GAME_PID/exe")" = "$(readlink -f "$program")" ] ||
         gs_fail "the launcher did not hand its process to the game"
-    pass "the launcher's process is the game"
+    tr '\0' '\n' <"/proc/$GS_GAME_PID/environ" | grep -qx "KABUMI_CALLER_DIR=$home" ||
+        gs_fail "the game does not learn the player's folder (KABUMI_CALLER_DIR)"
+    pass "the launcher's process is the game, told the player's folder"
     gs_quit
     pass "Escape ends the installed game with status 0 after \"Clearing Level\""
     cmp "$GS_WORK/direct.log" "$GS_WORK/stdout.log" >/dev/null ||
