@@ -13,7 +13,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "assets/sound.h"
+#include "sound/sound.h"
 
 namespace {
 
