@@ -2,7 +2,8 @@
 # The real thing: the package installed with apt into a bare Debian 12 (debootstrap, minbase), then played.
 # Builds the package with scripts/package.sh unless one is given; needs root and the Debian mirror.
 # Usage: scripts/check_package.sh [PACKAGE.deb]
-# Environment: KABUMI_CHROOT_CACHE (default /var/cache/kabumi-packaging: the bare system, kept for reruns),
+# Environment: KABUMI_CHROOT_CACHE (default /var/cache/kabumi-packaging: the bare system and the downloaded
+#              packages, kept for reruns),
 #              DEBIAN_MIRROR (default http://deb.debian.org/debian), KEEP=1 keeps the test system afterwards.
 set -euo pipefail
 
@@ -29,7 +30,10 @@ if [ $# -ge 1 ]; then
   deb="$(readlink -f "$1")"
 else
   step "Building the package"
-  deb="$("$root/scripts/package.sh" | tee /dev/stderr | tail -n 1)"
+  built="$(mktemp)"
+  "$root/scripts/package.sh" | tee "$built"
+  deb="$(tail -n 1 "$built")"
+  rm -f "$built"
 fi
 [ -f "$deb" ] || fail "no package at $deb"
 
@@ -49,7 +53,7 @@ game_pid=""
 cleanup() {
   [ -n "$game_pid" ] && kill -9 "$game_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  for mount in tmp/.X11-unix dev/pts dev proc; do
+  for mount in tmp/.X11-unix var/cache/apt/archives dev/pts dev proc; do
     mountpoint -q "$system/$mount" 2>/dev/null && umount -l "$system/$mount"
   done
   if [ -z "${KEEP:-}" ]; then rm -rf "$work"; else echo "kept: $work"; fi
@@ -62,6 +66,9 @@ cp /etc/resolv.conf "$system/etc/resolv.conf"
 mount -t proc proc "$system/proc"
 mount --bind /dev "$system/dev"
 mount --bind /dev/pts "$system/dev/pts"
+# Downloaded packages are kept beside the bare system, so a rerun fetches only what changed.
+mkdir -p "$cache/apt-archives/partial"
+mount --bind "$cache/apt-archives" "$system/var/cache/apt/archives"
 in_system() {
   chroot "$system" env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin:/usr/games \
     HOME=/root LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@"
@@ -72,12 +79,14 @@ step "apt install ./$(basename "$deb")"
 in_system dpkg-query -W -f='${Package}\n' | sort >"$work/before.txt"
 cp "$deb" "$system/tmp/"
 in_system apt-get update -q >"$work/apt.log" 2>&1 || { tail -n 20 "$work/apt.log"; fail "apt-get update"; }
+# What a player who turned recommended packages off would get, for comparison.
+minimal="$(in_system apt-get install -s --no-install-recommends "/tmp/$(basename "$deb")" 2>/dev/null | grep -c '^Inst ' || true)"
 in_system apt-get install -y -q "/tmp/$(basename "$deb")" >>"$work/apt.log" 2>&1 ||
   { tail -n 30 "$work/apt.log"; fail "apt install"; }
 grep -E '^(Need to get|After this operation)' "$work/apt.log" || true
 in_system dpkg-query -W -f='${Package}\n' | sort >"$work/after.txt"
 comm -13 "$work/before.txt" "$work/after.txt" >"$work/pulled.txt"
-echo "apt pulled in $(grep -cv '^kabumi$' "$work/pulled.txt") packages besides kabumi:"
+echo "apt pulled in $(grep -cv '^kabumi$' "$work/pulled.txt") packages besides kabumi ($((minimal - 1)) without the recommended ones):"
 grep -v '^kabumi$' "$work/pulled.txt" | paste -sd' ' | fold -s -w 110
 forbidden="$(grep -E -e '-dev$' -e '^(gcc|g\+\+|cpp|clang|make|cmake|pkg-config|binutils)(-[0-9.]+)?$' \
   -e '^lib(gtest|gmock|benchmark)' -e '^(xvfb|xdotool|imagemagick)$' "$work/pulled.txt" || true)"
