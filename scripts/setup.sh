@@ -10,7 +10,7 @@ packages=(
   cmake g++ make pkg-config
   freeglut3-dev libgl1-mesa-dev libglu1-mesa-dev libsdl2-mixer-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils imagemagick
+  xvfb xauth xdotool x11-utils imagemagick sox
   zlib1g-dev
   # The package and its checks: dpkg-shlibdeps, desktop entry and metainfo validators, man page formatter,
   # and a bare Debian for scripts/check_package.sh.
