@@ -183,6 +183,20 @@ case_failure_status() {
     expect_run_folder_removed
 }
 
+# The second program of the run folder: installed beside the game, started by a launcher of its own name,
+# and given a recording by a name relative to the player's folder.
+case_demo() {
+    [ -x "$dest/usr/games/kabumi-demo" ] && [ -x "$dest/usr/lib/games/kabumi/kabumi-demo" ] ||
+        gs_fail "kabumi-demo is not installed beside the game"
+    cp "$here/../replays/game_over.rec" "$home/"
+    local status=0
+    (cd "$home" && "$dest/usr/games/kabumi-demo" check game_over.rec) >"$GS_WORK/stdout.log" 2>"$GS_WORK/stderr.log" ||
+        status=$?
+    [ "$status" -eq 0 ] || gs_fail "kabumi-demo check ended with status $status: $(cat "$GS_WORK/stderr.log")"
+    cmp -s "$GS_WORK/stdout.log" "$here/../replays/game_over.out" || gs_fail "kabumi-demo check printed other lines"
+    pass "the installed kabumi-demo replays a recording named relative to the player's folder"
+}
+
 # refuse DESCRIPTION EXPECTED-MESSAGE [runner...] -- ARG...: the launcher must stop with status 2 and the
 # message, before any run folder is made or the game prints a line.
 refuse() {
