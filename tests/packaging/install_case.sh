@@ -188,6 +188,9 @@ case_failure_status() {
 case_demo() {
     [ -x "$dest/usr/games/kabumi-demo" ] && [ -x "$dest/usr/lib/games/kabumi/kabumi-demo" ] ||
         gs_fail "kabumi-demo is not installed beside the game"
+    local out
+    out="$(zcat "$dest/usr/share/man/man6/kabumi-demo.6.gz" | LC_ALL=C.UTF-8 groff -t -man -Tutf8 -ww -z -rLL=78n 2>&1)"
+    [ -z "$out" ] || gs_fail "the kabumi-demo man page has faults: $out"
     cp "$here/../replays/game_over.rec" "$home/"
     local status=0
     (cd "$home" && "$dest/usr/games/kabumi-demo" check game_over.rec) >"$GS_WORK/stdout.log" 2>"$GS_WORK/stderr.log" ||
