@@ -1,0 +1,98 @@
+// A sound layer that plays nothing and folds every call, in order, into one running hash.
+#include <cstdio>
+#include <cstring>
+
+#include "assets/sound.h"
+#include "trace_sound.h"
+#include "world/checksum.h"
+
+struct SoundSample {
+    char path[64];
+};
+
+uint64_t soundTraceHash = CHECKSUM_START;
+long soundTraceCalls = 0;
+
+static SoundSample samples[32];
+static int sampleCount = 0;
+static int masterVolume = 255;
+
+// A call is its kind, its channel, the file of its sample (or nothing) and its value.
+static void traceCall(char op, int channel, const SoundSample* sample, int value)
+{
+    soundTraceHash = checksumBytes(soundTraceHash, &op, 1);
+    soundTraceHash = checksumBytes(soundTraceHash, &channel, sizeof channel);
+    const char* path = sample ? sample->path : "";
+    soundTraceHash = checksumBytes(soundTraceHash, path, strlen(path) + 1);
+    soundTraceHash = checksumBytes(soundTraceHash, &value, sizeof value);
+    ++soundTraceCalls;
+}
+
+void resetSoundTrace()
+{
+    soundTraceHash = CHECKSUM_START;
+    soundTraceCalls = 0;
+    masterVolume = 255;
+}
+
+bool soundInit(int mixRate, int maxChannels, int flags)
+{
+    traceCall('i', maxChannels, nullptr, mixRate + flags);
+    return true;
+}
+
+// One handle per file for the whole run, like a mixer that keeps what it loaded.
+SoundSample* soundLoadSample(const char* path)
+{
+    SoundSample* found = nullptr;
+    for (int i = 0; i < sampleCount && !found; ++i)
+        if (strcmp(samples[i].path, path) == 0)
+            found = &samples[i];
+    if (!found && sampleCount < 32) {
+        found = &samples[sampleCount++];
+        snprintf(found->path, sizeof found->path, "%s", path);
+    }
+    traceCall('l', 0, found, 0);
+    return found;
+}
+
+void soundPlay(int channel, SoundSample* sample)
+{
+    traceCall('p', channel, sample, 0);
+}
+
+void soundSetPaused(int channel, bool paused)
+{
+    traceCall('s', channel, nullptr, paused);
+}
+
+void soundSetLoopMode(int channel, int mode)
+{
+    traceCall('o', channel, nullptr, mode);
+}
+
+void soundSetVolume(int channel, int volume)
+{
+    traceCall('v', channel, nullptr, volume);
+}
+
+int soundGetMasterVolume()
+{
+    return masterVolume;
+}
+
+void soundSetMasterVolume(int volume)
+{
+    masterVolume = volume;
+    traceCall('m', 0, nullptr, volume);
+}
+
+void soundFreeSample(SoundSample* sample)
+{
+    traceCall('f', 0, sample, 0);
+}
+
+void soundClose()
+{
+    traceCall('c', 0, nullptr, 0);
+}
