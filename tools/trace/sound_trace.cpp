@@ -8,6 +8,7 @@
 
 struct SoundSample {
     char path[64];
+    long plays;
 };
 
 uint64_t soundTraceHash = CHECKSUM_START;
@@ -26,6 +27,16 @@ static void traceCall(char op, int channel, const SoundSample* sample, int value
     soundTraceHash = checksumBytes(soundTraceHash, path, strlen(path) + 1);
     soundTraceHash = checksumBytes(soundTraceHash, &value, sizeof value);
     ++soundTraceCalls;
+    if (op == 'p' && sample)
+        ++const_cast<SoundSample*>(sample)->plays;
+}
+
+long soundTracePlays(const char* path)
+{
+    for (int i = 0; i < sampleCount; ++i)
+        if (strcmp(samples[i].path, path) == 0)
+            return samples[i].plays;
+    return 0;
 }
 
 void resetSoundTrace()
@@ -33,6 +44,8 @@ void resetSoundTrace()
     soundTraceHash = CHECKSUM_START;
     soundTraceCalls = 0;
     masterVolume = 255;
+    for (int i = 0; i < sampleCount; ++i)
+        samples[i].plays = 0;
 }
 
 bool soundInit(int mixRate, int maxChannels, int flags)

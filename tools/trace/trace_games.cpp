@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 
 const char* traceGameName(int game)
 {
-    static const char* names[TRACE_GAME_COUNT] = {"one player", "two players", "crowded 64x64"};
+    static const char* names[TRACE_GAME_COUNT] = {"one player", "two players", "crowded maze"};
     return game >= 0 && game < TRACE_GAME_COUNT ? names[game] : "?";
 }
 
@@ -170,9 +170,9 @@ static void commands(bool twoPlayers)
 }
 
 // Border walls, a pillar on every even cell, then blocks, power-ups, one exit and enemies on a third of the rest.
-static std::string crowdedMaze(unsigned seed)
+static std::string crowdedMaze(int size, unsigned seed)
 {
-    const int size = 64;
+    int middle = size / 2 | 1;
     scriptState = seed;
     std::string text;
     for (int r = 0; r < size; ++r) {
@@ -183,7 +183,7 @@ static std::string crowdedMaze(unsigned seed)
                 cell = 'W';
             else if (r == 1 && c == 1)
                 cell = 'P';
-            else if (r == 33 && c == 33)
+            else if (r == middle && c == middle)
                 cell = 'X';
             else if (r <= 2 && c <= 4)
                 cell = ' ';  // room to step off the first bomb
@@ -207,13 +207,13 @@ static void writeFile(const fs::path& path, const std::string& text)
 }
 
 // A scratch folder with maps/: copies of the shipped maps, or two crowded mazes.
-static fs::path prepareFolder(int game, const std::string& mapsDir)
+static fs::path prepareFolder(int game, const std::string& mapsDir, int mazeSize)
 {
     char pattern[] = "/tmp/kabumi-trace-XXXXXX";
     fs::path dir = mkdtemp(pattern);
     if (game == TRACE_CROWDED) {
-        writeFile(dir / "maps/01.map", crowdedMaze(1));
-        writeFile(dir / "maps/02.map", crowdedMaze(2));
+        writeFile(dir / "maps/01.map", crowdedMaze(mazeSize, 1));
+        writeFile(dir / "maps/02.map", crowdedMaze(mazeSize, 2));
         return dir;
     }
     for (int number = 1; number < 100; ++number) {
@@ -230,11 +230,18 @@ static fs::path prepareFolder(int game, const std::string& mapsDir)
 }
 
 // Bombs dropped about the crowded maze, as if by many hands, while the crowd is not too big.
-static void bombers()
+static void bombers(int mazeSize)
 {
     if (scriptDraw(6) != 0 || flames.size() > 400 || enemies.size() > 1500)
         return;
-    int c = 1 + (int)scriptDraw(62), r = 1 + (int)scriptDraw(62);
+    int c = 1 + (int)scriptDraw(mazeSize - 2), r = 1 + (int)scriptDraw(mazeSize - 2);
+    if (scriptDraw(8) == 0) {
+        // On or beside the exit: its block burns away, then flames reach the exit and it spits enemies.
+        static const int around[5][2] = {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        const int* step = around[scriptDraw(5)];
+        c = (mazeSize / 2 | 1) + step[0];
+        r = (mazeSize / 2 | 1) + step[1];
+    }
     if (c % 2 == 0 && r % 2 == 0)
         return;
     double fireRad = 0.05 * (1 + scriptDraw(6));
@@ -254,9 +261,9 @@ static uint64_t hashFile(const fs::path& path, int& mapLoads)
     return checksumBytes(CHECKSUM_START, s.data(), s.size());
 }
 
-TraceResult runTraceGame(int game, long frames, const std::string& mapsDir)
+TraceResult runTraceGame(int game, long frames, const std::string& mapsDir, int mazeSize)
 {
-    fs::path dir = prepareFolder(game, mapsDir);
+    fs::path dir = prepareFolder(game, mapsDir, mazeSize);
     fs::path previous = fs::current_path();
     fs::current_path(dir);
     // The console goes to a file of its own, hashed at the end.
@@ -274,14 +281,14 @@ TraceResult runTraceGame(int game, long frames, const std::string& mapsDir)
 
     Pilot one = {{KEY_RIGHT, KEY_LEFT, KEY_DOWN, KEY_UP}, true, 13, 8, 0, 0};
     Pilot two = {{'d', 'a', 's', 'w'}, false, 9, 'q', 0, 0};
-    TraceResult result = {CHECKSUM_START, 0, 0, 0, 0, 0, 0, 0, 0};
+    TraceResult result = {CHECKSUM_START, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     for (long frame = 0; frame < frames; ++frame) {
         steer(one, game == TRACE_CROWDED ? 12 : 25);
         if (twoPlayerMode)
             steer(two, 25);
         commands(twoPlayers);
         if (game == TRACE_CROWDED && !clockPaused)
-            bombers();
+            bombers(mazeSize);
         double delta = scriptDraw(10) == 0 ? 0.004 + 0.001 * scriptDraw(47) : 1.0 / 60.0;
         runFrame(delta);
         uint64_t world = worldChecksum();
@@ -294,6 +301,8 @@ TraceResult runTraceGame(int game, long frames, const std::string& mapsDir)
         result.runningFrames += frameDelta > 0.0;
     }
     result.soundCalls = soundTraceCalls;
+    result.kills = soundTracePlays("./sounds/kill.wav");
+    result.exitHits = soundTracePlays("./sounds/exitHit.wav");
     clearLevel();
     clearKeys();
 

@@ -8,3 +8,5 @@ extern long soundTraceCalls;
 
 // Starts the hash afresh and puts the master volume back to its start value.
 void resetSoundTrace();
+// How often a sample file was played since the reset.
+long soundTracePlays(const char* path);
