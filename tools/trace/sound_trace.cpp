@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "assets/sound.h"
+#include "sound/sound.h"
 #include "trace_sound.h"
 #include "world/checksum.h"
 

@@ -15,7 +15,7 @@
 #include "input/keys.h"
 #include "shell/clock.h"
 #include "sim/drawn_frame.h"
-#include "sim/update.h"
+#include "sim/frame_steps.h"
 #include "trace_sound.h"
 #include "world/camera.h"
 #include "world/checksum.h"
@@ -84,7 +84,7 @@ static void freshProcess()
     startSound();
 }
 
-// One frame as the game runs it: the clock steps (not while paused), the update, the drawn frame's timers.
+// One frame as the game runs it: the clock steps (not while paused), the update in steps, the drawn frame's timers.
 static void runFrame(double delta)
 {
     scriptClock += delta;
@@ -95,7 +95,7 @@ static void runFrame(double delta)
         frameTime = lastClockValue = scriptClock;
         frameDelta = delta;
     }
-    updateFrame();
+    updateDrawnFrame();
     drawnFrameTimers();
 }
 
