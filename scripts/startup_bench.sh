@@ -62,7 +62,10 @@ if [ "$callgrind" = 1 ] && command -v valgrind >/dev/null; then
     count() {
         (cd "$game_dir" && LD_PRELOAD=$shim valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" "$@" \
             >/dev/null 2>"$work/cg.log") || true
-        sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/cg.log"
+        # A GL library forks a helper whose count repeats the parent's: take the program's own process.
+        local pid
+        pid=$(sed -n 's/^==\([0-9]*\)== Command:.*/\1/p' "$work/cg.log" | head -n1)
+        sed -n "s/^==$pid== Collected : \([0-9]*\).*/\1/p" "$work/cg.log"
     }
     bi=$(count "$baseline" 60)
     gi=$(count ./kabumi)
