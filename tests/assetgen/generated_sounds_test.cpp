@@ -1,112 +1,187 @@
-// The generated sounds are written in the mixer's own format, so the game loads them without converting.
+// The mix as the generator writes it: read back every sample and check what a player hears.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "assetgen.h"
-#include "sound/format.h"
-#include "wav.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+struct Wave {
+    int rate = 0;
+    std::vector<double> samples;  // the first channel, -1..1
+};
 
-std::vector<unsigned char> bytesOf(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
-}
-
-uint32_t le(const std::vector<unsigned char>& b, size_t at, int count)
+uint32_t little(const std::string& b, size_t at, int bytes)
 {
     uint32_t v = 0;
-    for (int i = count - 1; i >= 0; --i)
-        v = v << 8 | b[at + i];
+    for (int i = bytes - 1; i >= 0; --i)
+        v = v << 8 | (unsigned char)b[at + i];
     return v;
 }
 
-// The 16-bit samples of the first channel; every other channel must carry the same.
-std::vector<int> firstChannel(const std::vector<unsigned char>& b)
+// 16-bit PCM of any rate and channel count.
+Wave readWave(const std::string& path)
 {
-    std::vector<int> samples;
-    size_t frame = 2 * SOUND_CHANNELS;
-    for (size_t at = 44; at + frame <= b.size(); at += frame) {
-        int16_t first = (int16_t)le(b, at, 2);
-        for (int c = 1; c < SOUND_CHANNELS; ++c)
-            EXPECT_EQ((int16_t)le(b, at + 2 * c, 2), first) << "channels differ at byte " << at;
-        samples.push_back(first);
-    }
-    return samples;
-}
-
-fs::path scratch(const std::string& name)
-{
-    fs::path dir = fs::temp_directory_path() / ("kabumi_sounds_" + name + "_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "sounds");
-    return dir;
-}
-
-TEST(GeneratedSounds, EverySoundIsInTheMixersFormat)
-{
-    fs::path dir = scratch("all");
-    generateSounds(dir.string());
-    int files = 0;
-    for (const auto& entry : fs::directory_iterator(dir / "sounds")) {
-        std::vector<unsigned char> b = bytesOf(entry.path());
-        std::string name = entry.path().filename().string();
-        ASSERT_GE(b.size(), 44u) << name;
-        EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF") << name;
-        EXPECT_EQ(le(b, 20, 2), 1u) << name << ": plain PCM";
-        EXPECT_EQ(le(b, 22, 2), (uint32_t)SOUND_CHANNELS) << name;
-        EXPECT_EQ(le(b, 24, 4), (uint32_t)SOUND_RATE) << name;
-        EXPECT_EQ(le(b, 28, 4), (uint32_t)SOUND_RATE * 2 * SOUND_CHANNELS) << name;
-        EXPECT_EQ(le(b, 32, 2), 2u * SOUND_CHANNELS) << name;
-        EXPECT_EQ(le(b, 34, 2), 16u) << name;
-        EXPECT_EQ(le(b, 40, 4), b.size() - 44) << name;
-        EXPECT_EQ((b.size() - 44) % (2 * SOUND_CHANNELS), 0u) << name;
-        firstChannel(b);
-        ++files;
-    }
-    EXPECT_EQ(files, 18);
-    fs::remove_all(dir);
-}
-
-TEST(GeneratedSounds, RaisingTheRateKeepsTheMadeSamplesAndTheWaveBetweenThem)
-{
-    const int factor = SOUND_RATE / WAV_RATE;
-    const double pi = 3.14159265358979323846;
-    // A 1 kHz tone at the made rate; full scale after the writer's scaling to a 0.5 peak.
-    std::vector<float> tone(2205);
-    for (size_t i = 0; i < tone.size(); ++i)
-        tone[i] = (float)std::sin(2.0 * pi * 1000.0 * i / WAV_RATE);
-    float loudest = 0.0f;
-    for (float s : tone)
-        loudest = std::fmax(loudest, std::fabs(s));
-    fs::path dir = scratch("tone");
-    ASSERT_TRUE(writeWav((dir / "tone.wav").string(), tone, 0.5f));
-    std::vector<int> out = firstChannel(bytesOf(dir / "tone.wav"));
-    ASSERT_EQ(out.size(), tone.size() * factor);
-    double gain = 0.5 / loudest * 32767.0;
-    double worst = 0.0;
-    for (size_t j = 0; j < out.size(); ++j) {
-        double exact = gain * std::sin(2.0 * pi * 1000.0 * j / SOUND_RATE);
-        if (j % factor == 0) {
-            EXPECT_EQ(out[j], (int)std::lround(tone[j / factor] * (0.5 / loudest) * 32767.0)) << j;
+    std::ifstream in(path, std::ios::binary);
+    std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Wave w;
+    int channels = 0;
+    for (size_t at = 12; at + 8 <= b.size();) {
+        std::string id = b.substr(at, 4);
+        uint32_t size = little(b, at + 4, 4);
+        if (id == "fmt ") {
+            channels = (int)little(b, at + 10, 2);
+            w.rate = (int)little(b, at + 12, 4);
+            EXPECT_EQ(little(b, at + 22, 2), 16u) << path;
+        } else if (id == "data" && channels > 0) {
+            for (size_t i = at + 8; i + 2 * channels <= at + 8 + size && i + 2 <= b.size(); i += 2 * channels)
+                w.samples.push_back((int16_t)little(b, i, 2) / 32768.0);
         }
-        // Away from the ends, where the mirrored edges stand in for what comes before and after.
-        if (j > 200 && j + 200 < out.size())
-            worst = std::fmax(worst, std::fabs(out[j] - exact));
+        at += 8 + size + (size & 1);
     }
-    EXPECT_LT(worst, 0.002 * 32767) << "in-between samples stray from the tone";
-    fs::remove_all(dir);
+    return w;
 }
+
+const std::map<std::string, Wave>& sounds()
+{
+    static std::map<std::string, Wave> all = [] {
+        std::string root = (std::filesystem::temp_directory_path() / ("kabumi_sounds_" + std::to_string(getpid()))).string();
+        std::filesystem::create_directories(root + "/sounds");
+        generateSounds(root);
+        std::map<std::string, Wave> read;
+        for (const auto& entry : std::filesystem::directory_iterator(root + "/sounds"))
+            read[entry.path().stem().string()] = readWave(entry.path().string());
+        std::filesystem::remove_all(root);
+        return read;
+    }();
+    return all;
+}
+
+double decibels(double v) { return 20.0 * std::log10(std::max(v, 1e-12)); }
+
+double rmsOf(const std::vector<double>& s, size_t from, size_t count)
+{
+    double sum = 0.0;
+    size_t end = std::min(s.size(), from + count);
+    for (size_t i = from; i < end; ++i)
+        sum += s[i] * s[i];
+    return std::sqrt(sum / (double)std::max<size_t>(end - from, 1));
+}
+
+double firstFifthDb(const Wave& w) { return decibels(rmsOf(w.samples, 0, (size_t)(w.rate * 0.2))); }
+
+double peakDb(const std::vector<double>& s)
+{
+    double peak = 0.0;
+    for (double v : s)
+        peak = std::max(peak, std::fabs(v));
+    return decibels(peak);
+}
+
+// A looping channel: the sample forwards, then backwards, again and again, for the given seconds.
+std::vector<double> pingPong(const Wave& w, double seconds)
+{
+    std::vector<double> out;
+    size_t n = (size_t)(w.rate * seconds);
+    while (out.size() < n) {
+        out.insert(out.end(), w.samples.begin(), w.samples.end());
+        out.insert(out.end(), w.samples.rbegin(), w.samples.rend());
+    }
+    out.resize(n);
+    return out;
+}
+
+const char* const ONE_SHOTS[] = {"die1", "die2", "drop", "error", "exitHit", "fire", "kill",
+                                 "powerUp", "progress", "restart", "tada"};
 
 }  // namespace
+
+TEST(GeneratedSounds, EveryFileIsReadableAndNoneReachesFullScale)
+{
+    ASSERT_EQ(sounds().size(), 18u);
+    for (const auto& [name, wave] : sounds()) {
+        SCOPED_TRACE(name);
+        EXPECT_GT(wave.rate, 0);
+        EXPECT_GT(wave.samples.size(), (size_t)wave.rate / 10);
+        EXPECT_LT(peakDb(wave.samples), -0.5);
+    }
+}
+
+// Over their first 200 ms the burst is the loudest effect, by a clear margin.
+TEST(GeneratedSounds, TheBurstIsTheLoudestEffect)
+{
+    double burst = firstFifthDb(sounds().at("explo"));
+    for (const char* name : ONE_SHOTS) {
+        SCOPED_TRACE(name);
+        EXPECT_LT(firstFifthDb(sounds().at(name)), burst - 3.0);
+    }
+}
+
+// Twenty enemies play all four chatter loops, channels 12-14 at volume 255 and 15 at 200; even their
+// loudest 200 ms stays far below a burst.
+TEST(GeneratedSounds, TwentyEnemiesNeverRivalABurst)
+{
+    const Wave& talk = sounds().at("talk");
+    std::vector<double> mix(pingPong(talk, 10.0).size(), 0.0);
+    const std::pair<const char*, double> voices[] = {
+        {"talking1", 1.0}, {"talking2", 1.0}, {"talking3", 1.0}, {"talk", 200.0 / 255.0}};
+    for (const auto& [name, volume] : voices) {
+        std::vector<double> loop = pingPong(sounds().at(name), 10.0);
+        for (size_t i = 0; i < mix.size() && i < loop.size(); ++i)
+            mix[i] += loop[i] * volume;
+    }
+    size_t window = (size_t)(talk.rate * 0.2);
+    double loudest = 0.0;
+    for (size_t from = 0; from + window <= mix.size(); from += window / 4)
+        loudest = std::max(loudest, rmsOf(mix, from, window));
+    EXPECT_LT(decibels(loudest), firstFifthDb(sounds().at("explo")) - 10.0);
+}
+
+// The busiest moment: a burst with its whoosh and a kill, over the fuse, a walk and twenty enemies, at the
+// master volume's start value, all starting together.
+TEST(GeneratedSounds, TheBusiestMomentDoesNotClipAtTheStartVolume)
+{
+    std::vector<double> mix(sounds().at("explo").samples);
+    auto add = [&](const std::vector<double>& s) {
+        for (size_t i = 0; i < mix.size() && i < s.size(); ++i)
+            mix[i] += s[i];
+    };
+    add(sounds().at("fire").samples);
+    add(sounds().at("kill").samples);
+    for (const char* loop : {"fuse", "walk", "talking1", "talking2", "talking3", "talk"})
+        add(pingPong(sounds().at(loop), 1.0));
+    for (double& v : mix)
+        v *= 200.0 / 255.0;
+    EXPECT_LT(peakDb(mix), 0.0);
+}
+
+// Played forwards then backwards, the walk loop's steps keep an even beat, across the turns too.
+TEST(GeneratedSounds, TheWalkLoopStepsEvenlyForwardsAndBackwards)
+{
+    const Wave& walk = sounds().at("walk");
+    std::vector<double> played = pingPong(walk, 3.0);
+    // Loudness in 5 ms frames; a step is a frame louder than its neighbours and well above the quiet.
+    size_t frame = (size_t)(walk.rate * 0.005);
+    std::vector<double> level;
+    for (size_t from = 0; from + frame <= played.size(); from += frame)
+        level.push_back(rmsOf(played, from, frame));
+    double top = *std::max_element(level.begin(), level.end());
+    std::vector<double> steps;
+    for (size_t k = 1; k + 1 < level.size(); ++k)
+        if (level[k] > 0.3 * top && level[k] >= level[k - 1] && level[k] > level[k + 1])
+            steps.push_back(k * 0.005);
+    ASSERT_GE(steps.size(), 10u);
+    double gap = steps[1] - steps[0];
+    EXPECT_NEAR(gap, 0.25, 0.02);
+    for (size_t k = 1; k < steps.size(); ++k)
+        EXPECT_NEAR(steps[k] - steps[k - 1], gap, 0.011) << "step " << k << " at " << steps[k] << " s";
+}
