@@ -4,14 +4,23 @@
 
 #include "sound/sound.h"
 #include "trace_sound.h"
-#include "world/checksum.h"
 
 struct SoundSample {
     char path[64];
     long plays;
 };
 
-uint64_t soundTraceHash = CHECKSUM_START;
+uint64_t traceBytes(uint64_t hash, const void* bytes, unsigned long size)
+{
+    const unsigned char* p = (const unsigned char*)bytes;
+    for (unsigned long i = 0; i < size; ++i) {
+        hash ^= p[i];
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+uint64_t soundTraceHash = TRACE_START;
 long soundTraceCalls = 0;
 
 static SoundSample samples[32];
@@ -21,11 +30,11 @@ static int masterVolume = 255;
 // A call is its kind, its channel, the file of its sample (or nothing) and its value.
 static void traceCall(char op, int channel, const SoundSample* sample, int value)
 {
-    soundTraceHash = checksumBytes(soundTraceHash, &op, 1);
-    soundTraceHash = checksumBytes(soundTraceHash, &channel, sizeof channel);
+    soundTraceHash = traceBytes(soundTraceHash, &op, 1);
+    soundTraceHash = traceBytes(soundTraceHash, &channel, sizeof channel);
     const char* path = sample ? sample->path : "";
-    soundTraceHash = checksumBytes(soundTraceHash, path, strlen(path) + 1);
-    soundTraceHash = checksumBytes(soundTraceHash, &value, sizeof value);
+    soundTraceHash = traceBytes(soundTraceHash, path, strlen(path) + 1);
+    soundTraceHash = traceBytes(soundTraceHash, &value, sizeof value);
     ++soundTraceCalls;
     if (op == 'p' && sample)
         ++const_cast<SoundSample*>(sample)->plays;
@@ -41,7 +50,7 @@ long soundTracePlays(const char* path)
 
 void resetSoundTrace()
 {
-    soundTraceHash = CHECKSUM_START;
+    soundTraceHash = TRACE_START;
     soundTraceCalls = 0;
     masterVolume = 255;
     for (int i = 0; i < sampleCount; ++i)

@@ -1,4 +1,4 @@
-// Equivalence trace: scripted games whose every frame folds the world checksum and every sound call into one hash.
+// Equivalence trace: scripted games whose every frame folds the world-state hash and every sound call into one hash.
 #pragma once
 
 #include <cstddef>
@@ -15,7 +15,7 @@ enum TraceGame {
 const char* traceGameName(int game);
 
 struct TraceResult {
-    uint64_t trace;    // every frame: the sound calls so far, then the world checksum
+    uint64_t trace;    // every frame: the sound calls so far, then the world-state hash
     uint64_t console;  // everything the game printed
     long frames;
     long runningFrames;  // frames with the clock going (not paused)

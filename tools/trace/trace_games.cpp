@@ -18,9 +18,9 @@
 #include "sim/frame_steps.h"
 #include "trace_sound.h"
 #include "world/camera.h"
-#include "world/checksum.h"
 #include "world/flow.h"
 #include "world/random.h"
+#include "world/state_hash.h"
 #include "world/world.h"
 
 namespace fs = std::filesystem;
@@ -258,7 +258,7 @@ static uint64_t hashFile(const fs::path& path, int& mapLoads)
     mapLoads = 0;
     for (size_t at = s.find("Loading Level map!"); at != std::string::npos; at = s.find("Loading Level map!", at + 1))
         ++mapLoads;
-    return checksumBytes(CHECKSUM_START, s.data(), s.size());
+    return traceBytes(TRACE_START, s.data(), s.size());
 }
 
 TraceResult runTraceGame(int game, long frames, const std::string& mapsDir, int mazeSize)
@@ -281,7 +281,7 @@ TraceResult runTraceGame(int game, long frames, const std::string& mapsDir, int 
 
     Pilot one = {{KEY_RIGHT, KEY_LEFT, KEY_DOWN, KEY_UP}, true, 13, 8, 0, 0};
     Pilot two = {{'d', 'a', 's', 'w'}, false, 9, 'q', 0, 0};
-    TraceResult result = {CHECKSUM_START, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    TraceResult result = {TRACE_START, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     for (long frame = 0; frame < frames; ++frame) {
         steer(one, game == TRACE_CROWDED ? 12 : 25);
         if (twoPlayerMode)
@@ -291,9 +291,9 @@ TraceResult runTraceGame(int game, long frames, const std::string& mapsDir, int 
             bombers(mazeSize);
         double delta = scriptDraw(10) == 0 ? 0.004 + 0.001 * scriptDraw(47) : 1.0 / 60.0;
         runFrame(delta);
-        uint64_t world = worldChecksum();
-        result.trace = checksumBytes(result.trace, &soundTraceHash, sizeof soundTraceHash);
-        result.trace = checksumBytes(result.trace, &world, sizeof world);
+        uint64_t world = worldStateHash();
+        result.trace = traceBytes(result.trace, &soundTraceHash, sizeof soundTraceHash);
+        result.trace = traceBytes(result.trace, &world, sizeof world);
         result.peakEnemies = std::max(result.peakEnemies, enemies.size());
         result.peakFlames = std::max(result.peakFlames, flames.size());
         result.peakBombs = std::max(result.peakBombs, bombs.size());

@@ -3,6 +3,10 @@
 
 #include <cstdint>
 
+// Folds bytes into an FNV-1a hash that starts from TRACE_START.
+const uint64_t TRACE_START = 14695981039346656037ull;
+uint64_t traceBytes(uint64_t hash, const void* bytes, unsigned long size);
+
 extern uint64_t soundTraceHash;
 extern long soundTraceCalls;
 
