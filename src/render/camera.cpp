@@ -29,7 +29,7 @@ static void setHudView()
     glLoadIdentity();
 }
 
-void display()
+void drawFrame()
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     Viewport view = squareViewport(windowWidth, windowHeight);
@@ -40,6 +40,11 @@ void display()
     glClear(GL_DEPTH_BUFFER_BIT);
     setHudView();
     drawHud();
+}
+
+void display()
+{
+    drawFrame();
     glutSwapBuffers();
     // The next update's time step is measured between two buffer swaps.
     stepFrameClock();
