@@ -10,6 +10,7 @@
 #include "assets/model.h"
 #include "assets/texture.h"
 #include "input/keys.h"
+#include "render/panel_mask.h"
 #include "shell/clock.h"
 #include "world/flow.h"
 #include "world/world.h"
@@ -50,9 +51,20 @@ struct Textures {
     unsigned digits, players, floor, blocks, varius, variusAlpha;
 };
 
+// The panel's picture is also read for where it is opaque and where transparent.
+static unsigned loadPanel(const char* colourPath, const char* alphaPath)
+{
+    Image image;
+    loadBmpWithAlpha(colourPath, alphaPath, image);
+    unsigned name = makeAlphaTexture(image);
+    measurePanel(image);
+    releaseImage(image);
+    return name;
+}
+
 static void loadTextures(Textures& t)
 {
-    t.ui = loadAlphaTexture("./textures/ui.bmp", "./textures/uiA.bmp");
+    t.ui = loadPanel("./textures/ui.bmp", "./textures/uiA.bmp");
     t.digitsAlpha = loadAlphaTexture("./textures/digits.bmp", "./textures/digitsA.bmp");
     t.info = loadTexture("./textures/l_info.bmp");
     t.finish = loadAlphaTexture("./textures/l_finish.bmp", "./textures/l_alpha.bmp");
