@@ -119,6 +119,11 @@ static void beginList(int list, unsigned texture, bool white)
     glNewList(list, GL_COMPILE);
     if (white)
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    // A picture without alpha under the game's white is opaque: blending it would only cost time.
+    if (textureHasAlpha(texture))
+        glEnable(GL_BLEND);
+    else
+        glDisable(GL_BLEND);
     glBindTexture(GL_TEXTURE_2D, texture);
 }
 

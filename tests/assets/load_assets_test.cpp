@@ -30,11 +30,12 @@ const char* const textureFiles[] = {"ui",      "uiA",        "digits",  "digitsA
                                     "l_p1Die", "l_p2Die",    "l_pause", "l_progress", "l_start", "l_gameOver",
                                     "l_alpha", "players",    "floor",   "blocks",  "varius",     "variusA"};
 
-// What one compiled list did: its texture, whether it set white itself, and what it drew.
+// What one compiled list did: its texture, whether it set white itself, its blending, and what it drew.
 struct CompiledList {
     int name;
     double texture;
     bool white;
+    std::string blend;    // "on" or "off" as the list sets it, "" when it leaves it alone
     std::string content;  // a model file name, "floor" or "unit"
     std::string calls;    // kinds of call after the binding, "tnv" per textured, lit corner
 };
@@ -59,7 +60,7 @@ std::vector<CompiledList> compiledLists()
     for (size_t i = 0; i < glRecords.size(); ++i) {
         if (glRecords[i].op != "newList")
             continue;
-        CompiledList list = {(int)glRecords[i].args[0], -1, false, "", ""};
+        CompiledList list = {(int)glRecords[i].args[0], -1, false, "", "", ""};
         std::vector<GlRecord> body;
         for (++i; glRecords[i].op != "endList"; ++i) {
             const GlRecord& r = glRecords[i];
@@ -67,6 +68,8 @@ std::vector<CompiledList> compiledLists()
                 list.white = r.args == std::vector<double>{1, 1, 1, 1};
             else if (r.op == "bindTexture")
                 list.texture = r.args[1];
+            else if ((r.op == "enable" || r.op == "disable") && r.args[0] == GL_BLEND && list.texture < 0)
+                list.blend = r.op == "enable" ? "on" : "off";
             else {
                 body.push_back(r);
                 list.calls += r.op == "texCoord" ? 't' : r.op == "normal" ? 'n' : r.op == "vertex" ? 'v' : r.op[0];
@@ -157,6 +160,10 @@ TEST_F(LoadAssetsTest, CompilesEveryListWithItsTextureColourAndContent)
         EXPECT_EQ(lists[i].texture, e.texture) << i << " " << e.content;
         EXPECT_EQ(lists[i].white, e.white) << i << " " << e.content;
         EXPECT_EQ(lists[i].content, e.content) << i;
+        // Pictures with a mask blend; the others are opaque and draw with blending off.
+        bool masked = e.texture == UI || e.texture == DIGITS_ALPHA || e.texture == VARIUS_ALPHA ||
+                      (e.texture >= FINISH && e.texture <= GAME_OVER);
+        EXPECT_EQ(lists[i].blend, masked ? "on" : "off") << i << " " << e.content;
         bool quad = std::string(e.content) == "floor" || std::string(e.content) == "unit";
         EXPECT_EQ(lists[i].calls, quad ? "btvtvtvtve" : "btnvtnvtnve") << i << " " << e.content;
     }
