@@ -72,3 +72,8 @@ extern int player2Lists;
 extern int enemyLists;
 extern int powerUpLists;
 extern int exitList;
+
+// How far a model list reaches from its origin, noted as it is compiled, for skipping what lies out of view.
+// Lists without a note (the floor, the flat pictures) count as reaching everywhere.
+void noteListReach(int list, double reach);
+double listReach(int list);

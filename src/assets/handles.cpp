@@ -1,6 +1,10 @@
 // Sample handles, display-list names and the start and stop of the sound layer.
 #include "assets/catalogue.h"
 
+#include <cstddef>
+#include <limits>
+#include <vector>
+
 #include "assets/sound.h"
 
 SoundSample* exploSound;
@@ -58,6 +62,24 @@ int player2Lists;
 int enemyLists;
 int powerUpLists;
 int exitList;
+
+static std::vector<double> listReaches;
+
+void noteListReach(int list, double reach)
+{
+    if (list < 0)
+        return;
+    if ((std::size_t)list >= listReaches.size())
+        listReaches.resize(list + 1, std::numeric_limits<double>::infinity());
+    listReaches[list] = reach;
+}
+
+double listReach(int list)
+{
+    if (list < 0 || (std::size_t)list >= listReaches.size())
+        return std::numeric_limits<double>::infinity();
+    return listReaches[list];
+}
 
 void startSound()
 {

@@ -132,6 +132,7 @@ static void compileModel(int list, unsigned texture, bool white, const char* mod
     beginList(list, texture, white);
     drawModel(modelNamed(model));
     glEndList();
+    noteListReach(list, modelReach(modelNamed(model)));
 }
 
 static void compileQuad(int list, unsigned texture, void (*quad)())

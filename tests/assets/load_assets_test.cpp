@@ -4,6 +4,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "asset_files.h"
@@ -166,6 +168,15 @@ TEST_F(LoadAssetsTest, CompilesEveryListWithItsTextureColourAndContent)
         EXPECT_EQ(lists[i].blend, masked ? "on" : "off") << i << " " << e.content;
         bool quad = std::string(e.content) == "floor" || std::string(e.content) == "unit";
         EXPECT_EQ(lists[i].calls, quad ? "btvtvtvtve" : "btnvtnvtnve") << i << " " << e.content;
+        // A model's list notes how far its farthest vertex lies from the origin: (k, 0, 0), (0, 1, 0) or (0, 0, 1).
+        if (quad) {
+            EXPECT_TRUE(std::isinf(listReach(lists[i].name))) << i << " " << e.content;
+        } else {
+            int k = 0;
+            while (std::string(modelFiles[k]) != e.content)
+                ++k;
+            EXPECT_EQ(listReach(lists[i].name), std::max(k, 1)) << i << " " << e.content;
+        }
     }
     EXPECT_EQ(player1.model, player1Lists);
     EXPECT_EQ(player2.model, player2Lists);
