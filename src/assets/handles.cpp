@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "assets/sound.h"
+#include "sound/sound.h"
 
 SoundSample* exploSound;
 SoundSample* fuseSound;

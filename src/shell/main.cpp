@@ -7,6 +7,7 @@
 #include "input/keys.h"
 #include "render/render.h"
 #include "shell/window.h"
+#include "sim/frame_steps.h"
 #include "sim/update.h"
 
 static void redisplay()
@@ -31,7 +32,7 @@ int main(int argc, char** argv)
     glutSpecialUpFunc(specialUp);
     glutMouseFunc(mouseButton);
     glutMotionFunc(mouseMotion);
-    glutIdleFunc(updateFrame);
+    glutIdleFunc(updateDrawnFrame);
     glutReshapeFunc(reshape);
     glutDisplayFunc(display);
 

@@ -18,7 +18,7 @@
 #include "script.h"
 #include "shell/clock.h"
 #include "shell/window.h"
-#include "sim/update.h"
+#include "sim/frame_steps.h"
 #include "world/map.h"
 #include "world/world.h"
 
@@ -93,7 +93,7 @@ void parseOptions(int argc, char** argv)
 // The cost of a drawn frame as the game pays it: the update, both passes, and the rasteriser's work.
 __attribute__((noinline)) void benchDraw()
 {
-    updateFrame();
+    updateDrawnFrame();
     drawFrame();
     glFinish();
 }
