@@ -1,4 +1,4 @@
-// Scene drawing: floor, sky, players, walls, blocks, bombs, flames, enemies, power-ups, exit and sky mask.
+// Scene drawing: floor, sky, players, walls, blocks, bombs, flames, enemies, power-ups, exit, fire and sky mask.
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -113,17 +113,22 @@ static void drawPlaced(double x, double y, double z, int model)
 static void drawBlock(Block& block)
 {
     bool hit = block.life != 1.0;
-    // A hit block sinks into the floor as its life runs out.
+    // A hit block sinks into the floor as its life runs out, charring as it goes.
     double height = block.life * 1.5 - 1.5;
+    double life = block.life;
     double shake = crumbleBlock(block);
     if (!inView(block.x, height, block.z, listReach(block.model)))
         return;
+    if (hit)
+        charBlock(life);
     glPushMatrix();
     translate(block.x, height, block.z);
     if (hit)
         glRotatef((float)shake, 0.0f, 1.0f, 0.0f);
     glCallList(block.model);
     glPopMatrix();
+    if (hit)
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
 static void drawBomb(Bomb& bomb)
@@ -170,6 +175,7 @@ void drawWorld()
     for (PowerUp* powerUp : powerUps)
         drawPowerUp(*powerUp);
     drawExit(levelExit);
+    drawFireEffects();
     // The sky mask is transparent in places, so it goes last over everything.
     drawPlaced(cx, 0.0, cz, skyLists + 1);
 }

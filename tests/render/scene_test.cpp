@@ -329,7 +329,8 @@ TEST_F(DrawTest, RecordsOutOfViewAreNotDrawnButKeepTheirTimersAndRandomDraws)
 
     drawWorld();
 
-    std::vector<int> expected = {FLOOR, SKY, P1, P1 + 1, P1 + 2, P1 + 2, WALL, blocks.front()->model, SKY + 1};
+    // The far hit block's fire is the fire effects' business: they still draw it.
+    std::vector<int> expected = {FLOOR, SKY, P1, P1 + 1, P1 + 2, P1 + 2, WALL, blocks.front()->model, FLAME, FLAME, SKY + 1};
     EXPECT_EQ(listsCalled(), expected);
     EXPECT_NEAR_VEC(at(callsOf(WALL)[0]), (Vec3{4.5, 0, 4.5}));
     // The hit block out of view still sinks and shakes; the bomb's fuse and the exit's pulse still run.
@@ -347,5 +348,5 @@ TEST_F(DrawTest, RecordsOutOfViewAreNotDrawnButKeepTheirTimersAndRandomDraws)
     noteReaches(std::numeric_limits<double>::infinity());
     clearGlCalls();
     drawWorld();
-    EXPECT_EQ(listsCalled().size(), 19u);
+    EXPECT_EQ(listsCalled().size(), 21u);
 }
