@@ -2,7 +2,7 @@
 # The render benchmark under a private Xvfb: frames, the checksum of every frame, time, and with --callgrind
 # the instructions per drawn frame (update, both passes, rasterising and swap; llvmpipe without threads).
 # Usage: scripts/render_bench.sh [--callgrind [--keep FILE]] [--build DIR] [kabumi_render_bench options:
-#        --map FILE --frames N --list FILE --png N FILE]
+#        --map FILE --frames N --list FILE --png N FILE --measure-from N]
 # --keep saves callgrind's profile for callgrind_annotate.
 set -euo pipefail
 
@@ -51,7 +51,7 @@ valgrind --tool=callgrind --callgrind-out-file="$out" --toggle-collect='*benchDr
     "$bench" "$build/game" "${args[@]}" >"$work/bench.txt" 2>"$work/valgrind.txt" || { cat "$work/bench.txt" "$work/valgrind.txt"; exit 1; }
 cat "$work/bench.txt"
 [ -z "$keep" ] || cp "$out" "$keep"
-frames=$(sed -n 's/^frames: //p' "$work/bench.txt")
+frames=$(sed -n 's/^measured frames: \([0-9]*\).*/\1/p' "$work/bench.txt")
 total=$(sed -n 's/^summary: //p' "$out" | awk '{print $1}')
 [ -n "$total" ] || total=$(sed -n 's/^totals: //p' "$out" | awk '{print $1}')
 awk -v t="$total" -v f="$frames" 'BEGIN { printf "instructions: %.0f in %d frames, %.2f M a frame (callgrind)\n", t, f, t / f / 1e6 }'

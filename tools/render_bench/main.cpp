@@ -1,9 +1,11 @@
 // Render benchmark: loads the assets as the game does, plays the scripted game at a fixed 1/60 s step,
 // and checksums every frame read back before its swap. Under callgrind, collect benchDraw and benchSwap.
 // Usage (under an X server): kabumi_render_bench RUN_FOLDER [--map FILE] [--frames N] [--list FILE] [--png N FILE]
+//                            [--measure-from N]
 #include <GL/freeglut.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -31,6 +33,7 @@ struct Options {
     std::string listPath;
     int pngFrame = -1;
     std::string pngPath;
+    int measureFrom = 0;
 };
 Options options;
 
@@ -61,7 +64,8 @@ std::string absolute(const std::string& path)
 
 void usage()
 {
-    printf("usage: kabumi_render_bench RUN_FOLDER [--map FILE] [--frames N] [--list FILE] [--png N FILE]\n");
+    printf("usage: kabumi_render_bench RUN_FOLDER [--map FILE] [--frames N] [--list FILE] [--png N FILE]\n"
+           "       [--measure-from N]\n");
     exit(2);
 }
 
@@ -79,6 +83,10 @@ void parseOptions(int argc, char** argv)
             options.frames = atoi(argv[++i]);
             if (options.frames <= 0)
                 usage();
+        } else if (arg == "--measure-from" && hasValue) {
+            options.measureFrom = atoi(argv[++i]);
+            if (options.measureFrom < 0)
+                usage();
         } else if (arg == "--list" && hasValue) {
             options.listPath = absolute(argv[++i]);
         } else if (arg == "--png" && i + 2 < argc) {
@@ -91,19 +99,41 @@ void parseOptions(int argc, char** argv)
 }
 
 // The cost of a drawn frame as the game pays it: the update, both passes, and the rasteriser's work.
-__attribute__((noinline)) void benchDraw()
+void drawnFrame()
 {
     updateDrawnFrame();
     drawFrame();
     glFinish();
 }
 
-__attribute__((noinline)) void benchSwap()
+void swapFrame()
 {
     glutSwapBuffers();
     // The game steps its clock right after the swap; here a step is always one tick.
     ++ticks;
     stepFrameClock();
+}
+
+// callgrind collects inside benchDraw and benchSwap only; frames before --measure-from go through the
+// warm-up pair, so the one-time compiling of llvmpipe's shaders can be left out of the count.
+__attribute__((noinline)) void benchDraw()
+{
+    drawnFrame();
+}
+
+__attribute__((noinline)) void benchSwap()
+{
+    swapFrame();
+}
+
+__attribute__((noinline)) void warmupDraw()
+{
+    drawnFrame();
+}
+
+__attribute__((noinline)) void warmupSwap()
+{
+    swapFrame();
 }
 
 // A 64-bit hash of every byte of the window (BGRA, bottom row first).
@@ -158,8 +188,12 @@ void run()
     double drawSeconds = 0.0;
     for (int frame = 0; frame < options.frames; ++frame) {
         applyScript(frame);
+        bool measured = frame >= options.measureFrom;
         auto start = std::chrono::steady_clock::now();
-        benchDraw();
+        if (measured)
+            benchDraw();
+        else
+            warmupDraw();
         drawSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::vector<unsigned char> pixels = readWindow();
         uint64_t sum = checksum(pixels);
@@ -169,7 +203,10 @@ void run()
         if (frame == options.pngFrame)
             savePng(pixels);
         start = std::chrono::steady_clock::now();
-        benchSwap();
+        if (measured)
+            benchSwap();
+        else
+            warmupSwap();
         drawSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if ((frame + 1) % 100 == 0)
             fprintf(stderr, "render bench: %d of %d frames\n", frame + 1, options.frames);
@@ -179,6 +216,8 @@ void run()
     printf("render bench: map %s, window %dx%d\n", options.mapPath.empty() ? "01" : options.mapPath.c_str(),
            windowWidth, windowHeight);
     printf("frames: %d\nchecksum: %016llx\n", options.frames, (unsigned long long)all);
+    printf("measured frames: %d (from frame %d)\n", std::max(0, options.frames - options.measureFrom),
+           options.measureFrom);
     printf("draw time: %.1f ms a frame (wall clock: it swings with the machine's load)\n",
            drawSeconds * 1000.0 / options.frames);
     printf("end: player1 %.2f %.2f lives %d, blocks %zu, bombs %zu, flames %zu, enemies %zu, power-ups %zu\n",
