@@ -11,7 +11,6 @@
 #include "assets/texture.h"
 #include "input/keys.h"
 #include "render/panel_mask.h"
-#include "shell/clock.h"
 #include "world/flow.h"
 #include "world/world.h"
 
@@ -217,10 +216,6 @@ void loadAssets()
     loadTextures(textures);
     compileLists(textures);
     freeAllModels();
-    player1.model = player1Lists;
-    player2.model = player2Lists;
-    levelExit.model = exitList;
-    initClock();
-    resetFrameStep();
-    gameFlow(FLOW_NEW_GAME);
+    attachModels();
+    beginGame();
 }
