@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "sound/format.h"
 #include "sound/sound.h"
 #include "world/world.h"
 
@@ -84,7 +85,7 @@ double listReach(int list)
 
 void startSound()
 {
-    soundInit(44100, 32, 0);
+    soundInit(SOUND_RATE, 32, 0);
     for (const SampleEntry& entry : sampleTable)
         *entry.handle = soundLoadSample(entry.path);
 
