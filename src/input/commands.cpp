@@ -5,6 +5,7 @@
 #include "assets/catalogue.h"
 #include "assets/sound.h"
 #include "input/keys.h"
+#include "pad/pad.h"
 #include "shell/clock.h"
 #include "world/camera.h"
 #include "world/flow.h"
@@ -13,16 +14,16 @@
 double rateSum = 0.0;
 int rateCount = 0;
 
-// True once for each press: the flag is cleared as the key is handled.
-static bool pressed(bool& flag)
+// True once for each press: the entry is cleared for every holder as the key is handled.
+static bool pressed(unsigned char& flag)
 {
     if (!flag)
         return false;
-    flag = false;
+    flag = 0;
     return true;
 }
 
-static bool& special(int key)
+static unsigned char& special(int key)
 {
     return specialKeys[key - 1];
 }
@@ -46,6 +47,7 @@ static void quit()
 {
     clearLevel();
     stopSound();
+    padClose();
     exit(0);
 }
 

@@ -5,6 +5,7 @@
 
 #include "assets/load_assets.h"
 #include "input/keys.h"
+#include "pad/pad.h"
 #include "render/render.h"
 #include "shell/window.h"
 #include "sim/update.h"
@@ -36,6 +37,8 @@ int main(int argc, char** argv)
     glutDisplayFunc(display);
 
     postRedisplay = redisplay;
+    // Before the sound starts SDL: the pads' set-up keeps SDL's hands off Ctrl+C for both. No pad support is no news.
+    padInit();
     loadAssets();
     glutMainLoop();
     return 0;
