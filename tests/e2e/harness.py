@@ -190,19 +190,21 @@ def sanitizer_env(binary):
 
 
 class Game:
-    """The real kabumi binary running in a prepared folder on a display."""
+    """The real kabumi binary running in a prepared folder on a display; or a test build of it (binary) that
+    takes commands on its standard input."""
 
-    def __init__(self, display, game_dir, maps):
+    def __init__(self, display, game_dir, maps, binary=None):
         self.display = display
         self.folder = prepare_run_folder(game_dir, maps)
         self.console_path = os.path.join(self.folder, "console.txt")
-        binary = os.path.join(game_dir, "kabumi")
+        commands = subprocess.PIPE if binary else None
+        binary = binary or os.path.join(game_dir, "kabumi")
         # The helper programs (xdotool, import) get the display but never the game's sanitizer preload.
         env = dict(os.environ, DISPLAY=display.name, SDL_AUDIODRIVER="dummy")
         game_env = dict(env, **sanitizer_env(binary))
         self.console_file = open(self.console_path, "wb")
-        self.process = subprocess.Popen([binary], cwd=self.folder, env=game_env, stdout=self.console_file,
-                                        stderr=subprocess.STDOUT)
+        self.process = subprocess.Popen([binary], cwd=self.folder, env=game_env, stdin=commands,
+                                        stdout=self.console_file, stderr=subprocess.STDOUT)
         self.window = None
         self.env = env
 
@@ -224,6 +226,11 @@ class Game:
                 return
             time.sleep(0.2)
         raise Failure("no kabumi window appeared")
+
+    def command(self, line):
+        """One line to a test build's standard input."""
+        self.process.stdin.write((line + "\n").encode())
+        self.process.stdin.flush()
 
     def console(self):
         self.console_file.flush()
@@ -305,11 +312,12 @@ class Game:
         self.console_file.close()
 
 
-def run(test, maps, keep_on_failure=True):
-    """Runs test(game) on a fresh display with a fresh game; exit status 0 when it passes."""
+def run(test, maps, keep_on_failure=True, binary=None):
+    """Runs test(game) on a fresh display with a fresh game (or the test build binary); exit status 0 when it
+    passes."""
     game_dir = os.environ.get("KABUMI_GAME_DIR") or sys.argv[1]
     with Display() as display:
-        game = Game(display, game_dir, maps)
+        game = Game(display, game_dir, maps, binary)
         try:
             game.wait_for_window()
             test(game)
