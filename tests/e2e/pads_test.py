@@ -55,8 +55,10 @@ def tap(game, pad, button, count_line=None, count=0):
 def test(game):
     check(game.wait_for_console("PRESS SPACEBAR TO CONTINUE"), "the start screen waits")
     pads(game, "plug", "plug")
-    game.key("2")
+    # Keys are held until the game shows it saw them: a slow frame must not miss a short press.
+    game.xdotool("keydown", "2")
     check(game.wait_for_console("PRESS SPACEBAR TO CONTINUE", 2), "2 starts a two-player game behind the start screen")
+    game.xdotool("keyup", "2")
     game.xdotool("keydown", "f")  # the frame-rate lines tell the test how much game time has passed
     try:
         tap(game, 1, "start")
@@ -95,8 +97,8 @@ def test(game):
         game.xdotool("keyup", "f")
 
     pads(game, "pull 1", "pull 2")
-    game.key("Escape")
-    check(game.wait_exit() == 0, "Escape ends the game with status 0")
+    game.xdotool("keydown", "Escape")
+    check(game.wait_exit(timeout=60) == 0, "Escape ends the game with status 0")
     console = game.console()
     words = ("pad", "joystick", "controller", "sdl")
     check(not [line for line in console.splitlines() if any(w in line.lower() for w in words)],
