@@ -1,7 +1,7 @@
 // Sample handles, display-list names and the start and stop of the sound layer.
 #include "assets/catalogue.h"
 
-#include "assets/sound.h"
+#include "sound/sound.h"
 
 SoundSample* exploSound;
 SoundSample* fuseSound;

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "assets/catalogue.h"
-#include "assets/sound.h"
+#include "sound/sound.h"
 #include "input/keys.h"
 #include "pad/pad.h"
 #include "shell/clock.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "assets/catalogue.h"
-#include "assets/sound.h"
+#include "sound/sound.h"
 #include "shell/clock.h"
 #include "world/world.h"
 

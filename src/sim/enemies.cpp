@@ -2,7 +2,7 @@
 #include "sim/enemies.h"
 
 #include "assets/catalogue.h"
-#include "assets/sound.h"
+#include "sound/sound.h"
 #include "shell/clock.h"
 #include "sim/movement.h"
 #include "world/random.h"

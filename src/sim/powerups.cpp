@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "assets/catalogue.h"
-#include "assets/sound.h"
+#include "sound/sound.h"
 #include "world/random.h"
 #include "world/world.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "assets/catalogue.h"
-#include "assets/sound.h"
+#include "sound/sound.h"
 #include "input/keys.h"
 #include "sim/bombs.h"
 #include "sim/enemies.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "assets/catalogue.h"
-#include "assets/sound.h"
+#include "sound/sound.h"
 #include "shell/clock.h"
 #include "world/camera.h"
 #include "world/random.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "assets/sound.h"
+#include "sound/sound.h"
 #include "input/keys.h"
 #include "support/driver.h"
 #include "support/sound_recorder.h"

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "assets/sound.h"
+#include "sound/sound.h"
 #include "input/keys.h"
 #include "shell/clock.h"
 #include "sim/bombs.h"

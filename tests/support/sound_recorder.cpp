@@ -4,7 +4,7 @@
 #include <cstring>
 #include <map>
 
-#include "assets/sound.h"
+#include "sound/sound.h"
 
 struct SoundSample {
     std::string name;

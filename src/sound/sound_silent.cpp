@@ -1,5 +1,5 @@
 // A silent sound layer for tools without audio (benchmarks, fuzzers): every request is accepted, nothing plays.
-#include "assets/sound.h"
+#include "sound/sound.h"
 
 struct SoundSample {
     int unused;

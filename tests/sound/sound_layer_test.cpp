@@ -12,7 +12,7 @@
 
 #include <unistd.h>
 
-#include "assets/sound.h"
+#include "sound/sound.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The sound layer over SDL2_mixer: fixed channels 0-31 as numbered, a pool above them for free requests.
-#include "assets/sound.h"
+#include "sound/sound.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
