@@ -1,4 +1,4 @@
-// The frame update: pads and keys, players, frame-wide sounds, exit, camera, level end and deaths, then the passes.
+// The frame update: keys, players, frame-wide sounds, exit, camera, level end and deaths, then the passes.
 #include "sim/update.h"
 
 #include <cmath>
@@ -86,7 +86,6 @@ static void deaths()
 
 void updateFrame()
 {
-    readPads();
     processKeys();
     stepActor(player1);
     if (twoPlayerMode)

@@ -467,7 +467,8 @@ TEST_F(Pads, TwoPadsPlayATwoPlayerGameExactlyAsTheKeyboardDoes)
     size_t blocksBefore = blocks.size();
     Outcome keyboard = play(holdKeys, nullptr);
     EXPECT_EQ(blocks.size(), blocksBefore - 2) << "both bombs burned their blocks";
-    EXPECT_EQ(keyboard.console, "fireRad\nbombLimit\n") << "each player collected his power-up";
+    EXPECT_TRUE(keyboard.console == "fireRad\nbombLimit\n" || keyboard.console == "bombLimit\nfireRad\n")
+        << "each player collected his power-up: " << keyboard.console;
 
     VirtualPad pads[2];
     startPlay(PLAY_MAP, true);

@@ -8,6 +8,7 @@
 #include "input/keys.h"
 #include "shell/clock.h"
 #include "sim/drawn_frame.h"
+#include "sim/frame_steps.h"
 #include "sim/update.h"
 #include "support/sound_recorder.h"
 #include "support/world_fixture.h"
@@ -83,7 +84,7 @@ void tapSpecial(int key, double delta)
     releaseSpecial(key);
 }
 
-void runFrame(double delta)
+void stepClock(double delta)
 {
     driverClock += delta;
     if (clockPaused) {
@@ -93,7 +94,12 @@ void runFrame(double delta)
         frameTime = lastClockValue = driverClock;
         frameDelta = delta;
     }
-    updateFrame();
+}
+
+void runFrame(double delta)
+{
+    stepClock(delta);
+    updateDrawnFrame();
     drawnFrameTimers();
 }
 
