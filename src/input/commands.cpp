@@ -44,12 +44,14 @@ static void changeFov(double step)
     printf("FOV:%f\n", camera.fov);
 }
 
+void (*endProcess)(int status) = exit;
+
 static void quit()
 {
     clearLevel();
     stopSound();
     padClose();
-    exit(0);
+    endProcess(0);
 }
 
 // Drawn frames, not simulation steps: one line per drawn frame, from its whole delta.

@@ -3,44 +3,16 @@
 
 #include <cstdio>
 
-#include "assets/load_assets.h"
-#include "input/keys.h"
 #include "pad/pad.h"
-#include "render/render.h"
-#include "shell/window.h"
-#include "sim/frame_steps.h"
-#include "sim/update.h"
-
-static void redisplay()
-{
-    glutPostRedisplay();
-}
+#include "shell/game_window.h"
 
 int main(int argc, char** argv)
 {
     // Every console line is an event a watcher may wait for, even when stdout is a pipe or a file.
     setvbuf(stdout, nullptr, _IOLBF, 0);
-
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-    glutInitWindowSize(windowWidth, windowHeight);
-    glutInitWindowPosition(100, 100);
-    glutCreateWindow("kabumi");
-
-    glutKeyboardFunc(keyDown);
-    glutKeyboardUpFunc(keyUp);
-    glutSpecialFunc(specialDown);
-    glutSpecialUpFunc(specialUp);
-    glutMouseFunc(mouseButton);
-    glutMotionFunc(mouseMotion);
-    glutIdleFunc(updateDrawnFrame);
-    glutReshapeFunc(reshape);
-    glutDisplayFunc(display);
-
-    postRedisplay = redisplay;
     // Before the sound starts SDL: the pads' set-up keeps SDL's hands off Ctrl+C for both. No pad support is no news.
     padInit();
-    loadAssets();
+    openGameWindow(&argc, argv, gameCallbacks, true);
     glutMainLoop();
     return 0;
 }

@@ -1,5 +1,6 @@
 # End-to-end harness: the real game in its own Xvfb, driven by xdotool, watched through its console and screenshots.
 import glob
+import json
 import os
 import shutil
 import subprocess
@@ -163,6 +164,26 @@ class Display:
             self.process.kill()
 
 
+class Follower:
+    """A game's state as it plays, from its growing recording: kabumi_follow replays it on each look."""
+
+    def __init__(self, program, recording, folder):
+        self.process = subprocess.Popen([program, recording], cwd=folder, stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+
+    def look(self):
+        self.process.stdin.write("\n")
+        self.process.stdin.flush()
+        line = self.process.stdout.readline()
+        if not line:
+            raise Failure("kabumi_follow ended")
+        return json.loads(line)
+
+    def close(self):
+        self.process.stdin.close()
+        self.process.wait(30)
+
+
 def prepare_run_folder(game_dir, maps):
     """A fresh run folder: the game's models, textures and sounds, and our own maps {number: text}."""
     folder = tempfile.mkdtemp(prefix="kabumi-e2e-")
@@ -190,21 +211,22 @@ def sanitizer_env(binary):
 
 
 class Game:
-    """The real kabumi binary running in a prepared folder on a display; or a test build of it (binary) that
-    takes commands on its standard input."""
+    """The real kabumi binary running in a prepared folder on a display; or another program, such as a test
+    build of it that takes commands on its standard input."""
 
-    def __init__(self, display, game_dir, maps, binary=None):
+    def __init__(self, display, game_dir, maps, program="kabumi", args=(), commands=False):
         self.display = display
         self.folder = prepare_run_folder(game_dir, maps)
         self.console_path = os.path.join(self.folder, "console.txt")
-        commands = subprocess.PIPE if binary else None
-        binary = binary or os.path.join(game_dir, "kabumi")
+        binary = os.path.join(game_dir, program)
         # The helper programs (xdotool, import) get the display but never the game's sanitizer preload.
         env = dict(os.environ, DISPLAY=display.name, SDL_AUDIODRIVER="dummy")
         game_env = dict(env, **sanitizer_env(binary))
         self.console_file = open(self.console_path, "wb")
-        self.process = subprocess.Popen([binary], cwd=self.folder, env=game_env, stdin=commands,
-                                        stdout=self.console_file, stderr=subprocess.STDOUT)
+        # Standard output alone when another program's own lines go to standard error.
+        self.process = subprocess.Popen([binary] + list(args), cwd=self.folder, env=game_env,
+                                        stdin=subprocess.PIPE if commands else None, stdout=self.console_file,
+                                        stderr=subprocess.STDOUT if program == "kabumi" else subprocess.DEVNULL)
         self.window = None
         self.env = env
 
@@ -312,12 +334,12 @@ class Game:
         self.console_file.close()
 
 
-def run(test, maps, keep_on_failure=True, binary=None):
-    """Runs test(game) on a fresh display with a fresh game (or the test build binary); exit status 0 when it
-    passes."""
+def run(test, maps, keep_on_failure=True, program="kabumi", args=(), commands=False):
+    """Runs test(game) on a fresh display with a fresh game (or another program: a path, or a name in the run
+    folder; with commands, a pipe to its standard input); exit status 0 when it passes."""
     game_dir = os.environ.get("KABUMI_GAME_DIR") or sys.argv[1]
     with Display() as display:
-        game = Game(display, game_dir, maps, binary)
+        game = Game(display, game_dir, maps, program, args, commands)
         try:
             game.wait_for_window()
             test(game)

@@ -107,4 +107,4 @@ def test(game):
 
 
 if __name__ == "__main__":
-    sys.exit(run(test, MAPS, binary=sys.argv[2]))
+    sys.exit(run(test, MAPS, program=sys.argv[2], commands=True))
