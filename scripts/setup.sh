@@ -11,6 +11,10 @@ packages=(
   freeglut3-dev libgl1-mesa-dev libglu1-mesa-dev libsdl2-mixer-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick sox
+  zlib1g-dev
+  # The package and its checks: dpkg-shlibdeps, desktop entry and metainfo validators, man page formatter,
+  # and a bare Debian for scripts/check_package.sh.
+  dpkg-dev desktop-file-utils appstream groff-base debootstrap
 )
 
 missing=()

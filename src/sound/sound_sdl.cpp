@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "sound/format.h"
+
 struct SoundSample {
     Mix_Chunk* chunk;
     Mix_Chunk* bidiChunk;  // forwards then backwards, made the first time a channel loops it
@@ -44,7 +46,9 @@ static void applyVolume(int mixChannel)
 bool soundInit(int mixRate, int, int)
 {
     available = false;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(mixRate, AUDIO_S16SYS, 2, 1024) != 0) {
+    // SDL would turn SIGINT and SIGTERM into quit events that nothing reads: Ctrl+C and kill must end the game.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(mixRate, AUDIO_S16SYS, SOUND_CHANNELS, 1024) != 0) {
         printf("No audio device (%s): the game runs without sound.\n", SDL_GetError());
         return false;
     }
