@@ -75,5 +75,10 @@ extern int exitList;
 // Under the start banner of a game against the computer: its strength, one list per strength.
 extern int computerLabelLists;
 
+// How far a model list reaches from its origin, noted as it is compiled, for skipping what lies out of view.
+// Lists without a note (the floor, the flat pictures) count as reaching everywhere.
+void noteListReach(int list, double reach);
+double listReach(int list);
+
 // Gives the players and the exit their display lists, once the lists exist.
 void attachModels();

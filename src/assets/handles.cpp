@@ -1,6 +1,10 @@
 // Sample handles, display-list names, the start and stop of the sound layer, and the models of the fixed records.
 #include "assets/catalogue.h"
 
+#include <cstddef>
+#include <limits>
+#include <vector>
+
 #include "sound/format.h"
 #include "sound/sound.h"
 #include "world/world.h"
@@ -61,6 +65,24 @@ int enemyLists;
 int powerUpLists;
 int exitList;
 int computerLabelLists;
+
+static std::vector<double> listReaches;
+
+void noteListReach(int list, double reach)
+{
+    if (list < 0)
+        return;
+    if ((std::size_t)list >= listReaches.size())
+        listReaches.resize(list + 1, std::numeric_limits<double>::infinity());
+    listReaches[list] = reach;
+}
+
+double listReach(int list)
+{
+    if (list < 0 || (std::size_t)list >= listReaches.size())
+        return std::numeric_limits<double>::infinity();
+    return listReaches[list];
+}
 
 void startSound()
 {

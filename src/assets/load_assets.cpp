@@ -10,6 +10,7 @@
 #include "assets/model.h"
 #include "assets/texture.h"
 #include "input/keys.h"
+#include "render/panel_mask.h"
 #include "world/flow.h"
 #include "world/world.h"
 
@@ -93,9 +94,20 @@ static unsigned alphaTexture(const char* colourPath, const char* alphaPath)
     return name;
 }
 
+// The panel's picture is also read for where it is opaque and where transparent.
+static unsigned panelTexture(const char* colourPath, const char* alphaPath)
+{
+    Image rgba;
+    combineAlpha(picture(colourPath), picture(alphaPath), rgba);
+    unsigned name = makeAlphaTexture(rgba);
+    measurePanel(rgba);
+    releaseImage(rgba);
+    return name;
+}
+
 static void loadTextures(Textures& t)
 {
-    t.ui = alphaTexture("./textures/ui.bmp", "./textures/uiA.bmp");
+    t.ui = panelTexture("./textures/ui.bmp", "./textures/uiA.bmp");
     t.digitsAlpha = alphaTexture("./textures/digits.bmp", "./textures/digitsA.bmp");
     t.info = texture("./textures/l_info.bmp");
     t.finish = alphaTexture("./textures/l_finish.bmp", "./textures/l_alpha.bmp");
@@ -155,6 +167,11 @@ static void beginList(int list, unsigned texture, bool white)
     glNewList(list, GL_COMPILE);
     if (white)
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    // A picture without alpha under the game's white is opaque: blending it would only cost time.
+    if (textureHasAlpha(texture))
+        glEnable(GL_BLEND);
+    else
+        glDisable(GL_BLEND);
     glBindTexture(GL_TEXTURE_2D, texture);
 }
 
@@ -163,6 +180,7 @@ static void compileModel(int list, unsigned texture, bool white, const char* mod
     beginList(list, texture, white);
     drawModel(modelNamed(model));
     glEndList();
+    noteListReach(list, modelReach(modelNamed(model)));
 }
 
 // A strip 1.2 wide just under the banner of the start screen, a little nearer than the banner so it

@@ -1,6 +1,7 @@
 // The OBJ reader: positions, normals, texture coordinates and faces fanned into triangles.
 #include "assets/model.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -270,6 +271,17 @@ void freeAllModels()
         modelList = model->next;
         freeModel(model);
     }
+}
+
+double modelReach(int id)
+{
+    const Model* model = findModel(id);
+    double reach = 0.0;
+    for (int i = 0; model && i < model->vertexCount; ++i) {
+        const float* v = model->vertices + 3 * i;
+        reach = std::max(reach, std::sqrt((double)v[0] * v[0] + (double)v[1] * v[1] + (double)v[2] * v[2]));
+    }
+    return reach;
 }
 
 void emitModel(int id, const DrawCalls& calls)

@@ -34,6 +34,9 @@ Model* findModel(int id);
 void freeModel(Model* model);
 void freeAllModels();
 
+// The farthest any vertex of the model lies from its origin; 0 when the id is unknown.
+double modelReach(int id);
+
 // The immediate-mode calls a model is drawn with; drawModel passes OpenGL's own.
 struct DrawCalls {
     void (*begin)();

@@ -3,6 +3,24 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <vector>
+
+// Names of the textures made with alpha; a name handed out again for an RGB picture leaves the list.
+static std::vector<unsigned> alphaNames;
+
+static void noteAlpha(unsigned name, bool alpha)
+{
+    alphaNames.erase(std::remove(alphaNames.begin(), alphaNames.end(), name), alphaNames.end());
+    if (alpha)
+        alphaNames.push_back(name);
+}
+
+bool textureHasAlpha(unsigned name)
+{
+    return std::find(alphaNames.begin(), alphaNames.end(), name) != alphaNames.end();
+}
+
 unsigned makeTexture(const Image& image)
 {
     GLuint name = 0;
@@ -15,6 +33,7 @@ unsigned makeTexture(const Image& image)
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, image.width, image.height, 0, GL_RGB, GL_UNSIGNED_BYTE, image.data);
+    noteAlpha(name, false);
     return name;
 }
 
@@ -26,6 +45,7 @@ unsigned makeAlphaTexture(const Image& image)
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.data);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    noteAlpha(name, true);
     return name;
 }
 

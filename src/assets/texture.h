@@ -7,6 +7,8 @@
 unsigned makeTexture(const Image& image);
 // RGBA texture from an RGBA image.
 unsigned makeAlphaTexture(const Image& image);
+// Whether the texture of this name was made with an alpha channel (by makeAlphaTexture).
+bool textureHasAlpha(unsigned name);
 // Always return a new texture name; one whose file could not be read has no picture.
 unsigned loadTexture(const char* path);
 unsigned loadAlphaTexture(const char* colourPath, const char* alphaPath);

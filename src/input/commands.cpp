@@ -6,6 +6,7 @@
 #include "assets/catalogue.h"
 #include "sound/sound.h"
 #include "input/keys.h"
+#include "pad/pad.h"
 #include "shell/clock.h"
 #include "sim/frame_steps.h"
 #include "world/camera.h"
@@ -15,16 +16,16 @@
 double rateSum = 0.0;
 int rateCount = 0;
 
-// True once for each press: the flag is cleared as the key is handled.
-static bool pressed(bool& flag)
+// True once for each press: the entry is cleared for every holder as the key is handled.
+static bool pressed(unsigned char& flag)
 {
     if (!flag)
         return false;
-    flag = false;
+    flag = 0;
     return true;
 }
 
-static bool& special(int key)
+static unsigned char& special(int key)
 {
     return specialKeys[key - 1];
 }
@@ -50,6 +51,7 @@ static void quit()
 {
     clearLevel();
     stopSound();
+    padClose();
     endProcess(0);
 }
 

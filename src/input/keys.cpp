@@ -8,22 +8,27 @@
 #include "ai/opponent.h"
 #include "world/world.h"
 
-bool keys[256];
-bool specialKeys[256];
+unsigned char keys[256];
+unsigned char specialKeys[256];
 
 void keyDown(unsigned char key, int, int)
 {
-    keys[key] = true;
+    keys[key] |= HELD_BY_KEYBOARD;
+}
+
+static void releaseByKeyboard(unsigned char& entry)
+{
+    entry &= ~HELD_BY_KEYBOARD;
 }
 
 // Shift pressed or let go while a letter is held changes the character of its release,
 // so a release clears both cases of a letter; presses stay case-exact.
 void keyUp(unsigned char key, int, int)
 {
-    keys[key] = false;
+    releaseByKeyboard(keys[key]);
     if (std::isalpha(key)) {
-        keys[(unsigned char)std::tolower(key)] = false;
-        keys[(unsigned char)std::toupper(key)] = false;
+        releaseByKeyboard(keys[(unsigned char)std::tolower(key)]);
+        releaseByKeyboard(keys[(unsigned char)std::toupper(key)]);
     }
 }
 
@@ -35,13 +40,13 @@ static bool validSpecial(int key)
 void specialDown(int key, int, int)
 {
     if (validSpecial(key))
-        specialKeys[key - 1] = true;
+        specialKeys[key - 1] |= HELD_BY_KEYBOARD;
 }
 
 void specialUp(int key, int, int)
 {
     if (validSpecial(key))
-        specialKeys[key - 1] = false;
+        releaseByKeyboard(specialKeys[key - 1]);
 }
 
 void clearKeys()

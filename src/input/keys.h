@@ -1,8 +1,11 @@
-// Keyboard state: the two held-key tables, their callbacks and the per-frame key handling.
+// Key state: the two held-key tables, the keyboard's callbacks, the pads' presses and the per-frame key handling.
 #pragma once
 
-extern bool keys[256];
-extern bool specialKeys[256];
+// Each entry holds one bit per source that holds the key, so the keyboard and a pad pressing the same key
+// never release each other's hold; the rules only ask whether anyone holds it (non-zero).
+enum { HELD_BY_KEYBOARD = 1, HELD_BY_PAD1 = 2, HELD_BY_PAD2 = 4 };
+extern unsigned char keys[256];
+extern unsigned char specialKeys[256];
 
 // GLUT special-key codes the game reads (stored in specialKeys at code - 1).
 enum {
@@ -22,6 +25,10 @@ void specialDown(int key, int x, int y);
 void specialUp(int key, int x, int y);
 
 void clearKeys();
+
+// The pads press and release their players' keys (pad 1 player 1's, pad 2 player 2's in a two-player game),
+// Space and F1; the frame update runs it right before processKeys.
+void readPads();
 
 // Player controls, then the command keys; the first step of every frame update.
 void processKeys();

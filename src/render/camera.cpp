@@ -1,6 +1,7 @@
 // The display callback: the world through the orbit camera, then the heads-up display in front of it.
 #include <GL/glut.h>
 
+#include "render/panel_mask.h"
 #include "render/render.h"
 #include "shell/clock.h"
 #include "shell/window.h"
@@ -29,17 +30,29 @@ static void setHudView()
     glLoadIdentity();
 }
 
-void display()
+void drawFrame()
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     Viewport view = squareViewport(windowWidth, windowHeight);
     glViewport(view.x, view.y, view.size, view.size);
     setWorldView();
+    // The scene is drawn only where the panel lets it show; the panel covers the rest opaquely.
+    const PanelBoxes& boxes = panelBoxes(view);
+    if (boxes.clipped) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(boxes.scene.x, boxes.scene.y, boxes.scene.width, boxes.scene.height);
+    }
     drawWorld();
+    glDisable(GL_SCISSOR_TEST);
     // A fresh depth buffer keeps the panel in front of scenery that comes close to the eye.
     glClear(GL_DEPTH_BUFFER_BIT);
     setHudView();
     drawHud();
+}
+
+void display()
+{
+    drawFrame();
     glutSwapBuffers();
     // The next update's time step is measured between two buffer swaps.
     stepFrameClock();

@@ -3,7 +3,9 @@
 
 #include "ai/opponent.h"
 #include "assets/catalogue.h"
+#include "render/panel_mask.h"
 #include "render/render.h"
+#include "shell/window.h"
 #include "world/world.h"
 
 void drawNumber(double x, double y, int value)
@@ -61,14 +63,31 @@ static void drawPowerIcons(unsigned flags)
         glCallList(powerIconLists + 6);
 }
 
+// The panel only where its mask lets it change the picture: over its transparent middle it would
+// blend the scene with nothing.
+static void drawPanel()
+{
+    const PanelBoxes& boxes = panelBoxes(squareViewport(windowWidth, windowHeight));
+    if (!boxes.clipped) {
+        glCallList(uiList);
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    for (const PixelBox& box : boxes.panel) {
+        glScissor(box.x, box.y, box.width, box.height);
+        glCallList(uiList);
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
 void drawHud()
 {
     // The unit quad 0.010005 in front of the eye at a hundredth of its size just fills a 90-degree view.
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    glTranslatef(0.0f, 0.0f, -0.010005f);
-    glScalef(0.01f, 0.01f, 0.01f);
-    glCallList(uiList);
+    glTranslatef(0.0f, 0.0f, -PANEL_DISTANCE);
+    glScalef(PANEL_SCALE, PANEL_SCALE, PANEL_SCALE);
+    drawPanel();
 
     // In this frame the panel spans -0.4 to 0.4.
     glPushMatrix();

@@ -9,6 +9,8 @@ struct Exit;
 void display();
 void mouseButton(int button, int state, int x, int y);
 void mouseMotion(int x, int y);
+// The whole picture of one frame, both passes, without the swap or the clock step that display adds.
+void drawFrame();
 
 // The scene of one frame; also runs the per-drawn-frame timers (fuses, hit blocks, exit pulse).
 void drawWorld();

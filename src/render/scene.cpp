@@ -1,11 +1,30 @@
 // Scene drawing: floor, sky, players, walls, blocks, bombs, flames, enemies, power-ups, exit, fire and sky mask.
 #include <GL/gl.h>
 
+#include <algorithm>
+
 #include "assets/catalogue.h"
 #include "render/render.h"
+#include "render/view_volume.h"
 #include "shell/clock.h"
+#include "shell/window.h"
 #include "sim/drawn_frame.h"
 #include "world/world.h"
+
+// What the scene pass can show this frame; records wholly outside it skip their list calls, never
+// their timers or random draws.
+static ViewVolume viewVolume;
+
+static bool inView(double x, double y, double z, double reach)
+{
+    return ballInView(viewVolume, x, y, z, reach);
+}
+
+// A figure's parts: the helmet bobs up to 0.1, the feet sit 0.2 to the side, walking stretches by up to 1.5.
+static double actorReach(int model)
+{
+    return 1.5 * std::max(listReach(model), std::max(listReach(model + 1) + 0.1, listReach(model + 2) + 0.2));
+}
 
 static void translate(double x, double y, double z)
 {
@@ -21,6 +40,8 @@ static void drawFoot(int model, bool visible)
 void drawActor(const Actor& actor)
 {
     ActorPose pose = actorPose(actor);
+    if (!inView(actor.x, 0.0, actor.z, actorReach(actor.model)))
+        return;
     glPushMatrix();
     translate(actor.x, 0.0, actor.z);
     glRotatef((float)actor.angle, 0.0f, 1.0f, 0.0f);
@@ -58,6 +79,8 @@ void drawActor(const Actor& actor)
 
 void drawPowerUp(const PowerUp& powerUp)
 {
+    if (!inView(powerUp.x, 0.3, powerUp.z, listReach(powerUp.model)))
+        return;
     glPushMatrix();
     translate(powerUp.x, 0.3, powerUp.z);
     // Every power-up spins in step with the clock, 500 degrees a second.
@@ -69,8 +92,11 @@ void drawPowerUp(const PowerUp& powerUp)
 void drawExit(Exit& exit)
 {
     double scale = pulseExit(exit);
+    double lift = exit.open ? 0.2 : 0.0;
+    if (!inView(exit.x, lift, exit.z, listReach(exit.model) * std::max(scale, 1.0)))
+        return;
     glPushMatrix();
-    translate(exit.x, exit.open ? 0.2 : 0.0, exit.z);
+    translate(exit.x, lift, exit.z);
     glScalef((float)scale, 1.0f, (float)scale);
     glCallList(exit.model);
     glPopMatrix();
@@ -89,11 +115,14 @@ static void drawBlock(Block& block)
     bool hit = block.life != 1.0;
     // A hit block sinks into the floor as its life runs out, charring as it goes.
     double height = block.life * 1.5 - 1.5;
+    double life = block.life;
+    double shake = crumbleBlock(block);
+    if (!inView(block.x, height, block.z, listReach(block.model)))
+        return;
     if (hit)
-        charBlock(block.life);
+        charBlock(life);
     glPushMatrix();
     translate(block.x, height, block.z);
-    double shake = crumbleBlock(block);
     if (hit)
         glRotatef((float)shake, 0.0f, 1.0f, 0.0f);
     glCallList(block.model);
@@ -105,6 +134,8 @@ static void drawBlock(Block& block)
 static void drawBomb(Bomb& bomb)
 {
     double hop = ageBomb(bomb);
+    if (!inView(bomb.x, hop, bomb.z, listReach(bomb.model)))
+        return;
     glPushMatrix();
     translate(bomb.x, 0.0, bomb.z);
     translate(0.0, hop, 0.0);
@@ -112,8 +143,18 @@ static void drawBomb(Bomb& bomb)
     glPopMatrix();
 }
 
+// A wall or flame: placed on the floor, no timer of its own.
+static void drawStill(double x, double z, int model)
+{
+    if (inView(x, 0.0, z, listReach(model)))
+        drawPlaced(x, 0.0, z, model);
+}
+
 void drawWorld()
 {
+    Viewport view = squareViewport(windowWidth, windowHeight);
+    const PanelBoxes& boxes = panelBoxes(view);
+    viewVolume = worldViewVolume(view, boxes.clipped ? boxes.scene : PixelBox{view.x, view.y, view.size, view.size});
     double cx, cz;
     viewCentre(&cx, &cz);
     drawPlaced(floorStep(cx), 0.0, floorStep(cz), floorList);
@@ -122,13 +163,13 @@ void drawWorld()
     if (twoPlayerMode)
         drawActor(player2);
     for (Wall* wall : walls)
-        drawPlaced(wall->x, 0.0, wall->z, wall->model);
+        drawStill(wall->x, wall->z, wall->model);
     for (Block* block : blocks)
         drawBlock(*block);
     for (Bomb* bomb : bombs)
         drawBomb(*bomb);
     for (Flame* flame : flames)
-        drawPlaced(flame->x, 0.0, flame->z, flame->model);
+        drawStill(flame->x, flame->z, flame->model);
     for (Enemy* enemy : enemies)
         drawActor(*enemy);
     for (PowerUp* powerUp : powerUps)

@@ -3,12 +3,15 @@
 
 #include <cstdio>
 
+#include "pad/pad.h"
 #include "shell/game_window.h"
 
 int main(int argc, char** argv)
 {
     // Every console line is an event a watcher may wait for, even when stdout is a pipe or a file.
     setvbuf(stdout, nullptr, _IOLBF, 0);
+    // Before the sound starts SDL: the pads' set-up keeps SDL's hands off Ctrl+C for both. No pad support is no news.
+    padInit();
     openGameWindow(&argc, argv, gameCallbacks, true);
     glutMainLoop();
     return 0;

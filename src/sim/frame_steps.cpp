@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "input/keys.h"
 #include "shell/clock.h"
 #include "sim/drawn_frame.h"
 #include "sim/update.h"
@@ -31,6 +32,8 @@ FrameSteps frameSteps(double delta)
 
 void updateDrawnFrame()
 {
+    // Once a drawn frame, like the keyboard's events, which arrive between drawn frames.
+    readPads();
     double delta = frameDelta;
     double end = frameTime;
     FrameSteps steps = frameSteps(delta);

@@ -14,7 +14,7 @@ struct FrameSteps {
 // step of the whole delta.
 FrameSteps frameSteps(double delta);
 
-// The idle callback: simulates the drawn frame whose delta and time the clock has just set. Every step
+// The idle callback: reads the pads, then simulates the drawn frame whose delta and time the clock has just set. Every step
 // but the last is a full frame update followed by the drawn-frame timers, exactly what a faster machine
 // would draw in between; the last update is left for the drawing, whose timers then run on one step.
 // A step that pauses the game ends the frame there.

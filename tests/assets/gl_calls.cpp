@@ -72,5 +72,6 @@ void glVertex3f(GLfloat x, GLfloat y, GLfloat z) { record("vertex", {x, y, z}); 
 void glClearColor(GLfloat r, GLfloat g, GLfloat b, GLfloat a) { record("clearColor", {r, g, b, a}); }
 void glClear(GLbitfield mask) { record("clear", {(double)mask}); }
 void glEnable(GLenum cap) { record("enable", {(double)cap}); }
+void glDisable(GLenum cap) { record("disable", {(double)cap}); }
 void glBlendFunc(GLenum source, GLenum destination) { record("blendFunc", {(double)source, (double)destination}); }
 void glutIgnoreKeyRepeat(int ignore) { record("ignoreKeyRepeat", {(double)ignore}); }

@@ -4,6 +4,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -32,11 +33,12 @@ const char* const textureFiles[] = {"ui",      "uiA",        "digits",  "digitsA
                                     "l_alpha", "players",    "floor",   "blocks",  "varius",     "variusA",
                                     "l_computer", "l_computerA"};
 
-// What one compiled list did: its texture, whether it set white itself, and what it drew.
+// What one compiled list did: its texture, whether it set white itself, its blending, and what it drew.
 struct CompiledList {
     int name;
     double texture;
     bool white;
+    std::string blend;    // "on" or "off" as the list sets it, "" when it leaves it alone
     std::string content;  // a model file name, "floor" or "unit"
     std::string calls;    // kinds of call after the binding, "tnv" per textured, lit corner
 };
@@ -63,7 +65,7 @@ std::vector<CompiledList> compiledLists()
     for (size_t i = 0; i < glRecords.size(); ++i) {
         if (glRecords[i].op != "newList")
             continue;
-        CompiledList list = {(int)glRecords[i].args[0], -1, false, "", ""};
+        CompiledList list = {(int)glRecords[i].args[0], -1, false, "", "", ""};
         std::vector<GlRecord> body;
         for (++i; glRecords[i].op != "endList"; ++i) {
             const GlRecord& r = glRecords[i];
@@ -71,6 +73,8 @@ std::vector<CompiledList> compiledLists()
                 list.white = r.args == std::vector<double>{1, 1, 1, 1};
             else if (r.op == "bindTexture")
                 list.texture = r.args[1];
+            else if ((r.op == "enable" || r.op == "disable") && r.args[0] == GL_BLEND && list.texture < 0)
+                list.blend = r.op == "enable" ? "on" : "off";
             else {
                 body.push_back(r);
                 list.calls += r.op == "texCoord" ? 't' : r.op == "normal" ? 'n' : r.op == "vertex" ? 'v' : r.op[0];
@@ -163,9 +167,22 @@ TEST_F(LoadAssetsTest, CompilesEveryListWithItsTextureColourAndContent)
         EXPECT_EQ(lists[i].texture, e.texture) << i << " " << e.content;
         EXPECT_EQ(lists[i].white, e.white) << i << " " << e.content;
         EXPECT_EQ(lists[i].content, e.content) << i;
+        // Pictures with a mask blend; the others are opaque and draw with blending off.
+        bool masked = e.texture == UI || e.texture == DIGITS_ALPHA || e.texture == VARIUS_ALPHA ||
+                      (e.texture >= FINISH && e.texture <= GAME_OVER) || e.texture == COMPUTER;
+        EXPECT_EQ(lists[i].blend, masked ? "on" : "off") << i << " " << e.content;
         bool quad = std::string(e.content) == "floor" || std::string(e.content) == "unit" ||
                     std::string(e.content) == "label";
         EXPECT_EQ(lists[i].calls, quad ? "btvtvtvtve" : "btnvtnvtnve") << i << " " << e.content;
+        // A model's list notes how far its farthest vertex lies from the origin: (k, 0, 0), (0, 1, 0) or (0, 0, 1).
+        if (quad) {
+            EXPECT_TRUE(std::isinf(listReach(lists[i].name))) << i << " " << e.content;
+        } else {
+            int k = 0;
+            while (std::string(modelFiles[k]) != e.content)
+                ++k;
+            EXPECT_EQ(listReach(lists[i].name), std::max(k, 1)) << i << " " << e.content;
+        }
     }
     EXPECT_EQ(player1.model, player1Lists);
     EXPECT_EQ(player2.model, player2Lists);

@@ -211,9 +211,10 @@ def sanitizer_env(binary):
 
 
 class Game:
-    """The real kabumi binary running in a prepared folder on a display."""
+    """The real kabumi binary running in a prepared folder on a display; or another program, such as a test
+    build of it that takes commands on its standard input."""
 
-    def __init__(self, display, game_dir, maps, program="kabumi", args=()):
+    def __init__(self, display, game_dir, maps, program="kabumi", args=(), commands=False):
         self.display = display
         self.folder = prepare_run_folder(game_dir, maps)
         self.console_path = os.path.join(self.folder, "console.txt")
@@ -224,7 +225,7 @@ class Game:
         self.console_file = open(self.console_path, "wb")
         # Standard output alone when another program's own lines go to standard error.
         self.process = subprocess.Popen([binary] + list(args), cwd=self.folder, env=game_env,
-                                        stdout=self.console_file,
+                                        stdin=subprocess.PIPE if commands else None, stdout=self.console_file,
                                         stderr=subprocess.STDOUT if program == "kabumi" else subprocess.DEVNULL)
         self.window = None
         self.env = env
@@ -247,6 +248,11 @@ class Game:
                 return
             time.sleep(0.2)
         raise Failure("no kabumi window appeared")
+
+    def command(self, line):
+        """One line to a test build's standard input."""
+        self.process.stdin.write((line + "\n").encode())
+        self.process.stdin.flush()
 
     def console(self):
         self.console_file.flush()
@@ -328,11 +334,12 @@ class Game:
         self.console_file.close()
 
 
-def run(test, maps, keep_on_failure=True, program="kabumi", args=()):
-    """Runs test(game) on a fresh display with a fresh game; exit status 0 when it passes."""
+def run(test, maps, keep_on_failure=True, program="kabumi", args=(), commands=False):
+    """Runs test(game) on a fresh display with a fresh game (or another program: a path, or a name in the run
+    folder; with commands, a pipe to its standard input); exit status 0 when it passes."""
     game_dir = os.environ.get("KABUMI_GAME_DIR") or sys.argv[1]
     with Display() as display:
-        game = Game(display, game_dir, maps, program, args)
+        game = Game(display, game_dir, maps, program, args, commands)
         try:
             game.wait_for_window()
             test(game)

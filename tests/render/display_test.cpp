@@ -78,7 +78,11 @@ TEST_F(DrawTest, DisplayRunsItsPassesInOrder)
     EXPECT_EQ((unsigned)glCalls[depthClear].args[0], (unsigned)GL_DEPTH_BUFFER_BIT);
     for (int i = 0; i < depthClear; ++i)
         EXPECT_NE(glCalls[i].list, UI);
-    EXPECT_EQ(glCalls[depthClear - 1].op, "pop");  // the sky mask's
+    // The sky mask's pop is the scene's last matrix operation; only the end of its clipping may follow.
+    int beforeClear = depthClear - 1;
+    while (beforeClear > 0 && glCalls[beforeClear].op == "disable")
+        --beforeClear;
+    EXPECT_EQ(glCalls[beforeClear].op, "pop");
     bool skyMaskBeforeClear = false;
     for (int i = 0; i < depthClear; ++i)
         skyMaskBeforeClear |= glCalls[i].op == "call" && glCalls[i].list == SKY + 1;

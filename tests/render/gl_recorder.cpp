@@ -215,3 +215,18 @@ void glutSwapBuffers()
 {
     record("swap");
 }
+
+void glEnable(GLenum cap)
+{
+    record("enable", cap);
+}
+
+void glDisable(GLenum cap)
+{
+    record("disable", cap);
+}
+
+void glScissor(GLint x, GLint y, GLsizei width, GLsizei height)
+{
+    record("scissor", x, y, width, height);
+}

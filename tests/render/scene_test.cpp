@@ -1,15 +1,30 @@
 // The scene: what is drawn, in which order, where, and the timers that run with each drawn frame.
 #include <cmath>
+#include <limits>
 
+#include "assets/catalogue.h"
 #include "render/draw_fixture.h"
 #include "render/gl_recorder.h"
 #include "render/render.h"
 #include "shell/clock.h"
 #include "support/world_fixture.h"
+#include "world/camera.h"
 #include "world/random.h"
 #include "world/world.h"
 
 namespace {
+
+// Notes one reach for every model list of the fixture.
+void noteReaches(double reach)
+{
+    const int models[] = {WALL, BOMB, FLAME, EXIT, P1, P1 + 1, P1 + 2, P2, P2 + 1, P2 + 2, ENEMY, ENEMY + 1, ENEMY + 2};
+    for (int list : models)
+        noteListReach(list, reach);
+    for (int k = 0; k < 6; ++k)
+        noteListReach(BLOCKS + k, reach);
+    for (int k = 0; k < KIND_COUNT; ++k)
+        noteListReach(POWERUPS + k, reach);
+}
 
 // Where a list call's origin lies in the frame drawWorld was called in (identity here).
 Vec3 at(const GlCall& call)
@@ -288,4 +303,50 @@ TEST_F(DrawTest, ExitPulsesOnlyWhenOpen)
         EXPECT_NEAR_VEC(toEye(open.modelView, Vec3{1, 1, 1}), (Vec3{3.5 + s, 1.2, 5.5 + s}));
     }
     EXPECT_NEAR(levelExit.pulse, 0.3 * 31, 1e-9);
+}
+
+TEST_F(DrawTest, RecordsOutOfViewAreNotDrawnButKeepTheirTimersAndRandomDraws)
+{
+    // Every model reaches half a cell; the view follows player 1.
+    noteReaches(0.5);
+    player1.x = camera.targetX = 5.5;
+    player1.z = camera.targetZ = 5.5;
+    const double far = 90.5;  // well off a 90-degree view from 20 units up
+    addWall(4.5, 4.5);
+    addWall(far, far);
+    addBlock(6.5, 5.5, false);
+    addBlock(far, 5.5, false);
+    blocks.back()->life = 0.5;
+    placeBomb(far, far, player1.id, 0.05, 3.0, 4);
+    addFlame(far, 5.5, 1.0, 0.0, player1.id, 1.0);
+    addEnemy(5.5, far);
+    addPowerUp(far, far, KIND_GOD);
+    levelExit.x = levelExit.z = -far;
+    levelExit.open = true;
+    frameDelta = 0.05;
+    uint32_t before = randomState;
+    clearGlCalls();
+
+    drawWorld();
+
+    // The far hit block's fire is the fire effects' business: they still draw it.
+    std::vector<int> expected = {FLOOR, SKY, P1, P1 + 1, P1 + 2, P1 + 2, WALL, blocks.front()->model, FLAME, FLAME, SKY + 1};
+    EXPECT_EQ(listsCalled(), expected);
+    EXPECT_NEAR_VEC(at(callsOf(WALL)[0]), (Vec3{4.5, 0, 4.5}));
+    // The hit block out of view still sinks and shakes; the bomb's fuse and the exit's pulse still run.
+    EXPECT_NEAR(blocks.back()->life, 0.45, 1e-12);
+    EXPECT_EQ(drawsMade(before, randomState), 1);
+    EXPECT_NEAR(bombs.front()->fuse, 2.95, 1e-12);
+    EXPECT_NEAR(levelExit.pulse, 0.5, 1e-12);
+    // Matrices stay balanced when records are skipped.
+    int depth = 0;
+    for (const GlCall& call : glCalls)
+        depth += call.op == "push" ? 1 : call.op == "pop" ? -1 : 0;
+    EXPECT_EQ(depth, 0);
+
+    // Lists compiled without a known reach are always drawn.
+    noteReaches(std::numeric_limits<double>::infinity());
+    clearGlCalls();
+    drawWorld();
+    EXPECT_EQ(listsCalled().size(), 21u);
 }

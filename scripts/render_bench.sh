@@ -1,0 +1,57 @@
+#!/bin/bash
+# The render benchmark under a private Xvfb: frames, the checksum of every frame, time, and with --callgrind
+# the instructions per drawn frame (update, both passes, rasterising and swap; llvmpipe without threads).
+# Usage: scripts/render_bench.sh [--callgrind [--keep FILE]] [--build DIR] [kabumi_render_bench options:
+#        --map FILE --frames N --list FILE --png N FILE --measure-from N]
+# --keep saves callgrind's profile for callgrind_annotate.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$root/build
+callgrind=0
+keep=
+args=()
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --callgrind) callgrind=1 ;;
+        --build) build=$(cd "$2" && pwd); shift ;;
+        --keep) keep=$2; shift ;;
+        *) args+=("$1") ;;
+    esac
+    shift
+done
+bench=$build/tools/render_bench/kabumi_render_bench
+for needed in "$bench" "$build/game/maps/01.map" "$build/game/textures/ui.bmp"; do
+    [ -e "$needed" ] || { echo "missing $needed (build the kabumi_render_bench and kabumi_assets targets)"; exit 1; }
+done
+if [ $callgrind = 1 ] && ! command -v valgrind >/dev/null; then
+    echo "valgrind is not installed (apt-get install valgrind)"; exit 1
+fi
+
+work=$(mktemp -d /tmp/kabumi-render.XXXXXX)
+exec 3>"$work/displayfd"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+exec 3>&-
+cleanup() { kill "$xvfb" 2>/dev/null || true; rm -rf "$work"; }
+trap cleanup EXIT
+for _ in $(seq 100); do [ -s "$work/displayfd" ] && break; sleep 0.1; done
+[ -s "$work/displayfd" ] || { echo "Xvfb did not start"; exit 1; }
+export DISPLAY=:$(head -n1 "$work/displayfd")
+# llvmpipe rasterises in the drawing thread: the same work on any machine, all of it inside benchDraw and
+# benchSwap where callgrind collects (a thread of its own would escape the collection).
+export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
+
+if [ $callgrind = 0 ]; then
+    "$bench" "$build/game" "${args[@]}"
+    exit
+fi
+out=$work/callgrind.out
+valgrind --tool=callgrind --callgrind-out-file="$out" --toggle-collect='*benchDraw*' --toggle-collect='*benchSwap*' \
+    "$bench" "$build/game" "${args[@]}" >"$work/bench.txt" 2>"$work/valgrind.txt" || { cat "$work/bench.txt" "$work/valgrind.txt"; exit 1; }
+cat "$work/bench.txt"
+[ -z "$keep" ] || cp "$out" "$keep"
+frames=$(sed -n 's/^measured frames: \([0-9]*\).*/\1/p' "$work/bench.txt")
+total=$(sed -n 's/^summary: //p' "$out" | awk '{print $1}')
+[ -n "$total" ] || total=$(sed -n 's/^totals: //p' "$out" | awk '{print $1}')
+awk -v t="$total" -v f="$frames" 'BEGIN { printf "instructions: %.0f in %d frames, %.2f M a frame (callgrind)\n", t, f, t / f / 1e6 }'

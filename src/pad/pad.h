@@ -1,0 +1,23 @@
+// Gamepads: the buttons and left stick of up to two pads, read once per frame into two fixed slots.
+// The game calls only this; SDL's game controller support (or nothing, or a test's stand-in) implements it.
+#pragma once
+
+// The buttons the game reads, in one layout for every pad: A is the bottom face button, B the right one.
+enum PadButton { PAD_A, PAD_B, PAD_START, PAD_BACK, PAD_UP, PAD_DOWN, PAD_LEFT, PAD_RIGHT, PAD_BUTTONS };
+
+// Slot 0 is player 1's pad, slot 1 player 2's.
+const int PAD_SLOTS = 2;
+
+struct PadState {
+    bool connected;
+    bool buttons[PAD_BUTTONS];
+    // Left stick, -32768 to 32767 on each axis; +x is right and +y is down.
+    int stickX, stickY;
+};
+
+// Starts the pad support without any output; false (and every read then reports no pad) where there is none.
+bool padInit();
+// The state of both slots now. A pad plugged in takes the first free slot and keeps it until it is pulled
+// out; pads beyond the second wait for a free slot.
+void padRead(PadState pads[PAD_SLOTS]);
+void padClose();

@@ -1,0 +1,3 @@
+// The game's own main, renamed so that the pad test program can run it after plugging in its pads.
+#define main gameMain
+#include "shell/main.cpp"

@@ -1,0 +1,259 @@
+// Render benchmark: loads the assets as the game does, plays the scripted game at a fixed 1/60 s step,
+// and checksums every frame read back before its swap. Under callgrind, collect benchDraw and benchSwap.
+// Usage (under an X server): kabumi_render_bench RUN_FOLDER [--map FILE] [--frames N] [--list FILE] [--png N FILE]
+//                            [--measure-from N]
+#include <GL/freeglut.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "assets/load_assets.h"
+#include "png.h"
+#include "render/render.h"
+#include "script.h"
+#include "shell/clock.h"
+#include "shell/window.h"
+#include "sim/frame_steps.h"
+#include "world/map.h"
+#include "world/world.h"
+
+namespace {
+
+struct Options {
+    std::string runFolder = ".";
+    std::string mapPath;  // empty: map 01 as a new game loads it
+    int frames = scriptFrames;
+    std::string listPath;
+    int pngFrame = -1;
+    std::string pngPath;
+    int measureFrom = 0;
+};
+Options options;
+
+// The clock counts whole frames: one tick is the fixed step.
+int64_t ticks = 0;
+
+bool frameRate(int64_t* ticksPerSecond)
+{
+    *ticksPerSecond = 60;
+    return true;
+}
+
+int64_t readTicks()
+{
+    return ticks;
+}
+
+// A path given on the command line, made absolute before the benchmark moves into the run folder.
+std::string absolute(const std::string& path)
+{
+    if (path.empty() || path[0] == '/')
+        return path;
+    char here[4096];
+    if (!getcwd(here, sizeof here))
+        return path;
+    return std::string(here) + "/" + path;
+}
+
+void usage()
+{
+    printf("usage: kabumi_render_bench RUN_FOLDER [--map FILE] [--frames N] [--list FILE] [--png N FILE]\n"
+           "       [--measure-from N]\n");
+    exit(2);
+}
+
+void parseOptions(int argc, char** argv)
+{
+    if (argc < 2)
+        usage();
+    options.runFolder = argv[1];
+    for (int i = 2; i < argc; ++i) {
+        std::string arg = argv[i];
+        bool hasValue = i + 1 < argc;
+        if (arg == "--map" && hasValue) {
+            options.mapPath = absolute(argv[++i]);
+        } else if (arg == "--frames" && hasValue) {
+            options.frames = atoi(argv[++i]);
+            if (options.frames <= 0)
+                usage();
+        } else if (arg == "--measure-from" && hasValue) {
+            options.measureFrom = atoi(argv[++i]);
+            if (options.measureFrom < 0)
+                usage();
+        } else if (arg == "--list" && hasValue) {
+            options.listPath = absolute(argv[++i]);
+        } else if (arg == "--png" && i + 2 < argc) {
+            options.pngFrame = atoi(argv[++i]);
+            options.pngPath = absolute(argv[++i]);
+        } else {
+            usage();
+        }
+    }
+}
+
+// The cost of a drawn frame as the game pays it: the update, both passes, and the rasteriser's work.
+void drawnFrame()
+{
+    updateDrawnFrame();
+    drawFrame();
+    glFinish();
+}
+
+void swapFrame()
+{
+    glutSwapBuffers();
+    // The game steps its clock right after the swap; here a step is always one tick.
+    ++ticks;
+    stepFrameClock();
+}
+
+// callgrind collects inside benchDraw and benchSwap only; frames before --measure-from go through the
+// warm-up pair, so the one-time compiling of llvmpipe's shaders can be left out of the count.
+__attribute__((noinline)) void benchDraw()
+{
+    drawnFrame();
+}
+
+__attribute__((noinline)) void benchSwap()
+{
+    swapFrame();
+}
+
+__attribute__((noinline)) void warmupDraw()
+{
+    drawnFrame();
+}
+
+__attribute__((noinline)) void warmupSwap()
+{
+    swapFrame();
+}
+
+// A 64-bit hash of every byte of the window (BGRA, bottom row first).
+uint64_t checksum(const std::vector<unsigned char>& pixels)
+{
+    uint64_t h = 0xcbf29ce484222325ull;
+    size_t words = pixels.size() / 8;
+    const unsigned char* p = pixels.data();
+    for (size_t i = 0; i < words; ++i) {
+        uint64_t w;
+        memcpy(&w, p + i * 8, 8);
+        h = (h ^ w) * 0x100000001b3ull;
+        h ^= h >> 29;
+    }
+    for (size_t i = words * 8; i < pixels.size(); ++i)
+        h = (h ^ p[i]) * 0x100000001b3ull;
+    return h;
+}
+
+std::vector<unsigned char> readWindow()
+{
+    std::vector<unsigned char> pixels((size_t)windowWidth * windowHeight * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, windowWidth, windowHeight, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+void savePng(const std::vector<unsigned char>& bgra)
+{
+    std::vector<unsigned char> rgb((size_t)windowWidth * windowHeight * 3);
+    for (int row = 0; row < windowHeight; ++row)
+        for (int col = 0; col < windowWidth; ++col) {
+            const unsigned char* in = &bgra[((size_t)(windowHeight - 1 - row) * windowWidth + col) * 4];
+            unsigned char* out = &rgb[((size_t)row * windowWidth + col) * 3];
+            out[0] = in[2];
+            out[1] = in[1];
+            out[2] = in[0];
+        }
+    if (!writePng(options.pngPath, windowWidth, windowHeight, rgb.data()))
+        printf("render bench: cannot write %s\n", options.pngPath.c_str());
+}
+
+void run()
+{
+    FILE* list = nullptr;
+    if (!options.listPath.empty() && !(list = fopen(options.listPath.c_str(), "w"))) {
+        printf("render bench: cannot write %s\n", options.listPath.c_str());
+        exit(1);
+    }
+    uint64_t all = 0xcbf29ce484222325ull;
+    double drawSeconds = 0.0;
+    for (int frame = 0; frame < options.frames; ++frame) {
+        applyScript(frame);
+        bool measured = frame >= options.measureFrom;
+        auto start = std::chrono::steady_clock::now();
+        if (measured)
+            benchDraw();
+        else
+            warmupDraw();
+        drawSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::vector<unsigned char> pixels = readWindow();
+        uint64_t sum = checksum(pixels);
+        all = (all ^ sum) * 0x100000001b3ull;
+        if (list)
+            fprintf(list, "frame %d %016llx\n", frame, (unsigned long long)sum);
+        if (frame == options.pngFrame)
+            savePng(pixels);
+        start = std::chrono::steady_clock::now();
+        if (measured)
+            benchSwap();
+        else
+            warmupSwap();
+        drawSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if ((frame + 1) % 100 == 0)
+            fprintf(stderr, "render bench: %d of %d frames\n", frame + 1, options.frames);
+    }
+    if (list)
+        fclose(list);
+    printf("render bench: map %s, window %dx%d\n", options.mapPath.empty() ? "01" : options.mapPath.c_str(),
+           windowWidth, windowHeight);
+    printf("frames: %d\nchecksum: %016llx\n", options.frames, (unsigned long long)all);
+    printf("measured frames: %d (from frame %d)\n", std::max(0, options.frames - options.measureFrom),
+           options.measureFrom);
+    printf("draw time: %.1f ms a frame (wall clock: it swings with the machine's load)\n",
+           drawSeconds * 1000.0 / options.frames);
+    printf("end: player1 %.2f %.2f lives %d, blocks %zu, bombs %zu, flames %zu, enemies %zu, power-ups %zu\n",
+           player1.x, player1.z, player1.lives, blocks.size(), bombs.size(), flames.size(), enemies.size(),
+           powerUps.size());
+}
+
+void benchDisplay()
+{
+    run();
+    exit(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    glutInit(&argc, argv);
+    parseOptions(argc, argv);
+    if (chdir(options.runFolder.c_str()) != 0) {
+        printf("render bench: no run folder %s\n", options.runFolder.c_str());
+        return 1;
+    }
+    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+    glutInitWindowSize(windowWidth, windowHeight);
+    glutInitWindowPosition(100, 100);
+    glutCreateWindow("kabumi render bench");
+    glutReshapeFunc(reshape);
+    glutDisplayFunc(benchDisplay);
+
+    clockCounter = ClockCounter{frameRate, readTicks};
+    loadAssets();
+    if (!options.mapPath.empty() && !loadMap(options.mapPath.c_str())) {
+        printf("render bench: cannot read the map %s\n", options.mapPath.c_str());
+        return 1;
+    }
+    glutMainLoop();
+    return 0;
+}
