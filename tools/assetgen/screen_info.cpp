@@ -7,7 +7,7 @@
 #include "screen_parts.h"
 
 static const int TEXT_SCALE = 2;
-static const int LINE_PITCH = 17;
+static const int LINE_PITCH = 16;
 static const int COLUMN_LEFT = 16, COLUMN_RIGHT = 264, COLUMN_WIDTH = 240;
 static const Rgb KEY_COLOUR = {255, 214, 80}, TEXT_COLOUR = {235, 238, 245}, NOTE_COLOUR = {170, 180, 205};
 static const Rgb PLAYER1_COLOUR = {110, 200, 255}, PLAYER2_COLOUR = {255, 150, 90}, HEADER_COLOUR = {150, 255, 140};
@@ -138,8 +138,8 @@ static Picture infoPicture()
     y = drawControls(p, y);
     y = drawColumns(p, y,
                     {"GAME", HEADER_COLOUR, 8,
-                     {{"1", "ONE PLAYER"}, {"2", "TWO PLAYERS"}, {"SHIFT+R", "RESTART MAP"}, {"PAGE UP", "NEXT MAP"},
-                      {"PAGE DN", "PREV. MAP"}}},
+                     {{"1", "ONE PLAYER"}, {"2", "TWO PLAYERS"}, {"3", "VS COMPUTER"}, {"SHIFT+R", "RESTART MAP"},
+                      {"PAGE UP", "NEXT MAP"}, {"PAGE DN", "PREV. MAP"}}},
                     {"", HEADER_COLOUR, 7,
                      {{"HOME", "NEW GAME"}, {"- / +", "VOLUME"}, {", / .", "VIEW ANGLE"}, {"F HELD", "FRAME RATE"},
                       {"ESC", "QUIT"}}});
