@@ -15,6 +15,7 @@ expect_line() {
 # A fatal start-up failure: the game ends by itself with status 1.
 expect_fatal() {
     gs_wait_exit 60
+    grep -qs "failed to open display" "$GS_WORK/stderr.log" && gs_fail "the game could not open the display"
     [ "$GS_STATUS" -eq 1 ] || gs_fail "exit status $GS_STATUS (1 expected)"
 }
 
@@ -143,6 +144,14 @@ case_map_open_comments() {
 }
 
 type "case_$name" >/dev/null 2>&1 || { echo "unknown case $name"; exit 2; }
-gs_begin "$build"
-"case_$name"
+# A run whose display was taken away before the game opened it says nothing about the game: run it again.
+for attempt in 1 2 3 4 5; do
+    (
+        gs_begin "$build"
+        "case_$name"
+    )
+    status=$?
+    [ $status -eq $GS_DISPLAY_LOST ] || break
+done
+[ $status -eq 0 ] || exit $status
 echo "PASS: $name"
