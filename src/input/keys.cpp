@@ -1,9 +1,10 @@
 // Keyboard state: the held-key tables, the four key callbacks and the players' controls.
 #include "input/keys.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstring>
+
+#include "input/held_keys.h"
 
 #include "world/world.h"
 
@@ -15,15 +16,11 @@ void keyDown(unsigned char key, int, int)
     keys[key] = true;
 }
 
-// Shift pressed or let go while a letter is held changes the character of its release,
-// so a release clears both cases of a letter; presses stay case-exact.
+// Shift or Ctrl pressed or let go while a key is held changes the character of its release, so a release
+// lets go of every character of its key; presses stay case-exact.
 void keyUp(unsigned char key, int, int)
 {
-    keys[key] = false;
-    if (std::isalpha(key)) {
-        keys[(unsigned char)std::tolower(key)] = false;
-        keys[(unsigned char)std::toupper(key)] = false;
-    }
+    releaseCharacter(key);
 }
 
 static bool validSpecial(int key)
@@ -122,4 +119,5 @@ void processKeys()
     playerOneKeys();
     playerTwoKeys();
     processCommandKeys();
+    syncHeldKeys();
 }

@@ -6,6 +6,7 @@
 #include "assets/load_assets.h"
 #include "input/keys.h"
 #include "render/render.h"
+#include "shell/held_keys_x11.h"
 #include "shell/window.h"
 #include "sim/update.h"
 
@@ -36,6 +37,7 @@ int main(int argc, char** argv)
     glutDisplayFunc(display);
 
     postRedisplay = redisplay;
+    useX11HeldKeys();
     loadAssets();
     glutMainLoop();
     return 0;

@@ -1,0 +1,60 @@
+// Key-table entries that no physical key holds any more are let go, so no key stays stuck.
+#include "input/held_keys.h"
+
+#include "input/keys.h"
+
+KeyboardMap keyboardMap;
+bool (*readHeldKeys)(KeySet& down);
+
+// A letter's two cases and its Ctrl character come from one key. Backspace, Tab and Enter deliver the Ctrl
+// characters of h, i and m from keys of their own, so those stay apart.
+static bool ownKey(int control)
+{
+    return control == 8 || control == 9 || control == 13;
+}
+
+void releaseCharacter(unsigned char key)
+{
+    keys[key] = false;
+    int letter = key >= 1 && key <= 26 && !ownKey(key) ? 'a' + key - 1 : key;
+    if (letter >= 'A' && letter <= 'Z')
+        letter += 'a' - 'A';
+    if (letter < 'a' || letter > 'z')
+        return;
+    keys[letter] = false;
+    keys[letter - 'a' + 'A'] = false;
+    if (!ownKey(letter & 0x1f))
+        keys[letter & 0x1f] = false;
+}
+
+static void release(bool* table, const KeySet* map, const KeySet& down)
+{
+    for (int entry = 0; entry < 256; ++entry) {
+        if (!table[entry])
+            continue;
+        bool held = map[entry].none() ? down.any() : (map[entry] & down).any();
+        if (!held)
+            table[entry] = false;
+    }
+}
+
+void releaseKeysNotHeld(const KeySet& down)
+{
+    release(keys, keyboardMap.characterKeys, down);
+    release(specialKeys, keyboardMap.specialKeys, down);
+}
+
+static bool anyHeld()
+{
+    for (int i = 0; i < 256; ++i)
+        if (keys[i] || specialKeys[i])
+            return true;
+    return false;
+}
+
+void syncHeldKeys()
+{
+    KeySet down;
+    if (readHeldKeys && anyHeld() && readHeldKeys(down))
+        releaseKeysNotHeld(down);
+}
