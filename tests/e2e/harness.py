@@ -141,7 +141,7 @@ def best_shift(a, b, box, span=80, axis="x"):
 
 
 # Generous limits that only stop a hung game; every wait ends as soon as the game shows what is awaited.
-SAFETY_SECONDS = 300
+SAFETY_SECONDS = float(os.environ.get("KABUMI_E2E_SAFETY", "300"))
 
 
 class Display:
