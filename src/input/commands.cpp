@@ -6,6 +6,7 @@
 #include "sound/sound.h"
 #include "input/keys.h"
 #include "shell/clock.h"
+#include "sim/frame_steps.h"
 #include "world/camera.h"
 #include "world/flow.h"
 #include "world/world.h"
@@ -49,12 +50,13 @@ static void quit()
     exit(0);
 }
 
-// A frozen clock gives frameDelta 0: such a frame prints rate 0 and stays out of the average.
+// Drawn frames, not simulation steps: one line per drawn frame, from its whole delta.
+// A frozen clock gives a delta of 0: such a frame prints rate 0 and stays out of the average.
 static void printFrameRate()
 {
     double rate = 0.0;
-    if (frameDelta > 0.0) {
-        rate = 1.0 / frameDelta;
+    if (drawnFrameDelta > 0.0) {
+        rate = 1.0 / drawnFrameDelta;
         rateCount += 1;
         rateSum += rate;
     }
@@ -99,6 +101,6 @@ void processCommandKeys()
         changeFov(-5.0);
     if (keys[27])
         quit();
-    if (keys['f'])
+    if (keys['f'] && frameStepIndex == 0)
         printFrameRate();
 }

@@ -8,6 +8,7 @@
 #include "render/render.h"
 #include "shell/held_keys_x11.h"
 #include "shell/window.h"
+#include "sim/frame_steps.h"
 #include "sim/update.h"
 
 static void redisplay()
@@ -32,7 +33,7 @@ int main(int argc, char** argv)
     glutSpecialUpFunc(specialUp);
     glutMouseFunc(mouseButton);
     glutMotionFunc(mouseMotion);
-    glutIdleFunc(updateFrame);
+    glutIdleFunc(updateDrawnFrame);
     glutReshapeFunc(reshape);
     glutDisplayFunc(display);
 

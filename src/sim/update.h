@@ -1,4 +1,4 @@
-// The frame update: the idle callback that advances the whole game by one frame step.
+// The frame update: advances the whole game by one step of frameDelta (updateDrawnFrame runs the steps).
 #pragma once
 
 void updateFrame();

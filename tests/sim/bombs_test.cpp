@@ -13,7 +13,8 @@
 
 namespace {
 
-// 1/32 s is exact in binary, so fuse arithmetic below has no rounding to argue about.
+// 1/32 s is exact in binary, so fuse arithmetic below has no rounding to argue about. A drawn frame
+// this long is simulated as two steps of 1/64 s, each followed by the drawn-frame timers.
 const double TICK = 0.03125;
 
 int explosions()
@@ -32,10 +33,7 @@ TEST(Bombs, DefaultBombBurstsIntoFourFlamesAfterThreeSecondsOfDrawnFrames)
     releaseSpecial(KEY_UP);
     ASSERT_EQ(bombs.size(), 1u);
     EXPECT_EQ(bombs.front()->fuse, 0.0);
-    runFrame(TICK);  // the 97th drawn frame takes it below 0
-    EXPECT_EQ(explosions(), 0);
-    ASSERT_EQ(bombs.size(), 1u);
-    runFrame(TICK);
+    runFrame(TICK);  // the 97th drawn frame: its first step takes the fuse below 0, its second bursts it
     EXPECT_TRUE(bombs.empty());
     EXPECT_EQ(explosions(), 1);
     ASSERT_EQ(flames.size(), 4u);
@@ -109,7 +107,7 @@ TEST(Bombs, NeighbourIsSetOffByTheFlameAndBurstsOnceItIsGone)
         ++frames;
     }
     EXPECT_EQ(explosions(), 2);
-    EXPECT_EQ(frames, 2) << "bursts in the first frame after the flame has expired";
+    EXPECT_EQ(frames, 1) << "bursts in the first step after the flame has expired, in the same drawn frame";
 }
 
 TEST(Bombs, FlameWithinHalfACellInBothAxesSetsTheFuseToZero)
@@ -293,11 +291,12 @@ TEST(Blocks, HitBlockSinksForAboutASecondThenGoes)
     addFlame(3.5, 2.6, 0.0, 1.0, 1, 0.05);
     runFrame(TICK);
     ASSERT_EQ(blocks.size(), 1u);
-    EXPECT_EQ(blocks.front()->life, 1.0 - 2 * TICK) << "hit, then one drawn frame";
-    // 30 more drawn frames bring it to exactly 0.0, the 31st below; the next update removes it.
+    EXPECT_EQ(blocks.front()->life, 1.0 - 3 * TICK / 2) << "hit in the first step, then both steps' timers";
+    // 30 more drawn frames bring it to half a step above 0.0, the 31st to exactly 0.0 in its first step
+    // and below in its drawing; the next update removes it.
     runFrames(31, TICK);
     ASSERT_EQ(blocks.size(), 1u);
-    EXPECT_EQ(blocks.front()->life, -TICK);
+    EXPECT_EQ(blocks.front()->life, -TICK / 2);
     runFrame(TICK);
     EXPECT_TRUE(blocks.empty());
 }

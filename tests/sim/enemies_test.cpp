@@ -10,6 +10,9 @@
 
 namespace {
 
+// One simulation step a drawn frame (at most 1/60 s), exact in binary so frame times add up exactly.
+const double STEP = 1.0 / 64.0;
+
 unsigned directionFromDraw(int draw)
 {
     const unsigned bits[4] = {DIR_NEG_Z, DIR_POS_X, DIR_POS_Z, DIR_NEG_X};
@@ -33,7 +36,7 @@ TEST(Enemies, NewEnemyChoosesADirectionInItsFirstPass)
         startPlay("\n E\n");
         randomState = seed;
         unsigned expected = directionFromDraw(peekRandom());
-        runFrame(0.02);
+        runFrame(STEP);
         Enemy* enemy = enemies.front();
         EXPECT_EQ(enemy->moveBits, expected) << "seed " << seed;
         EXPECT_EQ(enemy->turnTime, frameTime);
@@ -47,13 +50,13 @@ TEST(Enemies, TurnsAtRandomOnlyAfterTheShortestTurnTime)
     startPlay("E\n");
     player1.life = 1.0;  // no blinking draws
     Enemy* enemy = enemies.front();
-    runFrame(0.02);  // first choice; now walking
+    runFrame(STEP);  // first choice; now walking
     enemy->x = enemy->z = 50.0;  // open ground
     double chosenAt = enemy->turnTime;
-    // Within 0.2 s of the choice no draw is made at all.
-    for (int i = 0; i < 9; ++i) {
+    // Within 0.2 s of the choice (12 steps: 0.1875 s) no draw is made at all.
+    for (int i = 0; i < 12; ++i) {
         uint32_t before = randomState;
-        runFrame(0.02);
+        runFrame(STEP);
         EXPECT_EQ(randomState, before) << "frame " << i;
     }
     EXPECT_EQ(enemy->turnTime, chosenAt);
@@ -62,12 +65,12 @@ TEST(Enemies, TurnsAtRandomOnlyAfterTheShortestTurnTime)
     for (int i = 0; i < 200; ++i) {
         bool turn = peekRandom() % 8 == 0;
         unsigned expected = turn ? directionFromDraw(peekRandom(1)) : enemy->moveBits;
-        runFrame(0.02);
+        runFrame(STEP);
         EXPECT_EQ(enemy->moveBits, expected) << "frame " << i;
         if (turn) {
             EXPECT_EQ(enemy->turnTime, frameTime);
             ++turns;
-            runFrames(10, 0.02);
+            runFrames(12, STEP);
         }
     }
     EXPECT_GT(turns, 0);
@@ -79,7 +82,7 @@ TEST(Enemies, BoxedInEnemyChoosesAgainEveryFrameAndNeverMoves)
     Enemy* enemy = enemies.front();
     for (int i = 0; i < 50; ++i) {
         unsigned expected = directionFromDraw(peekRandom());
-        runFrame(0.05);
+        runFrame(STEP);
         EXPECT_EQ(enemy->moveBits, expected) << "frame " << i;
         EXPECT_EQ(enemy->turnTime, frameTime);
         EXPECT_EQ(enemy->x, 1.5);

@@ -37,7 +37,7 @@ TEST(Update, ChatterSetsPauseThenVolumeOfChannelsTwelveToFifteen)
         for (int i = 0; i < c.enemies; ++i)
             addEnemy(40.5, 40.5);
         clockPaused = c.paused;
-        runFrame();
+        runFrame(0.01);  // one update
         std::vector<SoundCall> chatter;
         for (const SoundCall& call : soundCalls)
             if (call.channel >= 12 && call.channel <= 15 && (call.op == "pause" || call.op == "volume"))
@@ -115,15 +115,17 @@ TEST(Update, WalkingOntoTheOpenExitLoadsTheNextMap)
     double lastX = player1.x;
     ConsoleCapture console;
     int frames = 0;
+    const double step = 1.0 / 64.0;  // one update a frame, exact in binary
     while (!leftMapOne() && frames < 100) {
         lastX = player1.x;
-        runFrame(0.02);
+        runFrame(step);
         ++frames;
     }
     std::string text = console.text();
     ASSERT_EQ(currentMap, 2);
     // This frame's step took him within half a cell; the frame before had not.
-    EXPECT_GE(3.5 - lastX, 0.5 + 0.1 - 1e-9);
+    EXPECT_GE(3.5 - lastX, 0.5);
+    EXPECT_LT(3.5 - (lastX + 5.0 * step), 0.5);
     EXPECT_NE(text.find("PRESS SPACEBAR TO CONTINUE"), std::string::npos);
     EXPECT_EQ(screenState, 7);
 }
@@ -200,9 +202,12 @@ TEST(Update, EveryUpdateAsksForARedraw)
     startPlay("P\n");
     redraws = 0;
     postRedisplay = countRedraw;
-    runFrames(3);
-    postRedisplay = nullptr;
+    runFrames(3, 0.01);
     EXPECT_EQ(redraws, 3);
+    // The steps of a long frame ask too: a request only marks the window, which is drawn once.
+    runFrames(2, 0.05);
+    postRedisplay = nullptr;
+    EXPECT_EQ(redraws, 3 + 2 * 3);
 }
 
 }  // namespace

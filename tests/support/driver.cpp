@@ -8,6 +8,7 @@
 #include "input/keys.h"
 #include "shell/clock.h"
 #include "sim/drawn_frame.h"
+#include "sim/frame_steps.h"
 #include "sim/update.h"
 #include "support/sound_recorder.h"
 #include "support/world_fixture.h"
@@ -93,7 +94,7 @@ void runFrame(double delta)
         frameTime = lastClockValue = driverClock;
         frameDelta = delta;
     }
-    updateFrame();
+    updateDrawnFrame();
     drawnFrameTimers();
 }
 

@@ -16,8 +16,8 @@ void releaseSpecial(int key);
 void tapKey(unsigned char key, double delta = 0.05);
 void tapSpecial(int key, double delta = 0.05);
 
-// One frame as the game runs it: the clock steps by delta (0 while clockPaused),
-// then updateFrame, then the timers of the drawn frame.
+// One drawn frame as the game runs it: the clock steps by delta (0 while clockPaused), then
+// updateDrawnFrame (one update, or equal steps of at most 1/60 s), then the timers of the drawn frame.
 void runFrame(double delta = 0.05);
 void runFrames(int count, double delta = 0.05);
 // Runs frames until the condition holds or the limit is reached; returns the frames run.

@@ -1,4 +1,5 @@
-// Every map we ship parses, has its start cells, exit and enemies, and can be walked through once blocks are gone.
+// Every map we ship parses, has its start cells, exit and enemies, can be walked through once blocks are gone,
+// is fair at the start, and is harder than the one before it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -36,6 +37,46 @@ int count(const std::string& cells, char c)
     return n;
 }
 
+typedef std::pair<int, int> Cell;
+
+Cell cellOf(double x, double z)
+{
+    return {(int)x, (int)z};
+}
+
+// The cells reachable from start by straight steps, never entering an obstacle nor leaving the box.
+std::set<Cell> flood(Cell start, const std::set<Cell>& obstacles, int width, int height)
+{
+    std::set<Cell> reached;
+    std::deque<Cell> queue{start};
+    while (!queue.empty()) {
+        Cell cell = queue.front();
+        queue.pop_front();
+        if (cell.first < 0 || cell.second < 0 || cell.first >= width || cell.second >= height)
+            continue;
+        if (obstacles.count(cell) || !reached.insert(cell).second)
+            continue;
+        queue.push_back({cell.first + 1, cell.second});
+        queue.push_back({cell.first - 1, cell.second});
+        queue.push_back({cell.first, cell.second + 1});
+        queue.push_back({cell.first, cell.second - 1});
+    }
+    return reached;
+}
+
+// A bomb's flames reach a whole cell along its row and column, never the cells diagonal to it.
+bool inReach(Cell bomb, Cell cell)
+{
+    int dx = std::abs(cell.first - bomb.first), dz = std::abs(cell.second - bomb.second);
+    return (dx == 0 && dz <= 1) || (dz == 0 && dx <= 1);
+}
+
+bool touches(Cell cell, const std::set<Cell>& blockCells)
+{
+    return blockCells.count({cell.first + 1, cell.second}) || blockCells.count({cell.first - 1, cell.second}) ||
+           blockCells.count({cell.first, cell.second + 1}) || blockCells.count({cell.first, cell.second - 1});
+}
+
 }  // namespace
 
 TEST(ShippedMaps, AtLeastTenNumberedWithoutGaps)
@@ -47,9 +88,15 @@ TEST(ShippedMaps, AtLeastTenNumberedWithoutGaps)
     EXPECT_FALSE(exists(shippedMap(0)));
 }
 
-TEST(ShippedMaps, EachIsAPlayableMaze)
+struct Difficulty {
+    int enemies;
+    int area;
+};
+
+TEST(ShippedMaps, EachIsAPlayableMazeFairAtTheStartAndHarderThanTheOneBefore)
 {
     std::set<int> kindsSeen;
+    Difficulty before{0, 0};
     for (int number = 1; exists(shippedMap(number)); ++number) {
         SCOPED_TRACE(shippedMap(number));
         resetWorld();
@@ -75,36 +122,23 @@ TEST(ShippedMaps, EachIsAPlayableMaze)
         EXPECT_TRUE(first == '#' || first == '<') << "a map opens with a comment naming it";
 
         // Flood the grid from player 1's start; walls are the only lasting obstacles.
-        std::set<std::pair<int, int>> wallCells, open;
+        std::set<Cell> wallCells, blockCells, open;
         for (const Wall* wall : walls)
-            wallCells.insert({(int)wall->x, (int)wall->z});
-        auto addOpen = [&](double x, double z) { open.insert({(int)x, (int)z}); };
+            wallCells.insert(cellOf(wall->x, wall->z));
         for (const Block* block : blocks)
-            addOpen(block->x, block->z);
+            blockCells.insert(cellOf(block->x, block->z));
+        open = blockCells;
         for (const Enemy* enemy : enemies)
-            addOpen(enemy->x, enemy->z);
-        addOpen(player2.x, player2.z);
-        addOpen(levelExit.x, levelExit.z);
+            open.insert(cellOf(enemy->x, enemy->z));
+        open.insert(cellOf(player2.x, player2.z));
+        open.insert(cellOf(levelExit.x, levelExit.z));
 
-        std::set<std::pair<int, int>> reached;
-        std::deque<std::pair<int, int>> queue{{(int)player1.x, (int)player1.z}};
         int width = 0, height = 0;
         for (const auto& cell : wallCells) {
             width = std::max(width, cell.first + 1);
             height = std::max(height, cell.second + 1);
         }
-        while (!queue.empty()) {
-            auto cell = queue.front();
-            queue.pop_front();
-            if (cell.first < 0 || cell.second < 0 || cell.first >= width || cell.second >= height)
-                continue;
-            if (wallCells.count(cell) || !reached.insert(cell).second)
-                continue;
-            queue.push_back({cell.first + 1, cell.second});
-            queue.push_back({cell.first - 1, cell.second});
-            queue.push_back({cell.first, cell.second + 1});
-            queue.push_back({cell.first, cell.second - 1});
-        }
+        std::set<Cell> reached = flood(cellOf(player1.x, player1.z), wallCells, width, height);
         for (const auto& cell : open)
             EXPECT_TRUE(reached.count(cell)) << "cell " << cell.first << "," << cell.second << " cannot be reached";
         // The maze is closed: the flood never touched the bounding box's edge outside the walls.
@@ -114,6 +148,37 @@ TEST(ShippedMaps, EachIsAPlayableMaze)
             EXPECT_LT(cell.first, width - 1);
             EXPECT_LT(cell.second, height - 1);
         }
+
+        // Fair at the start: no enemy can walk to a start cell while the blocks stand (walls and blocks,
+        // the hiding ones too, stop it; enemies walk in straight steps), and each player can bomb the first
+        // block next to his pocket and wait in a cell of it that the flames do not reach.
+        std::set<Cell> solid = wallCells;
+        solid.insert(blockCells.begin(), blockCells.end());
+        const Cell starts[2] = {cellOf(player1.x, player1.z), cellOf(player2.x, player2.z)};
+        for (const Enemy* enemy : enemies) {
+            std::set<Cell> path = flood(cellOf(enemy->x, enemy->z), solid, width, height);
+            for (const Cell& start : starts)
+                EXPECT_FALSE(path.count(start)) << "the enemy at " << (int)enemy->x << "," << (int)enemy->z
+                                                << " walks to the start " << start.first << "," << start.second;
+        }
+        for (const Cell& start : starts) {
+            std::set<Cell> pocket = flood(start, solid, width, height);
+            bool safe = false;
+            for (const Cell& bomb : pocket)
+                for (const Cell& hide : pocket)
+                    safe |= touches(bomb, blockCells) && !inReach(bomb, hide);
+            EXPECT_TRUE(safe) << "the start " << start.first << "," << start.second
+                              << " has no cell out of reach of a bomb that clears a block";
+        }
+
+        // Harder than the map before: never fewer enemies nor a smaller maze, and more of one.
+        Difficulty now{(int)enemies.size(), width * height};
+        if (number > 1) {
+            EXPECT_GE(now.enemies, before.enemies);
+            EXPECT_GE(now.area, before.area);
+            EXPECT_TRUE(now.enemies > before.enemies || now.area > before.area) << "no harder than the map before";
+        }
+        before = now;
     }
     EXPECT_EQ(kindsSeen.size(), 12u) << "every kind of power-up appears somewhere";
 }
