@@ -38,10 +38,16 @@ static void release(bool* table, const KeySet* map, const KeySet& down)
     }
 }
 
+// A key must be seen up twice running: let go and pressed again between two checks, its release and press
+// reach the window system's key-repeat filter together, which drops both, so the entry must stay.
+static KeySet downLastTime;
+
 void releaseKeysNotHeld(const KeySet& down)
 {
-    release(keys, keyboardMap.characterKeys, down);
-    release(specialKeys, keyboardMap.specialKeys, down);
+    KeySet held = down | downLastTime;
+    downLastTime = down;
+    release(keys, keyboardMap.characterKeys, held);
+    release(specialKeys, keyboardMap.specialKeys, held);
 }
 
 static bool anyHeld()

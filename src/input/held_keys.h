@@ -21,9 +21,9 @@ extern bool (*readHeldKeys)(KeySet& down);
 // Shift or Ctrl pressed or let go while the key was held would have made of it.
 void releaseCharacter(unsigned char key);
 
-// Lets go of every table entry whose keys are all up, as the keyboard itself reports them: releases that
-// arrived with another character, none at all, or while another window had the focus. Entries no known
-// key delivers go once no key at all is down.
+// Lets go of every table entry whose keys were all up in this and the last report of the keyboard itself:
+// releases that arrived with another character, none at all, or while another window had the focus.
+// Entries no known key delivers go once no key at all is down.
 void releaseKeysNotHeld(const KeySet& down);
 
 // Once a frame, after the keys have acted: asks readHeldKeys, only while some entry is held.

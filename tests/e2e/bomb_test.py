@@ -24,8 +24,7 @@ def test(game):
     start_running(game)
     before = game.screenshot()
 
-    # The frame-rate key stays held until the burst: its lines time the fuse in game time.
-    game.hold_f()
+    # The frame-rate key's lines time the fuse in game time.
     dropped = game.mark()
     game.key("Return")
     # Out of the flames' reach: one cell left, one cell up, diagonal to the bomb.
@@ -50,7 +49,6 @@ def test(game):
     print("game seconds from the drop to the burst, as seen: %.2f" % burst)
     check(burst > 2.7, "the bomb bursts about three seconds after the drop, not before")
     check(game.process.poll() is None, "the game goes on")
-    game.release_f()
 
     game.wait_game_time(1.5)  # the hit blocks sink away
     cleared = game.screenshot()

@@ -274,17 +274,21 @@ class Game:
     def mark(self):
         return len(self.console())
 
-    def game_seconds(self, since):
-        """Game time stepped by the frames whose rate was printed after the console mark since."""
-        total = 0.0
+    def drawn_frames(self, since):
+        """The frames drawn after the console mark since, as their lengths in seconds: the frame-rate key
+        prints one line per drawn frame, however many simulation steps the frame was played in."""
+        frames = []
         for line in self.frame_lines(since):
             try:
                 rate = float(line.split()[0][2:])
             except (ValueError, IndexError):
                 continue
-            if rate > 0.0 and rate != float("inf"):
-                total += 1.0 / rate
-        return total
+            frames.append(1.0 / rate if 0.0 < rate < float("inf") else 0.0)
+        return frames
+
+    def game_seconds(self, since):
+        """Game time stepped by the frames drawn since the console mark since."""
+        return sum(self.drawn_frames(since))
 
     def hold_f(self):
         self.xdotool("keydown", "f")
@@ -306,8 +310,9 @@ class Game:
                 self.release_f()
 
     def _wait_lines(self, since, count, what):
+        """Waits until count frames have been drawn after the console mark since."""
         deadline = time.time() + SAFETY_SECONDS
-        while len(self.frame_lines(since)) < count:
+        while len(self.drawn_frames(since)) < count:
             if self.process.poll() is not None:
                 raise Failure("the game ended while waiting for " + what)
             if time.time() > deadline:
@@ -315,7 +320,7 @@ class Game:
             time.sleep(0.02)
 
     def frames(self, count=3):
-        """Waits until count more frame updates have run (so at least count - 1 frames were drawn)."""
+        """Waits until count more frames have been drawn."""
         def wait():
             self._wait_lines(self.mark(), count, "%d frames" % count)
         self._with_f(wait)
@@ -335,21 +340,20 @@ class Game:
         self._with_f(wait)
 
     def key(self, name, frames=3):
-        """Press and release a key, held for a few frame updates so that one of them surely sees it."""
+        """Press and release a key, held for a few drawn frames so that one of them surely sees it."""
         def press():
-            since = self.mark()
+            # Counted from when the X server has the press (xdotool waits for it): earlier frames may not see it.
             self.xdotool("keydown", name)
-            self._wait_lines(since, frames, "the key " + name)
+            self._wait_lines(self.mark(), frames, "the key " + name)
             self.xdotool("keyup", name)
         self._with_f(press)
 
     def hold(self, names, seconds):
         """Holds keys for seconds of game time."""
         def press():
-            since = self.mark()
             for name in names:
                 self.xdotool("keydown", name)
-            self.wait_game_time(seconds, since)
+            self.wait_game_time(seconds)
             for name in names:
                 self.xdotool("keyup", name)
             self._wait_lines(self.mark(), 2, "the release of " + " ".join(names))
@@ -427,6 +431,9 @@ def run(test, maps, keep_on_failure=True):
             game = Game(display, game_dir, maps)
             try:
                 game.wait_for_window()
+                # Held for the whole test: its lines count the frames, and no release and press of it can
+                # meet in the window system's key-repeat filter.
+                game.hold_f()
                 test(game)
             except DisplayLost as lost:
                 # Another X server on this machine took our display away before the game opened it.

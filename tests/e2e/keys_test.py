@@ -56,12 +56,11 @@ def test(game):
     game.key("space")
     game.wait_game_time(2.5)
 
-    # f held, Ctrl pressed, f let go: its release arrives as Ctrl+F (code 6).
-    game.xdotool("keydown", "f")
-    frames_with_f(game)
+    # f held (since the start), Ctrl pressed, f let go: its release arrives as Ctrl+F (code 6).
     sequence(game, "keydown ctrl")
     game.xdotool("keyup", "f")
     game.xdotool("keyup", "ctrl")
+    game.f_held = False
     no_frame_rate_after_release(game, "after Ctrl changed its release")
 
     # f held while the keyboard goes to another window, let go there, and back to the game.
@@ -74,10 +73,11 @@ def test(game):
             found = game.xdotool("search", "--name", "^kabumi-other$").stdout.split()
             time.sleep(0.1)
         check(bool(found), "another window opens")
-        game.xdotool("keydown", "f")
+        game.hold_f()
         frames_with_f(game)
         game.xdotool("windowfocus", "--sync", found[0])
         game.xdotool("keyup", "f")
+        game.f_held = False
         game.xdotool("mousemove", 400, 400)
         game.xdotool("windowfocus", "--sync", game.window)
         no_frame_rate_after_release(game, "after it went up in another window")
@@ -88,8 +88,8 @@ def test(game):
     # Tab held, Shift pressed, Tab let go: the release arrives as no key at all. Player 2 dropped one bomb
     # and hides; a Tab left held would drop the next at his feet once the first has burst, and it would
     # cost him a life.
-    before = game.screenshot()
     game.hold_f()
+    before = game.screenshot()
     dropped = game.mark()
     sequence(game, "keydown Tab", "keydown shift", "keyup Tab", "keyup shift")
     game.hold(["a"], 0.4)
@@ -98,7 +98,6 @@ def test(game):
     game.wait_game_time(4.5, dropped)
     burst = game.screenshot(settle=0)
     game.wait_game_time(7.5, dropped)
-    game.release_f()
     later = game.screenshot()
     gone = changed(hidden, burst, ROOM_BOX, step=1)
     print("change from the hiding place to after the burst: %.4f" % gone)

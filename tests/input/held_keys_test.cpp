@@ -85,7 +85,9 @@ TEST_F(HeldKeys, NoEntryOutlivesItsKeys)
                 (step.isDown ? keyDown : keyUp)((unsigned char)step.delivered, 0, 0);
             processKeys();
         }
-        // The check comes after the keys have acted, so a key that went up unseen acts once more at most.
+        // The check comes after the keys have acted and wants a key seen up twice, so a key that went up
+        // unseen acts in two more frames at most.
+        processKeys();
         processKeys();
         for (int i = 0; i < 256; ++i) {
             EXPECT_FALSE(keys[i]) << c.name << ": character " << i;
@@ -111,8 +113,26 @@ TEST_F(HeldKeys, EntriesOfKeysStillDownStay)
 
     heldNow.reset(KEY_ARROW_LEFT);
     processKeys();
+    EXPECT_TRUE(specialKeys[KEY_LEFT - 1]) << "seen up once";
+    processKeys();
     EXPECT_TRUE(keys['a']) << "only the key that went up is let go";
     EXPECT_FALSE(specialKeys[KEY_LEFT - 1]);
+}
+
+// Let go and pressed again between two checks: the window system's repeat filter drops that release and
+// press together, so the entry set by the first press is all there is, and it must stay.
+TEST_F(HeldKeys, KeyPressedAgainBeforeItsReleaseWasReadStays)
+{
+    heldNow.set(KEY_A);
+    keyDown('a', 0, 0);
+    processKeys();
+    heldNow.reset(KEY_A);
+    processKeys();
+    heldNow.set(KEY_A);
+    processKeys();
+    processKeys();
+    EXPECT_TRUE(keys['a']);
+    EXPECT_EQ(player2.moveBits, (unsigned)DIR_NEG_X);
 }
 
 // Pressing stays exact: the physical check only ever lets go, it never makes one character another.
@@ -136,6 +156,7 @@ TEST_F(HeldKeys, UnmappedCharactersGoWhenNoKeyIsDown)
     EXPECT_TRUE(keys[0xe9]);
     EXPECT_TRUE(specialKeys[KEY_F1 + 10]);
     heldNow.reset();
+    processKeys();
     processKeys();
     EXPECT_FALSE(keys[0xe9]);
     EXPECT_FALSE(specialKeys[KEY_F1 + 10]);

@@ -138,16 +138,23 @@ gs_ready() {
     gs_window
 }
 
-# gs_key KEY...: presses each key in turn, held for three frame updates: the game reads held-key flags once
+# gs_frames_since LINE: how many frames were drawn after output line LINE; the frame-rate key prints one
+# line per drawn frame.
+gs_frames_since() {
+    tail -n "+$(($1 + 1))" "$GS_WORK/stdout.log" | grep -c 'av:'
+}
+
+# gs_key KEY...: presses each key in turn, held for three drawn frames: the game reads held-key flags once
 # a frame, so a press and release inside one frame would go unseen. The frame-rate key f, held beside it,
 # counts the frames.
 gs_key() {
     local key before n
     for key in "$@"; do
-        before="$(gs_count_lines 'av:')"
+        # Counted from when the X server has the press (xdotool waits for it): earlier frames may not see it.
         xdotool keydown f keydown "$key"
+        before="$(wc -l <"$GS_WORK/stdout.log")"
         n=0
-        while [ "$(gs_count_lines 'av:')" -lt $((before + 3)) ]; do
+        while [ "$(gs_frames_since "$before")" -lt 3 ]; do
             gs_alive || { xdotool keyup "$key" keyup f; gs_fail "the game died while $key was held"; }
             n=$((n + 1))
             [ $n -gt $((600 * GS_SLOW)) ] && { xdotool keyup "$key" keyup f; gs_fail "no frames while $key was held"; }
