@@ -51,7 +51,7 @@ install_missing() {
       echo "kabumi needs these Debian packages, which are not installed: ${missing[*]}"
       echo "You are not root and sudo is not available. Install them as root with:"
       echo "  $command"
-      echo "and run $0 again."
+      echo "Then run ./$purpose again."
       exit 1
     fi
   fi
