@@ -1,4 +1,4 @@
-// Fuzz entry points over the map, BMP and OBJ readers, each input written to an in-memory file first.
+// Fuzz entry points over the map, BMP, OBJ and recording readers, each input written to an in-memory file first.
 #include "entries.h"
 
 #include <sys/mman.h>
@@ -10,6 +10,9 @@
 
 #include "assets/image.h"
 #include "assets/model.h"
+#include "demo/recording.h"
+#include "demo/replay.h"
+#include "input/keys.h"
 #include "world/map.h"
 #include "world/world.h"
 
@@ -96,6 +99,24 @@ int fuzzObj(const uint8_t* data, size_t size)
     return 0;
 }
 
+// Reads the bytes as a recording and replays what reads, headless, from wherever the fuzzer runs (without
+// maps the game says so and plays an empty world).
+int fuzzRecording(const uint8_t* data, size_t size)
+{
+    Recording recording;
+    if (readRecording(data, size, recording).status != READ_OK)
+        return 0;
+    beginReplay(recording, true);
+    startHeadless();
+    endReplayStartUp();
+    // Enough frames to reach any rule; a long input must not make one run slow.
+    for (int frame = 0; frame < 2000 && replayFrame(drawHeadless); ++frame) {
+    }
+    clearLevel();
+    clearKeys();
+    return 0;
+}
+
 FuzzEntry fuzzEntryNamed(const char* name)
 {
     if (strcmp(name, "map") == 0)
@@ -106,5 +127,7 @@ FuzzEntry fuzzEntryNamed(const char* name)
         return fuzzBmpAlpha;
     if (strcmp(name, "obj") == 0)
         return fuzzObj;
+    if (strcmp(name, "recording") == 0)
+        return fuzzRecording;
     return nullptr;
 }

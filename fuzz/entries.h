@@ -12,7 +12,9 @@ int fuzzBmp(const uint8_t* data, size_t size);
 // The first half of the input is the colour file, the second half the mask.
 int fuzzBmpAlpha(const uint8_t* data, size_t size);
 int fuzzObj(const uint8_t* data, size_t size);
+// A recording read and, when it reads, replayed headless.
+int fuzzRecording(const uint8_t* data, size_t size);
 
-// The entry for a target name ("map", "bmp", "bmp_alpha", "obj"); null when unknown.
+// The entry for a target name ("map", "bmp", "bmp_alpha", "obj", "recording"); null when unknown.
 typedef int (*FuzzEntry)(const uint8_t* data, size_t size);
 FuzzEntry fuzzEntryNamed(const char* name);

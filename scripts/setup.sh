@@ -12,13 +12,13 @@ case "$purpose" in
   *) echo "usage: $0 [play|test]"; exit 2 ;;
 esac
 
-# What building and playing need; the tests add their libraries and the window-test tools.
+# What building and playing need; the tests add their libraries, the window-test tools and sox (sound levels).
 packages=(
   cmake g++ make pkg-config
   freeglut3-dev libgl1-mesa-dev libglu1-mesa-dev libx11-dev libsdl2-mixer-dev zlib1g-dev
 )
 if [ "$purpose" = test ]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick python3)
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick python3 sox)
 fi
 
 # A counter on one line at a terminal; elsewhere a line now and then, so logs stay short.

@@ -72,3 +72,6 @@ extern int player2Lists;
 extern int enemyLists;
 extern int powerUpLists;
 extern int exitList;
+
+// Gives the players and the exit their display lists, once the lists exist.
+void attachModels();

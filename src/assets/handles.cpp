@@ -1,7 +1,8 @@
-// Sample handles, display-list names and the start and stop of the sound layer.
+// Sample handles, display-list names, the start and stop of the sound layer, and the models of the fixed records.
 #include "assets/catalogue.h"
 
 #include "sound/sound.h"
+#include "world/world.h"
 
 SoundSample* exploSound;
 SoundSample* fuseSound;
@@ -84,7 +85,16 @@ void startSound()
 
 void stopSound()
 {
-    for (const SampleEntry& entry : sampleTable)
+    for (const SampleEntry& entry : sampleTable) {
         soundFreeSample(*entry.handle);
+        *entry.handle = nullptr;  // a second stop frees nothing twice
+    }
     soundClose();
+}
+
+void attachModels()
+{
+    player1.model = player1Lists;
+    player2.model = player2Lists;
+    levelExit.model = exitList;
 }

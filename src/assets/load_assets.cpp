@@ -10,7 +10,6 @@
 #include "assets/model.h"
 #include "assets/texture.h"
 #include "input/keys.h"
-#include "shell/clock.h"
 #include "world/flow.h"
 #include "world/world.h"
 
@@ -199,10 +198,6 @@ void loadAssets()
     loadTextures(textures);
     compileLists(textures);
     freeAllModels();
-    player1.model = player1Lists;
-    player2.model = player2Lists;
-    levelExit.model = exitList;
-    initClock();
-    resetFrameStep();
-    gameFlow(FLOW_NEW_GAME);
+    attachModels();
+    beginGame();
 }

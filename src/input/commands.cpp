@@ -43,11 +43,13 @@ static void changeFov(double step)
     printf("FOV:%f\n", camera.fov);
 }
 
+void (*endProcess)(int status) = exit;
+
 static void quit()
 {
     clearLevel();
     stopSound();
-    exit(0);
+    endProcess(0);
 }
 
 // Drawn frames, not simulation steps: one line per drawn frame, from its whole delta.

@@ -28,5 +28,8 @@ void processKeys();
 // The command-key half of processKeys.
 void processCommandKeys();
 
+// The quit key ends the process through this (exit); a replayed game stops the replay here instead.
+extern void (*endProcess)(int status);
+
 extern double rateSum;
 extern int rateCount;

@@ -15,6 +15,10 @@ void drawWorld();
 void drawActor(const Actor& actor);
 void drawPowerUp(const PowerUp& powerUp);
 void drawExit(Exit& exit);
+// Fading fire where flames went, bursts at bombs and burning blocks; after every solid object.
+void drawFireEffects();
+// The colour a hit block is drawn in: its own at full life, charred as it sinks.
+void charBlock(double life);
 
 // The panel, the players' numbers, the map number, the power icons and the overlay screen.
 void drawHud();

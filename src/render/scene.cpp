@@ -1,4 +1,4 @@
-// Scene drawing: floor, sky, players, walls, blocks, bombs, flames, enemies, power-ups, exit and sky mask.
+// Scene drawing: floor, sky, players, walls, blocks, bombs, flames, enemies, power-ups, exit, fire and sky mask.
 #include <GL/gl.h>
 
 #include "assets/catalogue.h"
@@ -87,8 +87,10 @@ static void drawPlaced(double x, double y, double z, int model)
 static void drawBlock(Block& block)
 {
     bool hit = block.life != 1.0;
-    // A hit block sinks into the floor as its life runs out.
+    // A hit block sinks into the floor as its life runs out, charring as it goes.
     double height = block.life * 1.5 - 1.5;
+    if (hit)
+        charBlock(block.life);
     glPushMatrix();
     translate(block.x, height, block.z);
     double shake = crumbleBlock(block);
@@ -96,6 +98,8 @@ static void drawBlock(Block& block)
         glRotatef((float)shake, 0.0f, 1.0f, 0.0f);
     glCallList(block.model);
     glPopMatrix();
+    if (hit)
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
 static void drawBomb(Bomb& bomb)
@@ -130,6 +134,7 @@ void drawWorld()
     for (PowerUp* powerUp : powerUps)
         drawPowerUp(*powerUp);
     drawExit(levelExit);
+    drawFireEffects();
     // The sky mask is transparent in places, so it goes last over everything.
     drawPlaced(cx, 0.0, cz, skyLists + 1);
 }

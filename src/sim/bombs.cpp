@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "assets/catalogue.h"
+#include "render/fire_trail.h"
 #include "sound/sound.h"
 #include "shell/clock.h"
 #include "world/world.h"
@@ -44,6 +45,7 @@ void bombPass()
                 bomb->fuse = 0.0;
         if (bomb->fuse < 0.0) {
             explode(*bomb);
+            noteBurstMark(bomb->x, bomb->z);
             delete bomb;
             it = bombs.erase(it);
             soundPlay(CHANNEL_EXPLO, exploSound);
@@ -131,6 +133,8 @@ void flamePass()
 {
     for (auto it = flames.begin(); it != flames.end();) {
         Flame* flame = *it;
+        // The drawing keeps fire wherever a flame was tested, even where it is spent at once.
+        noteFlameMark(flame->x, flame->z);
         // Every test runs even after an earlier one has spent the flame; it is removed below.
         bool spent = hitWalls(*flame);
         spent |= hitBlocks(*flame);

@@ -179,3 +179,10 @@ void gameFlow(int command)
     default: break;
     }
 }
+
+void beginGame()
+{
+    initClock();
+    resetFrameStep();
+    gameFlow(FLOW_NEW_GAME);
+}

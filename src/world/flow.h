@@ -16,3 +16,6 @@ enum {
 };
 
 void gameFlow(int command);
+
+// The end of start-up: starts the frame clock and a new one-player game (paused on the start screen).
+void beginGame();

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "assets/catalogue.h"
+#include "render/fire_trail.h"
 #include "sound/sound.h"
 #include "shell/clock.h"
 #include "world/camera.h"
@@ -90,6 +91,7 @@ void clearLevel()
     deleteAll(walls);
     deleteAll(bombs);
     deleteAll(flames);
+    clearFireMarks();
     deleteAll(enemies);
     deleteAll(powerUps);
     resetForLevel(player1);

@@ -103,6 +103,8 @@ TEST(GeneratedModels, FacesWindOutwardExceptTheSkyWhichFacesIn)
             EXPECT_LT(volume, -1000.0);
         else if (startsWith(name, "d_") || startsWith(name, "pd_"))
             EXPECT_NEAR(volume, 0.0, 1e-6);
+        else if (name == "exit")  // small enough to fit in a kennel at twice its width
+            EXPECT_GT(volume, 0.001);
         else
             EXPECT_GT(volume, 0.005);
     }
@@ -121,7 +123,7 @@ TEST(GeneratedModels, ModelsFitTheirPlaceInTheWorld)
         {"p2_body", 0.4f, 0.0f, 1.0f, 0.4f}, {"p2_helmet", 0.4f, 0.6f, 1.05f, 0.4f}, {"p2_foot", 0.12f, 0.0f, 0.2f, 0.25f},
         {"e_body", 0.4f, 0.0f, 1.0f, 0.4f},  {"e_helmet", 0.4f, 0.5f, 1.05f, 0.4f},  {"e_foot", 0.12f, 0.0f, 0.2f, 0.26f},
         {"wall", 0.5f, 0.0f, 1.0f, 0.5f},    {"b_", 0.5f, 0.0f, 1.1f, 0.5f},         {"bomb", 0.3f, 0.0f, 0.9f, 0.3f},
-        {"fire", 0.52f, 0.0f, 0.9f, 0.52f},  {"exit", 0.43f, 0.0f, 0.5f, 0.43f},     {"p_", 0.26f, -0.26f, 0.26f, 0.26f},
+        {"fire", 0.52f, 0.0f, 0.9f, 0.52f},  {"exit", 0.19f, 0.0f, 0.4f, 0.19f},     {"p_", 0.26f, -0.26f, 0.26f, 0.26f},
     };
     for (const std::string& name : modelNames())
         for (const Fit& fit : fits) {
@@ -235,3 +237,102 @@ TEST(GeneratedFiles, TwoRunsWriteTheSameBytes)
 }
 
 }  // namespace
+
+namespace {
+
+struct Point {
+    double x, y, z;
+};
+
+Point vertexOf(const ObjFile& obj, int v)
+{
+    return {obj.positions[3 * v], obj.positions[3 * v + 1], obj.positions[3 * v + 2]};
+}
+
+// Whether the ray from o along d meets the triangle a b c (ahead of o); a ray along a shared edge
+// counts as meeting both.
+bool rayHits(Point o, Point d, Point a, Point b, Point c)
+{
+    Point e1 = {b.x - a.x, b.y - a.y, b.z - a.z}, e2 = {c.x - a.x, c.y - a.y, c.z - a.z};
+    Point p = {d.y * e2.z - d.z * e2.y, d.z * e2.x - d.x * e2.z, d.x * e2.y - d.y * e2.x};
+    double det = e1.x * p.x + e1.y * p.y + e1.z * p.z;
+    if (std::fabs(det) < 1e-12)
+        return false;
+    Point t = {o.x - a.x, o.y - a.y, o.z - a.z};
+    double u = (t.x * p.x + t.y * p.y + t.z * p.z) / det;
+    const double edge = 1e-9;
+    if (u < -edge || u > 1.0 + edge)
+        return false;
+    Point q = {t.y * e1.z - t.z * e1.y, t.z * e1.x - t.x * e1.z, t.x * e1.y - t.y * e1.x};
+    double v = (d.x * q.x + d.y * q.y + d.z * q.z) / det;
+    if (v < -edge || u + v > 1.0 + edge)
+        return false;
+    return (e2.x * q.x + e2.y * q.y + e2.z * q.z) / det > 1e-9;
+}
+
+bool rayHitsModel(const ObjFile& obj, Point o, Point d)
+{
+    for (const std::vector<ObjCorner>& face : obj.faces)
+        for (size_t k = 1; k + 1 < face.size(); ++k)
+            if (rayHits(o, d, vertexOf(obj, face[0].v), vertexOf(obj, face[k].v), vertexOf(obj, face[k + 1].v)))
+                return true;
+    return false;
+}
+
+}  // namespace
+
+// The open exit is lifted 0.2 and pulses up to twice as wide; it may still lie under its block, which is
+// always one of the three buildings. At its largest, every point of it is hidden from every direction the
+// camera can look from (straight down to a few degrees above the floor, all the way round).
+TEST(GeneratedModels, TheOpenExitAtItsLargestStaysInsideEveryBlockThatCanHideIt)
+{
+    ObjFile exit = model("exit");
+    for (const char* blockName : {"b_building", "b_house", "b_dogHouse"}) {
+        SCOPED_TRACE(blockName);
+        ObjFile block = model(blockName);
+        int escapes = 0;
+        for (size_t v = 0; v * 3 < exit.positions.size(); ++v) {
+            Point p = vertexOf(exit, (int)v);
+            Point o = {p.x * 2.0, p.y + 0.2, p.z * 2.0};
+            for (int elevation : {5, 30, 60, 90})
+                for (int turn = 0; turn < 360; turn += 30) {
+                    double e = elevation * M_PI / 180.0, a = turn * M_PI / 180.0;
+                    Point d = {std::cos(e) * std::cos(a), std::sin(e), std::cos(e) * std::sin(a)};
+                    if (!rayHitsModel(block, o, d))
+                        ++escapes;
+                    if (elevation == 90)
+                        break;
+                }
+        }
+        EXPECT_EQ(escapes, 0);
+    }
+}
+
+// At the start-up camera about four floor texels fall on one pixel and there are no mipmaps, so detail
+// finer than that shimmers as the camera moves. What a 5 x 5 texel average removes from the floor's
+// brightness must stay faint.
+TEST(GeneratedPictures, TheFloorHasNoDetailFinerThanAPixelAtTheStartUpCamera)
+{
+    BmpFile floor = readBmpStrict(root() + "/textures/floor.bmp");
+    ASSERT_EQ(floor.fault, "");
+    int w = floor.width, h = floor.height;
+    auto brightness = [&](int x, int y) {
+        x = (x % w + w) % w;
+        y = (y % h + h) % h;
+        const unsigned char* p = &floor.bgr[(size_t)(y * w + x) * 3];
+        return 0.0722 * p[0] + 0.7152 * p[1] + 0.2126 * p[2];
+    };
+    double sum = 0.0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            double mean = 0.0;
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx)
+                    mean += brightness(x + dx, y + dy) / 25.0;
+            double fine = brightness(x, y) - mean;
+            sum += fine * fine;
+        }
+    double fineRms = std::sqrt(sum / (w * h));
+    printf("floor detail finer than 5 texels: %.2f levels RMS\n", fineRms);
+    EXPECT_LT(fineRms, 1.5);
+}

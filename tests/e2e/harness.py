@@ -1,5 +1,6 @@
 # End-to-end harness: the real game in its own Xvfb, driven by xdotool, watched through its console and screenshots.
 import glob
+import json
 import os
 import shutil
 import subprocess
@@ -187,6 +188,26 @@ class Display:
         self.stop()
 
 
+class Follower:
+    """A game's state as it plays, from its growing recording: kabumi_follow replays it on each look."""
+
+    def __init__(self, program, recording, folder):
+        self.process = subprocess.Popen([program, recording], cwd=folder, stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+
+    def look(self):
+        self.process.stdin.write("\n")
+        self.process.stdin.flush()
+        line = self.process.stdout.readline()
+        if not line:
+            raise Failure("kabumi_follow ended")
+        return json.loads(line)
+
+    def close(self):
+        self.process.stdin.close()
+        self.process.wait(30)
+
+
 def prepare_run_folder(game_dir, maps):
     """A fresh run folder: the game's models, textures and sounds, and our own maps {number: text}."""
     folder = tempfile.mkdtemp(prefix="kabumi-e2e-")
@@ -216,17 +237,19 @@ def sanitizer_env(binary):
 class Game:
     """The real kabumi binary running in a prepared folder on a display."""
 
-    def __init__(self, display, game_dir, maps):
+    def __init__(self, display, game_dir, maps, program="kabumi", args=()):
         self.display = display
         self.folder = prepare_run_folder(game_dir, maps)
         self.console_path = os.path.join(self.folder, "console.txt")
-        binary = os.path.join(game_dir, "kabumi")
+        binary = os.path.join(game_dir, program)
         # The helper programs (xdotool, import) get the display but never the game's sanitizer preload.
         env = dict(os.environ, DISPLAY=display.name, SDL_AUDIODRIVER="dummy")
         game_env = dict(env, **sanitizer_env(binary))
         self.console_file = open(self.console_path, "wb")
-        self.process = subprocess.Popen([binary], cwd=self.folder, env=game_env, stdout=self.console_file,
-                                        stderr=subprocess.STDOUT)
+        # Standard output alone when another program's own lines go to standard error.
+        self.process = subprocess.Popen([binary] + list(args), cwd=self.folder, env=game_env,
+                                        stdout=self.console_file,
+                                        stderr=subprocess.STDOUT if program == "kabumi" else subprocess.DEVNULL)
         self.window = None
         self.env = env
 
@@ -423,12 +446,12 @@ class Game:
         self.console_file.close()
 
 
-def run(test, maps, keep_on_failure=True):
+def run(test, maps, keep_on_failure=True, program="kabumi", args=()):
     """Runs test(game) on a fresh display with a fresh game; exit status 0 when it passes."""
     game_dir = os.environ.get("KABUMI_GAME_DIR") or sys.argv[1]
     for attempt in range(5):
         with Display() as display:
-            game = Game(display, game_dir, maps)
+            game = Game(display, game_dir, maps, program, args)
             try:
                 game.wait_for_window()
                 # Held for the whole test: its lines count the frames, and no release and press of it can

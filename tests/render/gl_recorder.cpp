@@ -196,6 +196,16 @@ void glCallList(GLuint list)
     record("call", 0, 0, 0, 0, (int)list);
 }
 
+void glColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha)
+{
+    record("colour", red, green, blue, alpha);
+}
+
+void glDepthMask(GLboolean flag)
+{
+    record("depthMask", flag);
+}
+
 void gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar)
 {
     record("perspective", fovy, aspect, zNear, zFar);

@@ -84,7 +84,7 @@ void tapSpecial(int key, double delta)
     releaseSpecial(key);
 }
 
-void runFrame(double delta)
+void stepClock(double delta)
 {
     driverClock += delta;
     if (clockPaused) {
@@ -94,6 +94,11 @@ void runFrame(double delta)
         frameTime = lastClockValue = driverClock;
         frameDelta = delta;
     }
+}
+
+void runFrame(double delta)
+{
+    stepClock(delta);
     updateDrawnFrame();
     drawnFrameTimers();
 }

@@ -16,6 +16,9 @@ void releaseSpecial(int key);
 void tapKey(unsigned char key, double delta = 0.05);
 void tapSpecial(int key, double delta = 0.05);
 
+// The clock's part of a frame: the driver's clock steps by delta; frameTime and frameDelta follow it
+// (frameDelta 0 while clockPaused).
+void stepClock(double delta);
 // One drawn frame as the game runs it: the clock steps by delta (0 while clockPaused), then
 // updateDrawnFrame (one update, or equal steps of at most 1/60 s), then the timers of the drawn frame.
 void runFrame(double delta = 0.05);

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "input/keys.h"
+#include "render/fire_trail.h"
 #include "shell/clock.h"
 #include "support/sound_recorder.h"
 #include "world/camera.h"
@@ -34,6 +35,7 @@ void resetWorld()
     deleteAll(flames);
     deleteAll(enemies);
     deleteAll(powerUps);
+    clearFireMarks();
     freshActor(player1);
     freshActor(player2);
     levelExit = Exit{0.0, 0.0, false, levelExit.model, 0.0};

@@ -101,18 +101,29 @@ int textWidth(const std::string& text, int scale)
 }
 
 // Calls plot(px, py) for the top-left of every set font pixel of text.
-template <typename Plot> static void eachPixel(int x, int y, const std::string& text, int scale, Plot plot)
+template <typename Plot>
+static void eachPixel(int x, int y, const std::string& text, int scaleX, int scaleY, Plot plot)
 {
     for (size_t i = 0; i < text.size(); ++i)
         for (int row = 0; row < GLYPH_HEIGHT; ++row)
             for (int col = 0; col < GLYPH_WIDTH; ++col)
                 if (glyphPixel(text[i], col, row))
-                    plot(x + ((int)i * GLYPH_ADVANCE + col) * scale, y + row * scale);
+                    plot(x + ((int)i * GLYPH_ADVANCE + col) * scaleX, y + row * scaleY);
+}
+
+template <typename Plot> static void eachPixel(int x, int y, const std::string& text, int scale, Plot plot)
+{
+    eachPixel(x, y, text, scale, scale, plot);
 }
 
 void drawText(Picture& p, int x, int y, const std::string& text, int scale, Rgb colour)
 {
-    eachPixel(x, y, text, scale, [&](int px, int py) { p.fillRect(px, py, scale, scale, colour); });
+    drawTextStretched(p, x, y, text, scale, scale, colour);
+}
+
+void drawTextStretched(Picture& p, int x, int y, const std::string& text, int scaleX, int scaleY, Rgb colour)
+{
+    eachPixel(x, y, text, scaleX, scaleY, [&](int px, int py) { p.fillRect(px, py, scaleX, scaleY, colour); });
 }
 
 void drawTextOutlined(Picture& p, int x, int y, const std::string& text, int scale, Rgb colour, Rgb outline,

@@ -21,6 +21,8 @@ inline int textHeight(int scale) { return GLYPH_HEIGHT * scale; }
 
 // Draws text with its top-left corner at (x, y); every font pixel becomes a scale x scale block.
 void drawText(Picture& p, int x, int y, const std::string& text, int scale, Rgb colour);
+// Draws text whose font pixels become scaleX x scaleY blocks: tall, narrow lettering where width is short.
+void drawTextStretched(Picture& p, int x, int y, const std::string& text, int scaleX, int scaleY, Rgb colour);
 // Draws text with an outline `border` pixels thick around every glyph pixel.
 void drawTextOutlined(Picture& p, int x, int y, const std::string& text, int scale, Rgb colour, Rgb outline,
                       int border = 1);

@@ -70,26 +70,28 @@ Mesh house()
     return m;
 }
 
-// A plank kennel with a blue roof, a round door facing the camera and a red food bowl.
+// A plank kennel with a blue roof, a round door facing the camera and a red food bowl. Big enough for
+// the open exit to hide in at its largest pulse.
 Mesh dogHouse()
 {
     Mesh m = newMesh();
-    addBox(m, {-0.3f, 0, -0.3f}, {0.3f, 0.38f, 0.3f}, shaded(BM_WOOD), false);
-    for (float z : {-0.3f, 0.3f}) {
+    const float halfX = 0.4f, halfZ = 0.38f, wallTop = 0.42f, gableTop = 0.74f;
+    addBox(m, {-halfX, 0, -halfZ}, {halfX, wallTop, halfZ}, shaded(BM_WOOD), false);
+    for (float z : {-halfZ, halfZ}) {
         float s = z > 0 ? 1.0f : -1.0f;
-        addPolygon(m, {{-s * 0.3f, 0.38f, z}, {s * 0.3f, 0.38f, z}, {0, 0.68f, z}}, shaded(BM_WOOD));
+        addPolygon(m, {{-s * halfX, wallTop, z}, {s * halfX, wallTop, z}, {0, gableTop, z}}, shaded(BM_WOOD));
     }
     Paint roof = shaded(BM_DOG_ROOF);
-    addPolygon(m, {{0.38f, 0.3f, 0.36f}, {0.38f, 0.3f, -0.36f}, {0, 0.7f, -0.36f}, {0, 0.7f, 0.36f}}, roof);
-    addPolygon(m, {{-0.38f, 0.3f, -0.36f}, {-0.38f, 0.3f, 0.36f}, {0, 0.7f, 0.36f}, {0, 0.7f, -0.36f}}, roof);
-    std::vector<Vec3> door = {{-0.13f, 0, 0.305f}, {0.13f, 0, 0.305f}};
+    addPolygon(m, {{0.47f, 0.34f, 0.44f}, {0.47f, 0.34f, -0.44f}, {0, 0.76f, -0.44f}, {0, 0.76f, 0.44f}}, roof);
+    addPolygon(m, {{-0.47f, 0.34f, -0.44f}, {-0.47f, 0.34f, 0.44f}, {0, 0.76f, 0.44f}, {0, 0.76f, -0.44f}}, roof);
+    std::vector<Vec3> door = {{-0.15f, 0, halfZ + 0.005f}, {0.15f, 0, halfZ + 0.005f}};
     for (int k = 0; k <= 8; ++k) {
         float a = 3.14159265f * k / 8;
-        door.push_back({0.13f * std::cos(a), 0.24f + 0.13f * std::sin(a), 0.305f});
+        door.push_back({0.15f * std::cos(a), 0.26f + 0.15f * std::sin(a), halfZ + 0.005f});
     }
     addPolygon(m, door, shaded(BM_HOLE));
-    placeAt(m, {0.3f, 0, 0.4f});
-    addFrustum(m, 0, 0.05f, 0.05f, 0.07f, 8, shaded(BM_TAIL_LIGHT), false);
+    placeAt(m, {0.3f, 0, 0.43f});
+    addFrustum(m, 0, 0.05f, 0.05f, 0.065f, 8, shaded(BM_TAIL_LIGHT), false);
     resetPlacement(m);
     return m;
 }

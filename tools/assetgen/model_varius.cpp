@@ -115,17 +115,20 @@ Mesh fire()
     return m;
 }
 
-// The way out: a low stone ring round a swirling portal, with a glowing arrow pointing up.
+// The way out: a low stone ring round a swirling portal, with a glowing arrow pointing up. The game
+// lifts the open exit 0.2 and pulses it up to twice as wide, and it may still lie under its block: at
+// that largest size it stays inside the smallest block that can hide it (the kennel: walls 0.38 from
+// its centre and 0.42 high, under a gable that narrows to its ridge at 0.74).
 Mesh exitHatch()
 {
     Mesh m = newMesh();
     const int sides = 12;
-    const float outer = 0.42f, inner = 0.31f, rimTop = 0.12f, floorY = 0.08f;
-    addFrustum(m, 0, outer, rimTop, outer - 0.03f, sides, shaded(VM_EXIT_STONE), false, false);
+    const float outer = 0.165f, inner = 0.125f, rimTop = 0.07f, floorY = 0.04f;
+    addFrustum(m, 0, outer, rimTop, outer - 0.01f, sides, shaded(VM_EXIT_STONE), false, false);
     for (int k = 0; k < sides; ++k) {
         float a0 = 360.0f * k / sides, a1 = 360.0f * (k + 1) / sides;
-        addPolygon(m, {onCircle(inner, rimTop, a0), onCircle(outer - 0.03f, rimTop, a0),
-                       onCircle(outer - 0.03f, rimTop, a1), onCircle(inner, rimTop, a1)},
+        addPolygon(m, {onCircle(inner, rimTop, a0), onCircle(outer - 0.01f, rimTop, a0),
+                       onCircle(outer - 0.01f, rimTop, a1), onCircle(inner, rimTop, a1)},
                    shaded(VM_EXIT_STONE));
         addPolygon(m, {onCircle(inner, rimTop, a1), onCircle(inner, floorY, a1), onCircle(inner, floorY, a0),
                        onCircle(inner, rimTop, a0)},
@@ -139,8 +142,8 @@ Mesh exitHatch()
         uvs.push_back(rectUv(m, EXIT_PORTAL, 0.5f + 0.47f * std::cos(a), 0.5f + 0.47f * std::sin(a)));
     }
     addPolygonUv(m, disc, uvs);
-    addFrustum(m, 0.1f, 0.045f, 0.3f, 0.045f, 6, shaded(VM_EXIT_GLOW), false, false);
-    addFrustum(m, 0.3f, 0.12f, 0.48f, 0, 6, shaded(VM_EXIT_GLOW));
+    addFrustum(m, 0.05f, 0.028f, 0.2f, 0.028f, 6, shaded(VM_EXIT_GLOW), false, false);
+    addFrustum(m, 0.2f, 0.08f, 0.36f, 0, 6, shaded(VM_EXIT_GLOW));
     return m;
 }
 

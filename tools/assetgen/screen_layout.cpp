@@ -83,10 +83,14 @@ std::vector<PanelLabel> panelLabels()
             labels.push_back(labelBefore(rows[r], numberPlaces[firstNumber + r], player));
         int headerY = numberWell(numberPlaces[firstNumber]).y + 2;
         labels.push_back(labelOverIcons(player == 2 ? "PLAYER 2" : "PLAYER 1", firstIcon, headerY, 2, player));
+        // A slot is only about 20 pixels wide, but there is height above it: the names stand twice as
+        // tall as the font, between the player's heading and the slots.
         for (int s = 0; s < 6; ++s) {
             Rect w = iconWell(iconPlaces[firstIcon + s]);
             int centre = w.x + w.w / 2;
-            labels.push_back({slotNames[s], centre - textWidth(slotNames[s], 1) / 2 + 1, w.y - 9, 1, player});
+            int tall = 2;
+            labels.push_back({slotNames[s], centre - textWidth(slotNames[s], 1) / 2 + 1,
+                              w.y - textHeight(tall) - 2, 1, player, tall});
         }
     }
     labels.push_back(labelBefore("MAP", numberPlaces[6], 0));
@@ -95,7 +99,7 @@ std::vector<PanelLabel> panelLabels()
 
 Rect labelRect(const PanelLabel& l)
 {
-    return {l.x, l.y, textWidth(l.text, l.scale), textHeight(l.scale)};
+    return {l.x, l.y, textWidth(l.text, l.scale), textHeight(l.scale) * l.tall};
 }
 
 static int reportFault(const char* what, const char* name, int index)

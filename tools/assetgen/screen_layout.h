@@ -40,7 +40,8 @@ Rect iconWell(const IconPlace& i);
 struct PanelLabel {
     const char* text;
     int x, y, scale;
-    int player;  // 1 or 2 for a player's colour, 0 for the neutral colour
+    int player;    // 1 or 2 for a player's colour, 0 for the neutral colour
+    int tall = 1;  // letters this many times taller than wide, where a label has height to spare
 };
 // Every label of the panel, in drawing order.
 std::vector<PanelLabel> panelLabels();

@@ -68,8 +68,11 @@ static Picture panelPicture()
         drawWell(p, numberWell(numberPlaces[i]), {90, 100, 130});
     for (int i = 0; i < ICON_PLACES; ++i)
         drawWell(p, iconWell(iconPlaces[i]), shadeRgb(labelColour(i < 6 ? 2 : 1), 0.6f));
-    for (const PanelLabel& l : panelLabels())
-        drawTextShadowed(p, l.x, l.y, l.text, l.scale, labelColour(l.player), {8, 10, 16}, l.scale > 1 ? 2 : 1);
+    for (const PanelLabel& l : panelLabels()) {
+        int shift = l.scale > 1 ? 2 : 1;
+        drawTextStretched(p, l.x + shift, l.y + shift, l.text, l.scale, l.scale * l.tall, {8, 10, 16});
+        drawTextStretched(p, l.x, l.y, l.text, l.scale, l.scale * l.tall, labelColour(l.player));
+    }
     Rect w = playfieldWindow();
     for (int y = w.y; y < w.y + w.h; ++y)  // the scene shows here; keep it black in the colour picture
         for (int x = w.x; x < w.x + w.w; ++x)

@@ -3,25 +3,30 @@
 
 #include "sound_parts.h"
 
-// Boom: low-passed noise whose cutoff falls, over a sinking sub-bass thump, with early crackle.
+// Boom: low-passed noise whose cutoff falls, over a sinking sub-bass thump, with early crackle, driven
+// into a soft clip so that it stays dense for its first fifth of a second: the loudest sound of the game.
 Sound exploSound()
 {
-    int n = sampleCount(0.8);
+    int n = sampleCount(0.9);
     Sound s(n);
     NoiseSource noise = {1234567};
     Biquad body, rumble;
     Oscillator thump;
+    float loudest = 0.0f;
     for (int i = 0; i < n; ++i) {
         double t = sampleTime(i);
         setLowPass(body, 200.0 + 3800.0 * std::exp(-t * 9.0), 0.9);
         setLowPass(rumble, 220.0, 0.7);
         float w = nextNoise(noise);
-        float env = (float)(std::min(1.0, t / 0.004) * std::exp(-t * 5.0));
+        float env = (float)(std::min(1.0, t / 0.004) * std::exp(-t * 4.0));
         float crack = (t < 0.3 && nextChoice(noise, 200) == 0) ? nextNoise(noise) * 3.0f : 0.0f;
-        float bass = sineWave(advance(thump, 38.0 + 50.0 * std::exp(-t * 12.0))) * (float)std::exp(-t * 6.0);
+        float bass = sineWave(advance(thump, 38.0 + 50.0 * std::exp(-t * 12.0))) * (float)std::exp(-t * 5.0);
         s[i] = filterSample(body, w + crack) * env * 0.8f + filterSample(rumble, w) * env * 1.2f + bass * 0.7f;
+        loudest = std::fmax(loudest, std::fabs(s[i]));
     }
-    fadeEdges(s);
+    for (float& v : s)
+        v = (float)std::tanh(3.0 * v / loudest);
+    fadeEdges(s, 0.02);
     return s;
 }
 
@@ -128,31 +133,35 @@ Sound exitHitSound()
     return s;
 }
 
-// One footstep: a soft low thump with a gritty scuff.
+// One footstep: a soft low knock with a gritty scuff, its envelope the same forwards and backwards,
+// so that the loop played in reverse steps exactly as it does forwards.
 static Sound footstep(uint32_t seed, double pitch)
 {
-    int n = sampleCount(0.09);
+    const double width = 0.012;  // seconds either side of the step's middle to about a third of its height
+    int n = sampleCount(8.0 * width);
     Sound s(n);
     NoiseSource noise = {seed};
     Biquad grit;
     setBandPass(grit, 1400.0 * pitch, 1.0);
     Oscillator thump;
     for (int i = 0; i < n; ++i) {
-        double t = sampleTime(i);
-        float env = (float)(std::min(1.0, t / 0.003) * std::exp(-t * 55.0));
-        s[i] = (sineWave(advance(thump, 95.0 * pitch)) * 0.9f + filterSample(grit, nextNoise(noise)) * 0.9f) * env;
+        double u = (sampleTime(i) - 4.0 * width) / width;
+        float env = (float)std::exp(-u * u);
+        s[i] = (sineWave(advance(thump, 140.0 * pitch)) * 0.9f + filterSample(grit, nextNoise(noise)) * 0.7f) * env;
     }
-    fadeEdges(s, 0.003);
     return s;
 }
 
-// Two steps, left and right, in half a second; silence at both ends makes it seamless either way.
+// Two steps in half a second, each in the middle of its quarter-second: played forwards and then
+// backwards (a ping-pong loop) the steps keep falling every quarter second, also across the turns.
 Sound walkLoop()
 {
-    Sound s(sampleCount(0.5), 0.0f);
-    mixInto(s, footstep(11, 1.0), sampleCount(0.02));
-    mixInto(s, footstep(23, 0.85), sampleCount(0.27), 0.85f);
-    s.resize(sampleCount(0.5));
+    const double loop = 0.5, step = loop / 2;
+    Sound s(sampleCount(loop), 0.0f);
+    Sound left = footstep(11, 1.0), right = footstep(23, 0.9);
+    mixInto(s, left, sampleCount(step * 0.5) - (int)left.size() / 2);
+    mixInto(s, right, sampleCount(step * 1.5) - (int)right.size() / 2, 0.9f);
+    s.resize(sampleCount(loop));
     return s;
 }
 

@@ -1,0 +1,41 @@
+// The game's window: GLUT start-up, the callbacks and the start-up loading.
+#include "shell/game_window.h"
+
+#include <GL/freeglut.h>
+
+#include "assets/load_assets.h"
+#include "input/keys.h"
+#include "render/render.h"
+#include "shell/window.h"
+#include "sim/frame_steps.h"
+#include "sim/update.h"
+
+const GameCallbacks gameCallbacks = {keyDown,     keyUp,       specialDown, specialUp, mouseButton,
+                                     mouseMotion, updateDrawnFrame, reshape, display};
+
+static void redisplayWindow()
+{
+    glutPostRedisplay();
+}
+
+void openGameWindow(int* argc, char** argv, const GameCallbacks& callbacks, bool redisplay)
+{
+    glutInit(argc, argv);
+    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+    glutInitWindowSize(windowWidth, windowHeight);
+    glutInitWindowPosition(100, 100);
+    glutCreateWindow("kabumi");
+
+    glutKeyboardFunc(callbacks.keyboard);
+    glutKeyboardUpFunc(callbacks.keyboardUp);
+    glutSpecialFunc(callbacks.special);
+    glutSpecialUpFunc(callbacks.specialUp);
+    glutMouseFunc(callbacks.mouse);
+    glutMotionFunc(callbacks.motion);
+    glutIdleFunc(callbacks.idle);
+    glutReshapeFunc(callbacks.reshape);
+    glutDisplayFunc(callbacks.display);
+
+    postRedisplay = redisplay ? redisplayWindow : nullptr;
+    loadAssets();
+}

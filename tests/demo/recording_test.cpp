@@ -1,0 +1,188 @@
+// The recording file: every record survives a write and a read, and bad files get the right one-line error.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "demo/recording.h"
+
+namespace {
+
+ReadResult read(const std::string& bytes, Recording& recording)
+{
+    return readRecording((const uint8_t*)bytes.data(), bytes.size(), recording);
+}
+
+std::string header()
+{
+    std::string out;
+    writeHeader(out, "1.2.3");
+    return out;
+}
+
+// The start-up frame: the clock's rate and first reading, the console, a checksum.
+std::string startUpFrame()
+{
+    std::string out = header();
+    int64_t frequency[2] = {1, 1000000};
+    writeNumbers(out, REC_FREQUENCY, frequency, 2);
+    int64_t first = 5000000000;
+    writeNumbers(out, REC_CLOCK, &first, 1);
+    writeOutput(out, "rate:0.000001\n");
+    writeChecksum(out, 0x0123456789abcdefull);
+    writeRecord(out, REC_FRAME_END);
+    return out;
+}
+
+// Then a frame of every other kind of record, and the end.
+std::string everyRecord()
+{
+    std::string out = startUpFrame();
+    writeKey(out, REC_KEY_DOWN, 13);
+    writeKey(out, REC_KEY_UP, 255);
+    int64_t special = 101;
+    writeNumbers(out, REC_SPECIAL_DOWN, &special, 1);
+    int64_t negative = -7;
+    writeNumbers(out, REC_SPECIAL_UP, &negative, 1);
+    int64_t mouse[4] = {1, 0, -30, 599};
+    writeNumbers(out, REC_MOUSE, mouse, 4);
+    int64_t motion[2] = {400, -2};
+    writeNumbers(out, REC_MOTION, motion, 2);
+    writeRecord(out, REC_UPDATE);
+    writeRecord(out, REC_DISPLAY);
+    int64_t step = -16000;
+    writeNumbers(out, REC_CLOCK, &step, 1);
+    writeOutput(out, std::string("\0\n\xff", 3));
+    int64_t inside = 1;
+    writeNumbers(out, REC_END, &inside, 1);
+    writeRecord(out, REC_FRAME_END);
+    return out;
+}
+
+TEST(Recording, EveryRecordReadsBackAsWritten)
+{
+    Recording r;
+    ReadResult result = read(everyRecord(), r);
+    ASSERT_EQ(result.status, READ_OK) << result.message;
+    EXPECT_EQ(r.gameVersion, "1.2.3");
+    EXPECT_TRUE(r.complete);
+    EXPECT_EQ(result.droppedBytes, 0u);
+    ASSERT_EQ(r.frameEnds, (std::vector<size_t>{4, 16}));
+    EXPECT_EQ(r.records[0].type, REC_FREQUENCY);
+    EXPECT_EQ(r.records[0].a, 1);
+    EXPECT_EQ(r.records[0].b, 1000000);
+    EXPECT_EQ(r.records[1].a, 5000000000) << "a clock reading is absolute";
+    EXPECT_EQ(r.records[2].text, "rate:0.000001\n");
+    EXPECT_EQ(r.records[3].checksum, 0x0123456789abcdefull);
+    EXPECT_EQ(r.records[5].a, 13);
+    EXPECT_EQ(r.records[6].a, 255);
+    EXPECT_EQ(r.records[7].a, 101);
+    EXPECT_EQ(r.records[8].a, -7);
+    EXPECT_EQ((std::vector<int64_t>{r.records[9].a, r.records[9].b, r.records[9].c, r.records[9].d}),
+              (std::vector<int64_t>{1, 0, -30, 599}));
+    EXPECT_EQ(r.records[10].a, 400);
+    EXPECT_EQ(r.records[10].b, -2);
+    EXPECT_EQ(r.records[11].type, REC_UPDATE);
+    EXPECT_EQ(r.records[12].type, REC_DISPLAY);
+    EXPECT_EQ(r.records[13].a, 5000000000 - 16000) << "readings are stored as changes";
+    EXPECT_EQ(r.records[14].text, std::string("\0\n\xff", 3));
+    EXPECT_EQ(r.records[15].type, REC_END);
+    EXPECT_EQ(r.records[15].a, 1);
+}
+
+TEST(Recording, EveryCutInsideTheHeaderIsReported)
+{
+    std::string whole = header();
+    for (size_t length = 0; length < whole.size(); ++length) {
+        Recording r;
+        ReadResult result = read(whole.substr(0, length), r);
+        ReadStatus expected = length < 8 ? READ_NOT_RECORDING : READ_CUT_HEADER;
+        EXPECT_EQ(result.status, expected) << "cut after " << length << " bytes: " << result.message;
+        EXPECT_FALSE(result.message.empty());
+        EXPECT_EQ(result.message.find('\n'), std::string::npos) << "one line";
+    }
+    Recording r;
+    EXPECT_EQ(read(whole, r).status, READ_OK) << "a header alone is a game cut short before its start-up ended";
+    EXPECT_TRUE(r.frameEnds.empty());
+}
+
+TEST(Recording, BadFilesGetTheirOwnError)
+{
+    std::string good = everyRecord();
+    std::string otherFormat = good;
+    otherFormat[8] = 2;
+    std::string unknownRecord = good;
+    unknownRecord[header().size()] = 'Z';
+    std::string afterEnd = good + "U";
+    std::string notText = good;
+    notText[11] = '\n';  // inside the game version
+    std::string longNumber = header() + "s" + std::string(10, '\xff') + "\x01";
+    std::string keyOutOfRange = header() + "s" + "\xfe\xff\xff\xff\x1f";  // 2^32 - 1 after zigzag
+    std::string flag = header() + "Q\x02\x00";
+    std::string recordAfterEnd = header() + "E\x01U";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        ReadStatus status;
+        const char* message;
+    } cases[] = {
+        {"text file", "WWWW\nWP W\nWWWW\n", READ_NOT_RECORDING, "not a kabumi recording"},
+        {"empty file", "", READ_NOT_RECORDING, "not a kabumi recording"},
+        {"format 2", otherFormat, READ_OTHER_FORMAT, "a recording of format 2; this program reads format 1"},
+        {"version not text", notText, READ_NOT_RECORDING, "not a kabumi recording (its game version is not text)"},
+        {"unknown record", unknownRecord, READ_DAMAGED, "damaged at byte 16 (frame 0): unknown record 0x5a"},
+        {"eleven-byte number", longNumber, READ_DAMAGED, "damaged at byte 16 (frame 0): a number too long"},
+        {"special key beyond int", keyOutOfRange, READ_DAMAGED, "damaged at byte 16 (frame 0): a value out of range"},
+        {"flag 2", flag, READ_DAMAGED, "damaged at byte 16 (frame 0): a flag that is neither 0 nor 1"},
+        {"record between end and frame end", recordAfterEnd, READ_DAMAGED,
+         "damaged at byte 18 (frame 0): a record after the end of the game"},
+    };
+    std::string afterEndMessage = "damaged at byte " + std::to_string(good.size()) + ": data after the end of the game";
+    for (const Case& c : cases) {
+        Recording r;
+        ReadResult result = read(c.bytes, r);
+        EXPECT_EQ(result.status, c.status) << c.what;
+        EXPECT_EQ(result.message, c.message) << c.what;
+    }
+    Recording r;
+    ReadResult result = read(afterEnd, r);
+    EXPECT_EQ(result.status, READ_DAMAGED);
+    EXPECT_EQ(result.message, afterEndMessage);
+}
+
+TEST(Recording, AGameCutShortKeepsItsWholeFrames)
+{
+    std::string whole = everyRecord();
+    // Cut anywhere inside the second frame: the first frame stays, the rest is left out and counted.
+    size_t firstFrame = startUpFrame().size();
+    for (size_t length = firstFrame; length < whole.size(); ++length) {
+        Recording r;
+        ReadResult result = read(whole.substr(0, length), r);
+        ASSERT_EQ(result.status, READ_OK) << length << ": " << result.message;
+        EXPECT_EQ(r.frameEnds.size(), 1u) << length;
+        EXPECT_EQ(r.records.size(), 5u) << length;
+        EXPECT_FALSE(r.complete);
+        EXPECT_EQ(result.droppedBytes, length - firstFrame);
+    }
+}
+
+TEST(Recording, ClockReadingsOutOfRangeAreDamage)
+{
+    std::string out = header();
+    int64_t big = CLOCK_LIMIT;
+    writeNumbers(out, REC_CLOCK, &big, 1);
+    writeNumbers(out, REC_CLOCK, &big, 1);  // the sum passes the limit
+    Recording r;
+    ReadResult result = read(out, r);
+    EXPECT_EQ(result.status, READ_DAMAGED);
+    EXPECT_EQ(result.message, "damaged at byte 26 (frame 0): a clock reading out of range");
+}
+
+TEST(Recording, AMissingFileSaysWhy)
+{
+    Recording r;
+    ReadResult result = readRecordingFile("/nonexistent/game.rec", r);
+    EXPECT_EQ(result.status, READ_NOT_RECORDING);
+    EXPECT_EQ(result.message, "cannot be opened: No such file or directory");
+}
+
+}  // namespace
