@@ -19,6 +19,9 @@ packages=(
 )
 if [ "$purpose" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick python3 sox)
+  # The package and its checks: dpkg-shlibdeps, desktop entry and metainfo validators, man page formatter,
+  # and a bare Debian for scripts/check_package.sh.
+  packages+=(dpkg-dev desktop-file-utils appstream groff-base debootstrap)
 fi
 
 # A counter on one line at a terminal; elsewhere a line now and then, so logs stay short.

@@ -1,6 +1,7 @@
 // Sample handles, display-list names, the start and stop of the sound layer, and the models of the fixed records.
 #include "assets/catalogue.h"
 
+#include "sound/format.h"
 #include "sound/sound.h"
 #include "world/world.h"
 
@@ -62,7 +63,7 @@ int exitList;
 
 void startSound()
 {
-    soundInit(44100, 32, 0);
+    soundInit(SOUND_RATE, 32, 0);
     for (const SampleEntry& entry : sampleTable)
         *entry.handle = soundLoadSample(entry.path);
 

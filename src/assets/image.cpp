@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/stat.h>
+
 static bool allocate(Image& image, int width, int height, int bytesPerPixel)
 {
     releaseImage(image);
@@ -91,21 +93,31 @@ static bool readLayout(const char* path, const unsigned char* header, long fileS
     return true;
 }
 
+// The pixel rows in one read: a seek and a read per row would defeat the stream's buffer.
 static bool readPixels(FILE* file, const BmpLayout& layout, Image& image)
 {
     size_t rowBytes = (size_t)layout.width * 3;
-    for (int row = 0; row < layout.height; ++row) {
+    size_t span = (size_t)layout.rowStride * (layout.height - 1) + rowBytes;
+    bool packed = (size_t)layout.rowStride == rowBytes && !layout.topDown;
+    // Rows without padding, bottom-up, land where they belong; others go through a buffer of the file's rows.
+    unsigned char* rows = packed ? image.data : (unsigned char*)malloc(span);
+    if (!rows)
+        return false;
+    bool read = fseek(file, layout.dataOffset, SEEK_SET) == 0 && fread(rows, 1, span, file) == span;
+    for (int row = 0; read && row < layout.height; ++row) {
         int target = layout.topDown ? layout.height - 1 - row : row;
         unsigned char* out = image.data + (size_t)target * rowBytes;
-        if (fseek(file, layout.dataOffset + layout.rowStride * row, SEEK_SET) != 0 || fread(out, 1, rowBytes, file) != rowBytes)
-            return false;
+        if (!packed)
+            memcpy(out, rows + (size_t)layout.rowStride * row, rowBytes);
         for (size_t i = 0; i < rowBytes; i += 3) {
             unsigned char blue = out[i];
             out[i] = out[i + 2];
             out[i + 2] = blue;
         }
     }
-    return true;
+    if (!packed)
+        free(rows);
+    return read;
 }
 
 bool loadBmp(const char* path, Image& image)
@@ -117,6 +129,8 @@ bool loadBmp(const char* path, Image& image)
         printf("Missing file: %s\n", path);
         exit(1);
     }
+    // The header and the pixels are read in one go each: a buffer in between would only copy them.
+    setvbuf(file, nullptr, _IONBF, 0);
     unsigned char header[HEADER_SIZE];
     memset(header, 0, sizeof header);
     size_t got = fread(header, 1, HEADER_SIZE, file);
@@ -125,8 +139,8 @@ bool loadBmp(const char* path, Image& image)
         printf("Wrong filetype.\n");
         return false;
     }
-    fseek(file, 0, SEEK_END);
-    long fileSize = ftell(file);
+    struct stat info;
+    long fileSize = fstat(fileno(file), &info) == 0 ? (long)info.st_size : 0;
     if (got < (size_t)HEADER_SIZE) {
         fclose(file);
         printf("Image file is truncated: %s\n", path);
@@ -152,30 +166,38 @@ bool loadBmp(const char* path, Image& image)
     return true;
 }
 
+bool combineAlpha(const Image& colour, const Image& alpha, Image& image)
+{
+    releaseImage(image);
+    if (colour.width != alpha.width || colour.height != alpha.height) {
+        printf("Files do not match.\n");
+        return false;
+    }
+    if (!allocateRgba(image, colour.width, colour.height)) {
+        printf("Could not allocate memory for image.\n");
+        return false;
+    }
+    size_t pixels = (size_t)image.width * image.height;
+    const unsigned char* c = colour.data;
+    const unsigned char* a = alpha.data;
+    unsigned char* out = image.data;
+    for (size_t i = 0; i < pixels; ++i, c += 3, a += 3, out += 4) {
+        out[0] = c[0];
+        out[1] = c[1];
+        out[2] = c[2];
+        out[3] = a[2];
+    }
+    return true;
+}
+
 bool loadBmpWithAlpha(const char* colourPath, const char* alphaPath, Image& image)
 {
     releaseImage(image);
     Image colour, alpha;
     loadBmp(colourPath, colour);
     loadBmp(alphaPath, alpha);
-    if (colour.width != alpha.width || colour.height != alpha.height) {
-        printf("Files do not match.\n");
-        releaseImage(colour);
-        releaseImage(alpha);
-        return false;
-    }
-    if (!allocateRgba(image, colour.width, colour.height)) {
-        printf("Could not allocate memory for image.\n");
-        releaseImage(colour);
-        releaseImage(alpha);
-        return false;
-    }
-    size_t pixels = (size_t)image.width * image.height;
-    for (size_t i = 0; i < pixels; ++i) {
-        memcpy(image.data + i * 4, colour.data + i * 3, 3);
-        image.data[i * 4 + 3] = alpha.data[i * 3 + 2];
-    }
+    bool combined = combineAlpha(colour, alpha, image);
     releaseImage(colour);
     releaseImage(alpha);
-    return true;
+    return combined;
 }

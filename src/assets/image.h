@@ -20,5 +20,7 @@ void releaseImage(Image& image);
 // Reads a 24-bit BMP into an RGB image; false (and an empty image) when the file is not one we can read.
 // A file that cannot be opened ends the process with status 1.
 bool loadBmp(const char* path, Image& image);
+// Colour from one RGB image, alpha from the blue byte of a second of the same size, into an RGBA image.
+bool combineAlpha(const Image& colour, const Image& alpha, Image& image);
 // Colour from one BMP, alpha from the blue byte of a second BMP of the same size.
 bool loadBmpWithAlpha(const char* colourPath, const char* alphaPath, Image& image);

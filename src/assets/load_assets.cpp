@@ -49,24 +49,68 @@ struct Textures {
     unsigned digits, players, floor, blocks, varius, variusAlpha;
 };
 
+// Each picture file is read once, however many textures use it: the overlays share one mask, and the
+// digits and world pictures serve with and without alpha.
+struct PictureFile {
+    const char* path;
+    Image image;
+};
+static PictureFile pictures[32];
+static int pictureCount = 0;
+
+static const Image& picture(const char* path)
+{
+    for (int i = 0; i < pictureCount; ++i)
+        if (strcmp(pictures[i].path, path) == 0)
+            return pictures[i].image;
+    PictureFile& file = pictures[pictureCount++];
+    file.path = path;
+    loadBmp(path, file.image);
+    return file.image;
+}
+
+static void releasePictures()
+{
+    for (int i = 0; i < pictureCount; ++i)
+        releaseImage(pictures[i].image);
+    pictureCount = 0;
+}
+
+static unsigned texture(const char* path)
+{
+    return makeTexture(picture(path));
+}
+
+static unsigned alphaTexture(const char* colourPath, const char* alphaPath)
+{
+    const Image& colour = picture(colourPath);
+    const Image& alpha = picture(alphaPath);
+    Image rgba;
+    combineAlpha(colour, alpha, rgba);
+    unsigned name = makeAlphaTexture(rgba);
+    releaseImage(rgba);
+    return name;
+}
+
 static void loadTextures(Textures& t)
 {
-    t.ui = loadAlphaTexture("./textures/ui.bmp", "./textures/uiA.bmp");
-    t.digitsAlpha = loadAlphaTexture("./textures/digits.bmp", "./textures/digitsA.bmp");
-    t.info = loadTexture("./textures/l_info.bmp");
-    t.finish = loadAlphaTexture("./textures/l_finish.bmp", "./textures/l_alpha.bmp");
-    t.p1Die = loadAlphaTexture("./textures/l_p1Die.bmp", "./textures/l_alpha.bmp");
-    t.p2Die = loadAlphaTexture("./textures/l_p2Die.bmp", "./textures/l_alpha.bmp");
-    t.pause = loadAlphaTexture("./textures/l_pause.bmp", "./textures/l_alpha.bmp");
-    t.progress = loadAlphaTexture("./textures/l_progress.bmp", "./textures/l_alpha.bmp");
-    t.start = loadAlphaTexture("./textures/l_start.bmp", "./textures/l_alpha.bmp");
-    t.gameOver = loadAlphaTexture("./textures/l_gameOver.bmp", "./textures/l_alpha.bmp");
-    t.digits = loadTexture("./textures/digits.bmp");
-    t.players = loadTexture("./textures/players.bmp");
-    t.floor = loadTexture("./textures/floor.bmp");
-    t.blocks = loadTexture("./textures/blocks.bmp");
-    t.varius = loadTexture("./textures/varius.bmp");
-    t.variusAlpha = loadAlphaTexture("./textures/varius.bmp", "./textures/variusA.bmp");
+    t.ui = alphaTexture("./textures/ui.bmp", "./textures/uiA.bmp");
+    t.digitsAlpha = alphaTexture("./textures/digits.bmp", "./textures/digitsA.bmp");
+    t.info = texture("./textures/l_info.bmp");
+    t.finish = alphaTexture("./textures/l_finish.bmp", "./textures/l_alpha.bmp");
+    t.p1Die = alphaTexture("./textures/l_p1Die.bmp", "./textures/l_alpha.bmp");
+    t.p2Die = alphaTexture("./textures/l_p2Die.bmp", "./textures/l_alpha.bmp");
+    t.pause = alphaTexture("./textures/l_pause.bmp", "./textures/l_alpha.bmp");
+    t.progress = alphaTexture("./textures/l_progress.bmp", "./textures/l_alpha.bmp");
+    t.start = alphaTexture("./textures/l_start.bmp", "./textures/l_alpha.bmp");
+    t.gameOver = alphaTexture("./textures/l_gameOver.bmp", "./textures/l_alpha.bmp");
+    t.digits = texture("./textures/digits.bmp");
+    t.players = texture("./textures/players.bmp");
+    t.floor = texture("./textures/floor.bmp");
+    t.blocks = texture("./textures/blocks.bmp");
+    t.varius = texture("./textures/varius.bmp");
+    t.variusAlpha = alphaTexture("./textures/varius.bmp", "./textures/variusA.bmp");
+    releasePictures();
 }
 
 // The ground: 300 x 300 cells around the maze, the floor texture repeated 150 times each way.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "demo/console.h"
 #include "demo/recorder.h"
@@ -260,7 +261,12 @@ int main(int argc, char** argv)
         fputs(usage, stderr);
         return 2;
     }
-    filePath = argv[2];
+    // Started by the installed launcher it runs in the game's data folder: a relative name is the player's.
+    static std::string path = argv[2];
+    const char* callerDir = getenv("KABUMI_CALLER_DIR");
+    if (callerDir && *callerDir && path[0] != '/')
+        path = std::string(callerDir) + "/" + path;
+    filePath = path.c_str();
     if (strcmp(argv[1], "record") == 0)
         return record(argv[0]);
     if (strcmp(argv[1], "play") == 0)

@@ -7,6 +7,8 @@
 #include "render/fire_trail.h"
 #include "sound/sound.h"
 #include "shell/clock.h"
+#include "sim/enemy_cells.h"
+#include "world/cells.h"
 #include "world/world.h"
 
 static bool within(double ax, double az, double bx, double bz, double reach)
@@ -18,6 +20,7 @@ void crumbledBlockPass()
 {
     for (auto it = blocks.begin(); it != blocks.end();) {
         if ((*it)->life < 0.0) {
+            forgetBlock(*it);
             delete *it;
             it = blocks.erase(it);
         } else {
@@ -60,47 +63,62 @@ void bombPass()
 static bool hitWalls(const Flame& flame)
 {
     bool spent = false;
-    for (const Wall* wall : walls) {
+    forEachNear(wallCells, flame.x, flame.z, 0.5, [&](const Wall* wall) {
         if (within(flame.x, flame.z, wall->x, wall->z, 0.5)) {
             spent = true;
             soundPlay(CHANNEL_FIRE, fireSound);
         }
-    }
+    });
     return spent;
 }
 
 static bool hitBlocks(const Flame& flame)
 {
     bool spent = false;
-    for (Block* block : blocks) {
+    forEachNear(blockCells, flame.x, flame.z, 1.0, [&](Block* block) {
         if (within(flame.x, flame.z, block->x, block->z, 1.0)) {
             spent = true;
             block->life -= frameDelta;
             soundPlay(CHANNEL_FIRE, fireSound);
         }
-    }
+    });
     return spent;
 }
 
+// Burns an enemy the flame reaches; true once it is burnt out, for the caller to delete and take off the list.
+static bool burn(const Flame& flame, Enemy* enemy, bool& spent)
+{
+    if (!within(flame.x, flame.z, enemy->x, enemy->z, 0.5))
+        return false;
+    if (enemy->life == 1.0)
+        soundPlay(FSOUND_FREE, killSound);
+    spent = true;
+    enemy->life -= frameDelta;
+    soundPlay(CHANNEL_FIRE, fireSound);
+    return enemy->life < 0.0;
+}
+
+// Enemies in list order: the kill and fire sounds of one enemy come before the next enemy's.
 static bool hitEnemies(const Flame& flame)
 {
     bool spent = false;
-    for (auto it = enemies.begin(); it != enemies.end();) {
-        Enemy* enemy = *it;
-        if (!within(flame.x, flame.z, enemy->x, enemy->z, 0.5)) {
-            ++it;
-            continue;
+    if (!useCellIndex) {
+        for (auto it = enemies.begin(); it != enemies.end();) {
+            if (burn(flame, *it, spent)) {
+                delete *it;
+                it = enemies.erase(it);
+            } else {
+                ++it;
+            }
         }
-        if (enemy->life == 1.0)
-            soundPlay(FSOUND_FREE, killSound);
-        spent = true;
-        enemy->life -= frameDelta;
-        soundPlay(CHANNEL_FIRE, fireSound);
-        if (enemy->life < 0.0) {
-            delete enemy;
-            it = enemies.erase(it);
-        } else {
-            ++it;
+        return spent;
+    }
+    for (int number : enemiesNear(flame.x, flame.z, 0.5)) {
+        auto it = filedEnemy(number);
+        if (burn(flame, *it, spent)) {
+            unfileEnemy(number);
+            delete *it;
+            enemies.erase(it);
         }
     }
     return spent;
@@ -124,6 +142,8 @@ static bool hitExit(const Flame& flame)
         return false;
     for (int i = 0; i < 5; ++i)
         addEnemy(levelExit.x, levelExit.z);
+    if (useCellIndex)
+        fileSpawnedEnemies();  // later flames of this pass meet them too
     soundPlay(CHANNEL_FIRE, fireSound);
     soundPlay(CHANNEL_EXIT_HIT, exitHitSound);
     return true;
@@ -131,6 +151,8 @@ static bool hitExit(const Flame& flame)
 
 void flamePass()
 {
+    if (useCellIndex && !flames.empty())
+        fileEnemies();
     for (auto it = flames.begin(); it != flames.end();) {
         Flame* flame = *it;
         // The drawing keeps fire wherever a flame was tested, even where it is spent at once.

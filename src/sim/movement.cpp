@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "shell/clock.h"
+#include "world/cells.h"
 #include "world/random.h"
 #include "world/world.h"
 
@@ -61,13 +62,16 @@ int contactDirections(const Actor& actor, double px, double pz, int mask)
 
 int blockedDirections(Actor& actor)
 {
+    // contactDirections rejects anything more than a cell away on either axis.
     int m = 0;
-    for (const Wall* wall : walls)
+    forEachNear(wallCells, actor.x, actor.z, 1.0, [&](const Wall* wall) {
         m = contactDirections(actor, wall->x, wall->z, m);
+    });
     if (actor.powerFlags & (POWER_GHOST | POWER_GOD))
         return m;
-    for (const Block* block : blocks)
+    forEachNear(blockCells, actor.x, actor.z, 1.0, [&](const Block* block) {
         m = contactDirections(actor, block->x, block->z, m);
+    });
     for (Bomb* bomb : bombs) {
         if (bomb->solid)
             m = contactDirections(actor, bomb->x, bomb->z, m);

@@ -10,6 +10,8 @@
 
 #include <dlfcn.h>
 
+#include "sound/format.h"
+
 struct SoundSample {
     Mix_Chunk* chunk;
     Mix_Chunk* bidiChunk;  // forwards then backwards, made the first time a channel loops it
@@ -62,9 +64,9 @@ bool soundInit(int mixRate, int, int)
 {
     available = false;
     quietAlsa();
-    // SDL would take over Ctrl+C and SIGTERM and queue them as events the game never reads.
+    // SDL would turn SIGINT and SIGTERM into quit events that nothing reads: Ctrl+C and kill must end the game.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(mixRate, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(mixRate, AUDIO_S16SYS, SOUND_CHANNELS, 1024) != 0) {
         printf("No audio device (%s): the game runs without sound.\n", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;

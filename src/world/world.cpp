@@ -8,6 +8,7 @@
 #include "sound/sound.h"
 #include "shell/clock.h"
 #include "world/camera.h"
+#include "world/cells.h"
 #include "world/random.h"
 
 int nextActorId = 1;
@@ -42,6 +43,7 @@ Enemy::Enemy(double x, double z) : Actor(enemyLists, x, z), turnTime(frameTime)
 void addWall(double x, double z)
 {
     walls.push_back(new Wall{x, z, wallList});
+    wallCells.stale = true;
 }
 
 void addBlock(double x, double z, bool hiding)
@@ -49,6 +51,19 @@ void addBlock(double x, double z, bool hiding)
     // Blocks hiding something only ever look like one of the three buildings.
     int variant = nextRandom() % (hiding ? 3 : 6);
     blocks.push_back(new Block{x, z, 1.0, blockLists + variant});
+    blockCells.stale = true;
+}
+
+void deleteAll(std::list<Wall*>& list)
+{
+    deleteAll<Wall>(list);
+    wallCells.stale = true;
+}
+
+void deleteAll(std::list<Block*>& list)
+{
+    deleteAll<Block>(list);
+    blockCells.stale = true;
 }
 
 void placeBomb(double x, double z, int owner, double flameLife, double fuse, int flameCount)

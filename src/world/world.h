@@ -148,3 +148,7 @@ void deleteAll(std::list<T*>& list)
         list.pop_front();
     }
 }
+
+// The same for walls and blocks, which also leave the cell index.
+void deleteAll(std::list<Wall*>& list);
+void deleteAll(std::list<Block*>& list);

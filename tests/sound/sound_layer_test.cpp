@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include "sound/sound.h"
@@ -184,6 +185,15 @@ TEST_F(SoundLayer, RequestsOutsideTheChannelsOrWithoutASampleDoNothing)
     soundSetPaused(-3, true);
     soundSetLoopMode(7, SOUND_LOOP_BIDI);  // nothing on the channel to loop
     EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+TEST_F(SoundLayer, InterruptAndTerminateStillEndTheProcess)
+{
+    for (int signal : {SIGINT, SIGTERM}) {
+        struct sigaction now;
+        ASSERT_EQ(sigaction(signal, nullptr, &now), 0);
+        EXPECT_EQ(now.sa_handler, SIG_DFL) << "signal " << signal << " is caught";
+    }
 }
 
 TEST(SoundLayerFiles, MissingSampleIsANullHandleWithOneLine)

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "../contact_sheet/png.h"
+#include "png.h"
 #include "assets/load_assets.h"
 #include "render/render.h"
 #include "shell/clock.h"

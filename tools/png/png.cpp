@@ -23,12 +23,15 @@ static void chunk(std::vector<unsigned char>& out, const char* type, const std::
     put32(out, crc32(0, out.data() + start, out.size() - start));
 }
 
-bool writePng(const std::string& path, int width, int height, const unsigned char* rows)
+bool writePng(const std::string& path, int width, int height, const unsigned char* rows, int channels)
 {
+    if (channels != 3 && channels != 4)
+        return false;
+    size_t rowBytes = (size_t)width * channels;
     std::vector<unsigned char> raw;
     for (int y = 0; y < height; ++y) {
         raw.push_back(0);  // no filter
-        raw.insert(raw.end(), rows + (size_t)y * width * 3, rows + (size_t)(y + 1) * width * 3);
+        raw.insert(raw.end(), rows + y * rowBytes, rows + (y + 1) * rowBytes);
     }
     uLongf packedSize = compressBound(raw.size());
     std::vector<unsigned char> packed(packedSize);
@@ -39,7 +42,8 @@ bool writePng(const std::string& path, int width, int height, const unsigned cha
     std::vector<unsigned char> header;
     put32(header, width);
     put32(header, height);
-    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, no filter, no interlace
+    // 8 bits, colour type RGB (2) or RGBA (6), deflate, no filter, no interlace
+    header.insert(header.end(), {8, (unsigned char)(channels == 4 ? 6 : 2), 0, 0, 0});
 
     std::vector<unsigned char> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     chunk(out, "IHDR", header);

@@ -1,0 +1,262 @@
+#!/usr/bin/env bash
+# The installed game: `cmake --install` into a scratch DESTDIR, then the launcher started from another folder.
+# Usage: install_case.sh BUILD_DIR VERSION APP_ID CASE   (the cases are the functions named case_* below)
+set -u
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+source "$here/../robustness/game_session.sh"
+
+build="$1"
+version="$2"
+app_id="$3"
+name="$4"
+
+# The installed game is not under test for leaks here, and its launcher runs no sanitizer preload.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-halt_on_error=1}:detect_leaks=0"
+
+gs_begin "$build"
+# The unprivileged user of the permission cases must reach the installed launcher.
+chmod 755 "$GS_WORK"
+dest="$GS_WORK/dest"
+DESTDIR="$dest" cmake --install "$build" --prefix /usr >"$GS_WORK/install.log" 2>&1 ||
+    { cat "$GS_WORK/install.log"; gs_fail "cmake --install failed"; }
+launcher="$dest/usr/games/kabumi"
+data="$dest/usr/share/games/kabumi"
+program="$dest/usr/lib/games/kabumi/kabumi"
+# The player's folder: not the data folder, not the run folder.
+home="$GS_WORK/home"
+runtime="$GS_WORK/runtime"
+mkdir -p "$home" "$runtime"
+chmod 700 "$runtime"
+
+pass() {
+    echo "ok: $*"
+}
+
+# launch_installed ARG...: the installed launcher, started from the player's folder like a shell would.
+# env --default-signal undoes the ignored SIGINT that a background job of a script inherits.
+launch_installed() {
+    (
+        cd "$home" || exit 97
+        exec env --default-signal=INT,QUIT SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$runtime" "$launcher" "$@"
+    ) >"$GS_WORK/stdout.log" 2>"$GS_WORK/stderr.log" &
+    GS_GAME_PID=$!
+}
+
+run_folders() {
+    find "$runtime" -mindepth 1 -maxdepth 1 -name 'kabumi-run.*' | wc -l
+}
+
+# The launcher removes the run folder once the game is gone; it checks every second.
+expect_run_folder_removed() {
+    local n=0
+    while [ "$(run_folders)" -ne 0 ]; do
+        n=$((n + 1))
+        [ $n -gt $((300 * GS_SLOW)) ] && gs_fail "the run folder is still there after the game ended: $(ls "$runtime")"
+        sleep 0.1
+    done
+    pass "the run folder is removed after the game"
+}
+
+write_map() {
+    mkdir -p "$(dirname "$1")"
+    printf '%s\n' 'WWWWWWWWW' 'WP B B pW' 'W W1W W W' 'WB  E  XW' 'WWWWWWWWW' >"$1"
+}
+
+case_layout() {
+    local file size
+    for file in usr/games/kabumi usr/lib/games/kabumi/kabumi; do
+        [ -x "$dest/$file" ] || gs_fail "$file is missing or not executable"
+    done
+    for file in usr/share/applications/$app_id.desktop usr/share/metainfo/$app_id.metainfo.xml \
+        usr/share/man/man6/kabumi.6.gz usr/share/doc/kabumi/copyright usr/share/doc/kabumi/changelog.gz; do
+        [ -s "$dest/$file" ] || gs_fail "$file is missing"
+    done
+    for size in 16 22 24 32 48 64 128 256; do
+        file="$dest/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png"
+        [ "$(identify -format '%wx%h %[channels]' "$file" 2>&1)" = "${size}x${size} srgba" ] ||
+            gs_fail "icon $file is not a ${size}x${size} picture with alpha: $(identify "$file" 2>&1)"
+    done
+    pass "launcher, program, desktop entry, metainfo, man page, copyright and 8 icons are installed"
+
+    cmp "$build/game/kabumi" "$program" || gs_fail "the installed program differs from the built one"
+    for folder in maps models textures sounds; do
+        diff -r "$build/game/$folder" "$data/$folder" >/dev/null || gs_fail "the installed $folder differ from the built ones"
+    done
+    pass "the program and the run folder's data are the bytes the build made"
+
+    local stray
+    stray="$(cd "$dest" && find . ! -type d | sed 's|^\./||' | grep -v -E '^usr/(games/|lib/games/kabumi/|share/(games/kabumi/|applications/|metainfo/|icons/hicolor/|man/man6/|doc/kabumi/))')"
+    [ -z "$stray" ] || gs_fail "installed outside the game's layout: $stray"
+    pass "nothing is installed outside the game's layout"
+
+    command -v desktop-file-validate >/dev/null || gs_fail "desktop-file-validate is missing (scripts/setup.sh installs it)"
+    command -v appstreamcli >/dev/null || gs_fail "appstreamcli is missing (scripts/setup.sh installs it)"
+    local out
+    out="$(desktop-file-validate "$dest/usr/share/applications/$app_id.desktop" 2>&1)" ||
+        gs_fail "desktop-file-validate: $out"
+    [ -z "$out" ] || gs_fail "desktop-file-validate: $out"
+    pass "the desktop entry validates"
+    out="$(appstreamcli validate --no-net --pedantic "$dest/usr/share/metainfo/$app_id.metainfo.xml" 2>&1)" ||
+        gs_fail "appstreamcli validate: $out"
+    pass "the metainfo validates"
+    # The width of an 80-column terminal, as man lays it out.
+    out="$(zcat "$dest/usr/share/man/man6/kabumi.6.gz" | LC_ALL=C.UTF-8 groff -t -man -Tutf8 -ww -z -rLL=78n 2>&1)"
+    [ -z "$out" ] || gs_fail "the man page has faults: $out"
+    for section in OPTIONS KEYS POWER-UPS "MAP FORMAT" FILES "EXIT STATUS"; do
+        zcat "$dest/usr/share/man/man6/kabumi.6.gz" | grep -qx "\.SH \"\?$section\"\?" || gs_fail "the man page has no $section"
+    done
+    pass "the man page formats without warnings and has its sections"
+
+    "$launcher" --version >"$GS_WORK/out" 2>&1 || gs_fail "--version failed"
+    [ "$(cat "$GS_WORK/out")" = "kabumi $version" ] || gs_fail "--version says \"$(cat "$GS_WORK/out")\""
+    grep -q -- "--maps DIR" <("$launcher" --help) || gs_fail "--help does not show --maps"
+    pass "--version and --help"
+}
+
+# From another folder the launcher starts the game in its data folder: the same lines as the game run there.
+case_game() {
+    gs_launch
+    gs_ready
+    gs_quit
+    cp "$GS_WORK/stdout.log" "$GS_WORK/direct.log"
+
+    launch_installed
+    gs_ready
+    grep -qx "Loading Level map!" "$GS_WORK/stdout.log" || gs_fail "no map was loaded"
+    [ "$(readlink "/proc/$GS_GAME_PID/exe")" = "$(readlink -f "$program")" ] ||
+        gs_fail "the launcher did not hand its process to the game"
+    tr '\0' '\n' <"/proc/$GS_GAME_PID/environ" | grep -qx "KABUMI_CALLER_DIR=$home" ||
+        gs_fail "the game does not learn the player's folder (KABUMI_CALLER_DIR)"
+    pass "the launcher's process is the game, told the player's folder"
+    gs_quit
+    pass "Escape ends the installed game with status 0 after \"Clearing Level\""
+    cmp "$GS_WORK/direct.log" "$GS_WORK/stdout.log" >/dev/null ||
+        gs_fail "the installed game printed other lines than the game in its run folder: $(diff "$GS_WORK/direct.log" "$GS_WORK/stdout.log")"
+    [ ! -s "$GS_WORK/stderr.log" ] || gs_fail "error output: $(cat "$GS_WORK/stderr.log")"
+    pass "it prints exactly what the game prints"
+    [ "$(run_folders)" -eq 0 ] || gs_fail "a run folder was made for the installed maps"
+}
+
+# The player's own maps, named relative to the player's folder, with a space in the name.
+case_own_maps() {
+    write_map "$home/my maps/01.map"
+    cp "$home/my maps/01.map" "$home/my maps/03.map"
+    launch_installed --maps "my maps"
+    gs_ready
+    grep -qx "WB  E  XW" "$GS_WORK/stdout.log" || gs_fail "the player's map was not loaded"
+    [ "$(run_folders)" -eq 1 ] || gs_fail "expected one run folder in $runtime"
+    local run
+    run="$(find "$runtime" -mindepth 1 -maxdepth 1 -name 'kabumi-run.*')"
+    [ "$(readlink -f "$run/maps")" = "$(readlink -f "$home/my maps")" ] || gs_fail "the run folder's maps are not the player's"
+    pass "the player's maps are played from a run folder"
+    gs_key space
+    gs_frames_run
+    gs_quit
+    grep -q "03.map is never reached" "$GS_WORK/stderr.log" || gs_fail "no warning about the map after the gap"
+    pass "a map after a gap is reported"
+    expect_run_folder_removed
+    [ -f "$home/my maps/01.map" ] && [ -f "$home/my maps/03.map" ] || gs_fail "the player's maps were touched"
+    pass "the player's maps are left as they were"
+}
+
+# Ctrl+C reaches the game itself, which ends by that signal; the run folder still goes.
+case_interrupt() {
+    write_map "$home/maps/01.map"
+    launch_installed --maps maps
+    gs_ready
+    kill -INT "$GS_GAME_PID"
+    gs_wait_exit 60
+    [ "$GS_STATUS" -eq 130 ] || gs_fail "status $GS_STATUS after SIGINT (130 expected: ended by the signal)"
+    pass "SIGINT ends the game, status 130"
+    expect_run_folder_removed
+}
+
+# A failed start passes its status through: a picture missing from the installed data.
+case_failure_status() {
+    write_map "$home/maps/01.map"
+    rm "$data/textures/floor.bmp"
+    launch_installed --maps maps
+    gs_wait_exit 60
+    [ "$GS_STATUS" -eq 1 ] || gs_fail "status $GS_STATUS without floor.bmp (1 expected)"
+    grep -qx "Cannot open imagefile! " "$GS_WORK/stdout.log" || gs_fail "no \"Cannot open imagefile! \" line"
+    pass "the game's status 1 comes through the launcher"
+    expect_run_folder_removed
+}
+
+# The second program of the run folder: installed beside the game, started by a launcher of its own name,
+# and given a recording by a name relative to the player's folder.
+case_demo() {
+    [ -x "$dest/usr/games/kabumi-demo" ] && [ -x "$dest/usr/lib/games/kabumi/kabumi-demo" ] ||
+        gs_fail "kabumi-demo is not installed beside the game"
+    local out
+    out="$(zcat "$dest/usr/share/man/man6/kabumi-demo.6.gz" | LC_ALL=C.UTF-8 groff -t -man -Tutf8 -ww -z -rLL=78n 2>&1)"
+    [ -z "$out" ] || gs_fail "the kabumi-demo man page has faults: $out"
+    cp "$here/../replays/game_over.rec" "$home/"
+    local status=0
+    (cd "$home" && "$dest/usr/games/kabumi-demo" check game_over.rec) >"$GS_WORK/stdout.log" 2>"$GS_WORK/stderr.log" ||
+        status=$?
+    [ "$status" -eq 0 ] || gs_fail "kabumi-demo check ended with status $status: $(cat "$GS_WORK/stderr.log")"
+    cmp -s "$GS_WORK/stdout.log" "$here/../replays/game_over.out" || gs_fail "kabumi-demo check printed other lines"
+    pass "the installed kabumi-demo replays a recording named relative to the player's folder"
+}
+
+# refuse DESCRIPTION EXPECTED-MESSAGE [runner...] -- ARG...: the launcher must stop with status 2 and the
+# message, before any run folder is made or the game prints a line.
+refuse() {
+    local what="$1" message="$2"
+    shift 2
+    local runner=()
+    while [ "$1" != "--" ]; do
+        runner+=("$1")
+        shift
+    done
+    shift
+    local status=0
+    (cd "$home" && XDG_RUNTIME_DIR="$runtime" timeout 60 "${runner[@]}" "$launcher" "$@") \
+        >"$GS_WORK/stdout.log" 2>"$GS_WORK/stderr.log" || status=$?
+    [ "$status" -eq 2 ] || gs_fail "$what: status $status (2 expected); error output: $(cat "$GS_WORK/stderr.log")"
+    grep -qF -- "$message" "$GS_WORK/stderr.log" ||
+        gs_fail "$what: no \"$message\" in the error output: $(cat "$GS_WORK/stderr.log")"
+    [ ! -s "$GS_WORK/stdout.log" ] || gs_fail "$what: the game started: $(head -n 3 "$GS_WORK/stdout.log")"
+    [ "$(run_folders)" -eq 0 ] || gs_fail "$what: a run folder was left behind"
+    pass "$what: refused with \"$message\""
+}
+
+case_refusals() {
+    mkdir -p "$home/empty" "$home/second_only" "$home/unnumbered" "$home/folder_as_map/01.map"
+    : >"$home/second_only/02.map"
+    write_map "$home/unnumbered/first.map"
+    : >"$home/a_file"
+    refuse "missing folder" "there is no folder $home/none" -- --maps "$home/none"
+    refuse "a file" "a_file is not a folder" -- --maps a_file
+    refuse "empty folder" "empty holds no maps" -- --maps empty
+    refuse "maps without numbers" "unnumbered holds no numbered maps" -- --maps=unnumbered
+    refuse "no first map" "second_only has no 01.map" -- --maps second_only
+    refuse "a folder named 01.map" "01.map is not a file" -- --maps folder_as_map
+    mkdir -p "$home/dangling"
+    write_map "$home/dangling/01.map"
+    ln -s "$home/nowhere.map" "$home/dangling/02.map"
+    refuse "a link to nothing" "02.map is a link to nothing" -- --maps dangling
+    refuse "--maps without a folder" "--maps needs a folder" -- --maps
+    refuse "--maps with an empty name" "--maps needs a folder" -- --maps=
+    refuse "an unknown option" "unknown option --map" -- --map maps
+
+    # Root reads everything: the permission cases run as an unprivileged user.
+    local as_user=()
+    if [ "$(id -u)" -eq 0 ]; then
+        as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+        chmod 755 "$home"
+    fi
+    mkdir -p "$home/locked" "$home/locked_map"
+    write_map "$home/locked/01.map"
+    write_map "$home/locked_map/01.map"
+    write_map "$home/locked_map/02.map"
+    chmod 000 "$home/locked" "$home/locked_map/02.map"
+    refuse "an unreadable folder" "cannot read the folder $home/locked" "${as_user[@]}" -- --maps "$home/locked"
+    refuse "an unreadable map" "cannot read $home/locked_map/02.map" "${as_user[@]}" -- --maps "$home/locked_map"
+    chmod 755 "$home/locked"
+}
+
+declare -F "case_$name" >/dev/null || gs_fail "no case $name"
+"case_$name"
+echo "passed: $name"
