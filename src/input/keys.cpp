@@ -1,11 +1,11 @@
 // Keyboard state: the held-key tables, the four key callbacks and the players' controls.
 #include "input/keys.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstring>
 
 #include "ai/opponent.h"
+#include "input/held_keys.h"
 #include "world/world.h"
 
 unsigned char keys[256];
@@ -21,15 +21,11 @@ static void releaseByKeyboard(unsigned char& entry)
     entry &= ~HELD_BY_KEYBOARD;
 }
 
-// Shift pressed or let go while a letter is held changes the character of its release,
-// so a release clears both cases of a letter; presses stay case-exact.
+// Shift or Ctrl pressed or let go while a key is held changes the character of its release, so a release
+// lets go of every character of its key; presses stay case-exact.
 void keyUp(unsigned char key, int, int)
 {
-    releaseByKeyboard(keys[key]);
-    if (std::isalpha(key)) {
-        releaseByKeyboard(keys[(unsigned char)std::tolower(key)]);
-        releaseByKeyboard(keys[(unsigned char)std::toupper(key)]);
-    }
+    releaseCharacter(key);
 }
 
 static bool validSpecial(int key)
@@ -137,4 +133,5 @@ void processKeys()
     playerOneKeys();
     playerTwoKeys();
     processCommandKeys();
+    syncHeldKeys();
 }

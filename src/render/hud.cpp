@@ -110,7 +110,8 @@ void drawHud()
 
     // The overlay lies a little nearer than the panel and its numbers.
     glTranslatef(0.0f, 0.0f, 0.01f);
-    if (screenState != SCREEN_NONE)
+    // Any other value would call a list outside the overlay group.
+    if (screenState >= SCREEN_FINISH && screenState <= SCREEN_START)
         glCallList(overlayLists + screenState - 1);
     if (screenState == SCREEN_START && computerPlays && twoPlayerMode)
         glCallList(computerLabelLists + computerStrength);

@@ -5,6 +5,7 @@
 
 #include "pad/pad.h"
 #include "shell/game_window.h"
+#include "shell/held_keys_x11.h"
 
 int main(int argc, char** argv)
 {
@@ -13,6 +14,8 @@ int main(int argc, char** argv)
     // Before the sound starts SDL: the pads' set-up keeps SDL's hands off Ctrl+C for both. No pad support is no news.
     padInit();
     openGameWindow(&argc, argv, gameCallbacks, true);
+    // The game alone asks the X server which keys are down: a recording holds only the key events.
+    useX11HeldKeys();
     glutMainLoop();
     return 0;
 }

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <dlfcn.h>
+
 #include "sound/format.h"
 
 struct SoundSample {
@@ -43,13 +45,30 @@ static void applyVolume(int mixChannel)
     Mix_Volume(mixChannel, scaled);
 }
 
+static void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA prints its own lines for every device it fails to find; the one line below says all of it. The
+// library stays loaded, so the mixer's own load of it later finds the quiet handler in place.
+static void quietAlsa()
+{
+    typedef void (*Handler)(const char*, int, const char*, int, const char*, ...);
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!alsa)
+        return;
+    auto setHandler = (int (*)(Handler))dlsym(alsa, "snd_lib_error_set_handler");
+    if (setHandler)
+        setHandler(ignoreAlsaMessage);
+}
+
 bool soundInit(int mixRate, int, int)
 {
     available = false;
+    quietAlsa();
     // SDL would turn SIGINT and SIGTERM into quit events that nothing reads: Ctrl+C and kill must end the game.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(mixRate, AUDIO_S16SYS, SOUND_CHANNELS, 1024) != 0) {
         printf("No audio device (%s): the game runs without sound.\n", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     Mix_AllocateChannels(FIXED_CHANNELS + POOL_CHANNELS);
@@ -79,7 +98,12 @@ static Mix_Chunk* bidiChunkOf(SoundSample* sample)
 {
     if (sample->bidiChunk)
         return sample->bidiChunk;
-    const int frameBytes = 4;  // 16-bit stereo, as the mixer was opened
+    // Chunks hold the device's format, which may differ from what was asked for.
+    int frequency = 0, channelCount = 0;
+    Uint16 format = 0;
+    if (!Mix_QuerySpec(&frequency, &format, &channelCount) || channelCount <= 0)
+        return sample->chunk;
+    const Uint32 frameBytes = SDL_AUDIO_BITSIZE(format) / 8 * channelCount;
     Uint32 length = sample->chunk->alen - sample->chunk->alen % frameBytes;
     sample->bidiBuffer = (Uint8*)SDL_malloc(length * 2);
     if (!sample->bidiBuffer)

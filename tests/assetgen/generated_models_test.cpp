@@ -22,10 +22,16 @@ std::string generateInto(const std::string& name)
     return root;
 }
 
+// Every test runs in a process of its own: the folder goes when the process ends.
+struct ScratchFolder {
+    std::string path;
+    ~ScratchFolder() { std::filesystem::remove_all(path); }
+};
+
 const std::string& root()
 {
-    static const std::string folder = generateInto("a");
-    return folder;
+    static const ScratchFolder folder{generateInto("a")};
+    return folder.path;
 }
 
 std::vector<std::string> modelNames()

@@ -16,6 +16,10 @@ class Failure(Exception):
     pass
 
 
+class DisplayLost(Failure):
+    pass
+
+
 def check(condition, message):
     if not condition:
         raise Failure(message)
@@ -137,31 +141,51 @@ def best_shift(a, b, box, span=80, axis="x"):
     return best
 
 
+# Generous limits that only stop a hung game; every wait ends as soon as the game shows what is awaited.
+SAFETY_SECONDS = float(os.environ.get("KABUMI_E2E_SAFETY", "300"))
+
+
 class Display:
-    """A private Xvfb server; Xvfb picks a free display number itself."""
+    """A private Xvfb server; Xvfb picks a free display number itself. A server that reports a number but
+    cannot be reached (another one raced it for that number) is replaced by a fresh one."""
 
     def __enter__(self):
+        for attempt in range(5):
+            if self.start():
+                return self
+            self.stop()
+        raise Failure("no Xvfb server could be started")
+
+    def start(self):
         read_end, write_end = os.pipe()
+        self.log = tempfile.TemporaryFile()
         self.process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN, "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=self.log)
         os.close(write_end)
         number = b""
         with os.fdopen(read_end, "rb") as pipe:
             while not number.endswith(b"\n"):
                 chunk = pipe.read(1)
                 if not chunk:
-                    raise Failure("Xvfb did not start")
+                    return False
                 number += chunk
         self.name = ":" + number.decode().strip()
-        return self
+        probe = subprocess.run(["xdotool", "getdisplaygeometry"], env=dict(os.environ, DISPLAY=self.name),
+                               capture_output=True, timeout=SAFETY_SECONDS)
+        return probe.returncode == 0 and self.process.poll() is None
 
-    def __exit__(self, *exc):
+    def stop(self):
         self.process.terminate()
         try:
             self.process.wait(10)
         except subprocess.TimeoutExpired:
             self.process.kill()
+            self.process.wait()
+        self.log.close()
+
+    def __exit__(self, *exc):
+        self.stop()
 
 
 class Follower:
@@ -232,12 +256,14 @@ class Game:
 
     def xdotool(self, *args):
         return subprocess.run(["xdotool"] + [str(a) for a in args], env=self.env, capture_output=True,
-                              text=True, timeout=30)
+                              text=True, timeout=SAFETY_SECONDS)
 
-    def wait_for_window(self, timeout=60):
+    def wait_for_window(self, timeout=SAFETY_SECONDS):
         deadline = time.time() + timeout
         while time.time() < deadline:
             if self.process.poll() is not None:
+                if "failed to open display" in self.console():
+                    raise DisplayLost(self.console().strip())
                 raise Failure("the game ended before its window opened:\n" + self.console())
             found = self.xdotool("search", "--name", "^kabumi$").stdout.split()
             if found:
@@ -259,7 +285,7 @@ class Game:
         with open(self.console_path, "rb") as f:
             return f.read().decode("latin-1")
 
-    def wait_for_console(self, text, count=1, timeout=30):
+    def wait_for_console(self, text, count=1, timeout=SAFETY_SECONDS):
         deadline = time.time() + timeout
         while time.time() < deadline:
             if self.console().count(text) >= count:
@@ -269,42 +295,118 @@ class Game:
             time.sleep(0.1)
         return self.console().count(text) >= count
 
-    def key(self, name, hold=0.15):
-        """Press and release a key, held long enough for several frames to see it."""
-        self.xdotool("keydown", name)
-        time.sleep(hold)
-        self.xdotool("keyup", name)
-        time.sleep(0.1)
+    # The frame-rate key f prints one line per frame update while it is held: the tests count frames and
+    # add up game time with it, so no wait depends on how fast this machine draws.
+    def frame_lines(self, since=0):
+        return [line for line in self.console()[since:].splitlines() if "av:" in line]
+
+    def mark(self):
+        return len(self.console())
+
+    def drawn_frames(self, since):
+        """The frames drawn after the console mark since, as their lengths in seconds: the frame-rate key
+        prints one line per drawn frame, however many simulation steps the frame was played in."""
+        frames = []
+        for line in self.frame_lines(since):
+            try:
+                rate = float(line.split()[0][2:])
+            except (ValueError, IndexError):
+                continue
+            frames.append(1.0 / rate if 0.0 < rate < float("inf") else 0.0)
+        return frames
+
+    def game_seconds(self, since):
+        """Game time stepped by the frames drawn since the console mark since."""
+        return sum(self.drawn_frames(since))
+
+    def hold_f(self):
+        self.xdotool("keydown", "f")
+        self.f_held = True
+
+    def release_f(self):
+        self.xdotool("keyup", "f")
+        self.f_held = False
+
+    def _with_f(self, action):
+        """Runs action with f held, pressing it only if it is not held already."""
+        own = not getattr(self, "f_held", False)
+        if own:
+            self.hold_f()
+        try:
+            return action()
+        finally:
+            if own:
+                self.release_f()
+
+    def _wait_lines(self, since, count, what):
+        """Waits until count frames have been drawn after the console mark since."""
+        deadline = time.time() + SAFETY_SECONDS
+        while len(self.drawn_frames(since)) < count:
+            if self.process.poll() is not None:
+                raise Failure("the game ended while waiting for " + what)
+            if time.time() > deadline:
+                raise Failure("no frames drawn while waiting for " + what)
+            time.sleep(0.02)
+
+    def frames(self, count=3):
+        """Waits until count more frames have been drawn."""
+        def wait():
+            self._wait_lines(self.mark(), count, "%d frames" % count)
+        self._with_f(wait)
+
+    def wait_game_time(self, seconds, since=None):
+        """Waits until the game's clock has stepped seconds since the console mark (default: now)."""
+        start = self.mark() if since is None else since
+
+        def wait():
+            deadline = time.time() + SAFETY_SECONDS
+            while self.game_seconds(start) < seconds:
+                if self.process.poll() is not None:
+                    raise Failure("the game ended while waiting for %.2f s of game time" % seconds)
+                if time.time() > deadline:
+                    raise Failure("the game's clock did not reach %.2f s" % seconds)
+                time.sleep(0.02)
+        self._with_f(wait)
+
+    def key(self, name, frames=3):
+        """Press and release a key, held for a few drawn frames so that one of them surely sees it."""
+        def press():
+            # Counted from when the X server has the press (xdotool waits for it): earlier frames may not see it.
+            self.xdotool("keydown", name)
+            self._wait_lines(self.mark(), frames, "the key " + name)
+            self.xdotool("keyup", name)
+        self._with_f(press)
 
     def hold(self, names, seconds):
-        for name in names:
-            self.xdotool("keydown", name)
-        time.sleep(seconds)
-        for name in names:
-            self.xdotool("keyup", name)
-        time.sleep(0.1)
+        """Holds keys for seconds of game time."""
+        def press():
+            for name in names:
+                self.xdotool("keydown", name)
+            self.wait_game_time(seconds)
+            for name in names:
+                self.xdotool("keyup", name)
+            self._wait_lines(self.mark(), 2, "the release of " + " ".join(names))
+        self._with_f(press)
 
     def drag(self, button, start, end, steps=6):
         """Drag with a mouse button held, in window pixels, moving in small steps."""
         x0, y0 = start
         x1, y1 = end
         self.xdotool("mousemove", "--window", self.window, x0, y0)
-        time.sleep(0.1)
         self.xdotool("mousedown", button)
-        time.sleep(0.1)
         for i in range(1, steps + 1):
             self.xdotool("mousemove", "--window", self.window, x0 + (x1 - x0) * i // steps,
                          y0 + (y1 - y0) * i // steps)
-            time.sleep(0.05)
-        time.sleep(0.1)
         self.xdotool("mouseup", button)
-        time.sleep(0.2)
+        # Motion changes the camera at once; the frames after it show the result.
+        self.frames()
 
-    def screenshot(self, settle=0.4):
-        """The game window's pixels, after letting a few frames be drawn."""
-        time.sleep(settle)
+    def screenshot(self, settle=3):
+        """The game window's pixels, after settle more frame updates."""
+        if settle:
+            self.frames(settle)
         result = subprocess.run(["import", "-window", self.window, "-depth", "8", "ppm:-"], env=self.env,
-                                capture_output=True, timeout=60)
+                                capture_output=True, timeout=SAFETY_SECONDS)
         if result.returncode != 0:
             raise Failure("screenshot failed: " + result.stderr.decode())
         image = Image(result.stdout)
@@ -319,9 +421,25 @@ class Game:
         return image
 
     def save_png(self, path):
-        subprocess.run(["import", "-window", self.window, path], env=self.env, check=True, timeout=60)
+        subprocess.run(["import", "-window", self.window, path], env=self.env, check=True, timeout=SAFETY_SECONDS)
 
-    def wait_exit(self, timeout=20):
+    def wait_picture(self, condition, what):
+        """Screenshots until condition(picture) holds; the last one, whatever it shows, at the safety limit."""
+        deadline = time.time() + SAFETY_SECONDS
+        while True:
+            picture = self.screenshot()
+            if condition(picture) or time.time() > deadline or self.process.poll() is not None:
+                return picture
+            print("waiting for", what)
+
+    def quit(self):
+        """Escape, held until the game is gone (however slow its frames); the exit status."""
+        self.xdotool("keydown", "Escape")
+        status = self.wait_exit()
+        self.xdotool("keyup", "Escape")
+        return status
+
+    def wait_exit(self, timeout=SAFETY_SECONDS):
         try:
             return self.process.wait(timeout)
         except subprocess.TimeoutExpired:
@@ -338,23 +456,35 @@ def run(test, maps, keep_on_failure=True, program="kabumi", args=(), commands=Fa
     """Runs test(game) on a fresh display with a fresh game (or another program: a path, or a name in the run
     folder; with commands, a pipe to its standard input); exit status 0 when it passes."""
     game_dir = os.environ.get("KABUMI_GAME_DIR") or sys.argv[1]
-    with Display() as display:
-        game = Game(display, game_dir, maps, program, args, commands)
-        try:
-            game.wait_for_window()
-            test(game)
-        except Failure as failure:
-            print("FAILED:", failure)
-            print("---- console ----")
-            print(game.console()[-3000:])
-            if keep_on_failure:
-                print("run folder kept at", game.folder)
+    for attempt in range(5):
+        with Display() as display:
+            game = Game(display, game_dir, maps, program, args, commands)
+            try:
+                game.wait_for_window()
+                # Held for the whole test: its lines count the frames, and no release and press of it can
+                # meet in the window system's key-repeat filter.
+                game.hold_f()
+                test(game)
+            except DisplayLost as lost:
+                # Another X server on this machine took our display away before the game opened it.
+                print("display %s lost before the game started (%s): starting again" % (display.name, lost))
+                game.close()
+                shutil.rmtree(game.folder, ignore_errors=True)
+                continue
+            except Failure as failure:
+                print("FAILED:", failure)
+                print("---- console ----")
+                print(game.console()[-3000:])
+                if keep_on_failure:
+                    print("run folder kept at", game.folder)
+                game.close()
+                return 1
             game.close()
-            return 1
-        game.close()
-        shutil.rmtree(game.folder, ignore_errors=True)
-    print("passed")
-    return 0
+            shutil.rmtree(game.folder, ignore_errors=True)
+        print("passed")
+        return 0
+    print("FAILED: no display stayed usable for the game")
+    return 1
 
 
 # Colour tests for the generated screens.
@@ -391,7 +521,7 @@ def start_running(game):
     check(game.wait_for_console("PRESS SPACEBAR TO CONTINUE"), "start screen waits for the space bar")
     game.key("space")
     # A fresh player blinks for two seconds of game time; wait it out so pictures are steady.
-    time.sleep(3.5)
+    game.wait_game_time(2.5)
 
 
 def scaled_difference(a, b, factor, box, centre=(300, 300), step=4):

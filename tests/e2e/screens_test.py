@@ -30,7 +30,9 @@ def test(game):
     check(echo > loading and console.find("W  B 1 B  W") > echo, "then the map as it was read")
     check(waiting > echo, "then PRESS SPACEBAR TO CONTINUE")
 
-    start = game.screenshot()
+    # Start-up prints its lines before the first frame is drawn: wait for the screen itself.
+    start = game.wait_picture(lambda picture: fraction(picture, BANNER_BOX, dark_banner) > 0.4
+                              and fraction(picture, BANNER_BOX, yellowish) > 0.005, "the start screen")
     check(fraction(start, BANNER_BOX, dark_banner) > 0.4, "the start banner lies across the middle")
     check(fraction(start, BANNER_BOX, yellowish) > 0.005, "with the game's name in gold on it")
 
@@ -57,8 +59,7 @@ def test(game):
     check(game.console().count("PRESS SPACEBAR TO CONTINUE") == 2, "leaving the information screen prints nothing")
 
     clears = game.console().count("Clearing Level")
-    game.key("Escape")
-    status = game.wait_exit()
+    status = game.quit()
     check(status == 0, "Escape ends the game with status 0 (got %r)" % status)
     console = game.console()
     check(console.count("Clearing Level") == clears + 1, "Escape empties the level once")

@@ -46,12 +46,16 @@ TEST(Controls, HeldKeysBecomeMoveBits)
     }
 }
 
-TEST(Controls, ReleasingALetterClearsBothOfItsCases)
+TEST(Controls, ReleasingALetterClearsEveryFormOfIt)
 {
     const struct {
         unsigned char down, up;
         bool stillHeld;
-    } cases[] = {{'a', 'A', false}, {'A', 'a', false}, {'a', 'a', false}, {'a', 'b', true}, {'1', '!', true}};
+    } cases[] = {{'a', 'A', false}, {'A', 'a', false}, {'a', 'a', false}, {'a', 'b', true}, {'1', '!', true},
+                 // Ctrl pressed or let go while the letter was held
+                 {'a', 1, false}, {1, 'a', false}, {'w', 23, false}, {'D', 4, false},
+                 // Backspace, Tab and Enter are keys of their own, not Ctrl+H, I and M
+                 {8, 'h', true}, {9, 'i', true}, {13, 'm', true}, {'i', 9, true}, {'m', 13, true}};
     for (const auto& c : cases) {
         clearKeys();
         keyDown(c.down, 0, 0);

@@ -219,7 +219,11 @@ TEST_F(DrawTest, PlayerTwoIconsComeFromHisFlagsEvenInOnePlayerMode)
 
 TEST_F(DrawTest, OverlayScreenFollowsScreenState)
 {
-    for (int state = -1; state <= 9; ++state) {
+    clearGlCalls();
+    screenState = SCREEN_NONE;
+    drawHud();
+    const std::vector<int> gameAlone = listsCalled();
+    for (int state : {-1000000, -2, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 255, 1000000}) {
         clearGlCalls();
         screenState = state;
         drawHud();
@@ -238,7 +242,9 @@ TEST_F(DrawTest, OverlayScreenFollowsScreenState)
                 }
             EXPECT_NEAR(overlayZ, -0.010005 + 0.0001, 1e-7);
         } else {
+            // Exactly the lists of the game alone: no list at all outside the overlay group either.
             EXPECT_EQ(overlays, 0) << state;
+            EXPECT_EQ(lists, gameAlone) << state;
         }
     }
 }

@@ -1,14 +1,21 @@
 # Shell helpers that run the real game under a private Xvfb and drive it with xdotool (sourced, not run).
-# Every wait has a deadline so a hung game fails the caller instead of blocking it; none judges speed.
+# Every wait ends as soon as the game shows what is awaited; its limit only stops a hung game, and none
+# judges speed: a busy machine may draw a frame a second.
 
 GS_XVFB_PID=""
 GS_GAME_PID=""
 GS_WORK=""
 GS_WINDOW=""
-# Under valgrind or a sanitizer everything is slower: callers may raise this factor.
-GS_SLOW="${GS_SLOW:-1}"
+# Factor of every safety limit; under valgrind or a sanitizer callers raise it further.
+GS_SLOW="${GS_SLOW:-5}"
+# The exit status of a run whose X server another one took away before the game could open it.
+GS_DISPLAY_LOST=75
 
 gs_fail() {
+    if [ -n "$GS_WORK" ] && grep -qs "failed to open display" "$GS_WORK/stderr.log" "$GS_WORK/stdout.log"; then
+        echo "display $DISPLAY was lost before the game opened it ($*)"
+        exit $GS_DISPLAY_LOST
+    fi
     echo "FAIL: $*"
     if [ -n "$GS_WORK" ] && [ -f "$GS_WORK/stdout.log" ]; then
         echo "--- last lines of the game's output ---"
@@ -42,16 +49,30 @@ gs_begin() {
     cp -r "$build/game" "$GS_WORK/game"
     : >"$GS_WORK/stdout.log"
     : >"$GS_WORK/stderr.log"
-    # -displayfd picks a free display number, so parallel tests never share a server.
+    # -displayfd picks a free display number, so parallel tests never share a server; one that cannot be
+    # reached at once (another server raced it for the number) is replaced.
+    local attempt
+    for attempt in 1 2 3 4 5; do
+        gs_start_xvfb && return 0
+        kill "$GS_XVFB_PID" 2>/dev/null
+        wait "$GS_XVFB_PID" 2>/dev/null
+    done
+    gs_fail "no Xvfb server could be started"
+}
+
+gs_start_xvfb() {
+    : >"$GS_WORK/display"
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$GS_WORK/display" >/dev/null 2>&1 &
     GS_XVFB_PID=$!
     local tries=0
     while [ ! -s "$GS_WORK/display" ]; do
         tries=$((tries + 1))
-        [ $tries -gt 200 ] && gs_fail "Xvfb did not start"
+        kill -0 "$GS_XVFB_PID" 2>/dev/null || return 1
+        [ $tries -gt $((600 * GS_SLOW)) ] && return 1
         sleep 0.05
     done
     export DISPLAY=":$(head -n 1 "$GS_WORK/display")"
+    xdotool getdisplaygeometry >/dev/null 2>&1
 }
 
 # gs_launch [VAR=value...]: starts the game in the run folder copy; extra variables go to its environment.
@@ -105,7 +126,7 @@ gs_window() {
         [ -n "$GS_WINDOW" ] && break
         gs_alive || gs_fail "the game ended before its window appeared"
         n=$((n + 1))
-        [ $n -gt $((300 * GS_SLOW)) ] && gs_fail "no game window"
+        [ $n -gt $((600 * GS_SLOW)) ] && gs_fail "no game window"
         sleep 0.1
     done
     xdotool windowfocus --sync "$GS_WINDOW" 2>/dev/null || xdotool windowfocus "$GS_WINDOW"
@@ -117,18 +138,35 @@ gs_ready() {
     gs_window
 }
 
-# gs_key KEY...: presses each key in turn, held long enough for several frames: the game reads held-key
-# flags once a frame, so a press and release inside one frame would go unseen.
+# gs_frames_since LINE: how many frames were drawn after output line LINE; the frame-rate key prints one
+# line per drawn frame.
+gs_frames_since() {
+    tail -n "+$(($1 + 1))" "$GS_WORK/stdout.log" | grep -c 'av:'
+}
+
+# gs_key KEY...: presses each key in turn, held for three drawn frames: the game reads held-key flags once
+# a frame, so a press and release inside one frame would go unseen. The frame-rate key f, held beside it,
+# counts the frames.
 gs_key() {
-    local key
+    local key before n
     for key in "$@"; do
-        xdotool keydown "$key" sleep "$(gs_hold_time)" keyup "$key"
+        # Counted from when the X server has the press (xdotool waits for it): earlier frames may not see it.
+        xdotool keydown f keydown "$key"
+        before="$(wc -l <"$GS_WORK/stdout.log")"
+        n=0
+        while [ "$(gs_frames_since "$before")" -lt 3 ]; do
+            gs_alive || { xdotool keyup "$key" keyup f; gs_fail "the game died while $key was held"; }
+            n=$((n + 1))
+            [ $n -gt $((600 * GS_SLOW)) ] && { xdotool keyup "$key" keyup f; gs_fail "no frames while $key was held"; }
+            sleep 0.05
+        done
+        xdotool keyup "$key" keyup f
     done
 }
 
-# GS_TAP overrides the press length in seconds.
+# A tap of the soak's random keys: GS_TAP seconds, or 0.15.
 gs_hold_time() {
-    awk -v slow="$GS_SLOW" -v tap="${GS_TAP:-}" 'BEGIN { print (tap != "" ? tap : 0.15 * slow) }'
+    echo "${GS_TAP:-0.15}"
 }
 
 # gs_frames_run: holds f until the frame-rate line shows up, which proves the update loop still turns.
@@ -140,7 +178,7 @@ gs_frames_run() {
     while [ "$(gs_count_lines 'av:')" -le "$before" ]; do
         gs_alive || { xdotool keyup f; gs_fail "the game died while running frames"; }
         n=$((n + 1))
-        [ $n -gt $((300 * GS_SLOW)) ] && { xdotool keyup f; gs_fail "the frame loop is not running"; }
+        [ $n -gt $((600 * GS_SLOW)) ] && { xdotool keyup f; gs_fail "the frame loop is not running"; }
         sleep 0.1
     done
     xdotool keyup f

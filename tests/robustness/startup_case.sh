@@ -15,6 +15,7 @@ expect_line() {
 # A fatal start-up failure: the game ends by itself with status 1.
 expect_fatal() {
     gs_wait_exit 60
+    grep -qs "failed to open display" "$GS_WORK/stderr.log" && gs_fail "the game could not open the display"
     [ "$GS_STATUS" -eq 1 ] || gs_fail "exit status $GS_STATUS (1 expected)"
 }
 
@@ -86,6 +87,38 @@ case_no_audio_device() {
     gs_quit
 }
 
+# Without any sound device the player gets the one line, and none of the sound system's own chatter.
+case_no_sound_card() {
+    : >"$GS_WORK/no-devices.conf"
+    gs_launch SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH="$GS_WORK/no-devices.conf"
+    gs_ready
+    [ "$(gs_count_lines 'No audio device')" -eq 1 ] || gs_fail "expected exactly one no-sound line"
+    [ "$(head -n 1 "$GS_WORK/stdout.log" | grep -c 'No audio device')" -eq 1 ] || gs_fail "the no-sound line is not the first"
+    ! grep -q "ALSA" "$GS_WORK/stderr.log" || gs_fail "the sound system printed its own lines: $(head -n 3 "$GS_WORK/stderr.log")"
+    gs_quit
+}
+
+# Ctrl+C and kill end the game while its sound device is open, as they end any program. The launch gives the
+# game the default SIGINT back (a background job of a script starts with it ignored, a terminal's does not).
+expect_signal_ends_game() {
+    local signal="$1" number="$2"
+    gs_launch env --default-signal=INT
+    gs_ready
+    grep -q "No audio device" "$GS_WORK/stdout.log" && gs_fail "the dummy sound device did not open"
+    gs_key space
+    kill -s "$signal" "$GS_GAME_PID"
+    gs_wait_exit 60
+    [ "$GS_STATUS" -eq $((128 + number)) ] || gs_fail "exit status $GS_STATUS after SIG$signal ($((128 + number)) expected)"
+}
+
+case_sigint() {
+    expect_signal_ends_game INT 2
+}
+
+case_sigterm() {
+    expect_signal_ends_game TERM 15
+}
+
 case_missing_first_map() {
     rm "$GS_WORK/game/maps/01.map"
     gs_launch
@@ -143,6 +176,14 @@ case_map_open_comments() {
 }
 
 type "case_$name" >/dev/null 2>&1 || { echo "unknown case $name"; exit 2; }
-gs_begin "$build"
-"case_$name"
+# A run whose display was taken away before the game opened it says nothing about the game: run it again.
+for attempt in 1 2 3 4 5; do
+    (
+        gs_begin "$build"
+        "case_$name"
+    )
+    status=$?
+    [ $status -eq $GS_DISPLAY_LOST ] || break
+done
+[ $status -eq 0 ] || exit $status
 echo "PASS: $name"

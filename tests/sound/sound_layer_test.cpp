@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,41 @@ TEST_F(SoundLayer, LoopingChannelStaysPausedUntilResumedAndKeepsPlaying)
     EXPECT_EQ(Mix_Playing(2), 1) << "the looping channel still plays";
     soundFreeSample(blip);
     EXPECT_EQ(Mix_Playing(2), 0) << "freeing a sample stops its channels";
+}
+
+// The loop's second half is the first half backwards, whole frames at a time, in whatever format the device
+// was really opened with (the mixer converts every sample to it).
+TEST_F(SoundLayer, BidirectionalLoopReversesWholeFramesOfTheDeviceFormat)
+{
+    const struct {
+        Uint16 format;
+        int channels;
+    } devices[] = {{AUDIO_S16SYS, 2}, {AUDIO_S16SYS, 1}, {AUDIO_S16SYS, 6}, {AUDIO_U8, 1},
+                   {AUDIO_F32SYS, 4}, {AUDIO_S32SYS, 2}};
+    for (const auto& device : devices) {
+        SCOPED_TRACE(std::to_string(SDL_AUDIO_BITSIZE(device.format)) + " bits, " +
+                     std::to_string(device.channels) + " channels");
+        // A device that gave another layout than the one asked for.
+        Mix_CloseAudio();
+        ASSERT_EQ(Mix_OpenAudio(44100, device.format, device.channels, 1024), 0) << SDL_GetError();
+        Mix_AllocateChannels(64);
+        SoundSample* blip = loadTone("bidi", 0.05);
+        ASSERT_NE(blip, nullptr);
+        soundPlay(2, blip);
+        soundSetLoopMode(2, SOUND_LOOP_BIDI);
+        Mix_Chunk* chunk = Mix_GetChunk(2);
+        ASSERT_NE(chunk, nullptr);
+        const size_t frame = SDL_AUDIO_BITSIZE(device.format) / 8 * device.channels;
+        const size_t half = chunk->alen / 2;
+        ASSERT_EQ(chunk->alen % 2, 0u);
+        ASSERT_EQ(half % frame, 0u);
+        ASSERT_GT(half / frame, 100u);
+        size_t wrong = 0;
+        for (size_t i = 0; i < half / frame; ++i)
+            wrong += memcmp(chunk->abuf + half + i * frame, chunk->abuf + half - (i + 1) * frame, frame) != 0;
+        EXPECT_EQ(wrong, 0u) << "of " << half / frame << " frames";
+        soundFreeSample(blip);
+    }
 }
 
 TEST_F(SoundLayer, RequestsOutsideTheChannelsOrWithoutASampleDoNothing)
