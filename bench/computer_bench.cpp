@@ -13,6 +13,7 @@
 #include "sim/drawn_frame.h"
 #include "sim/update.h"
 #include "world/flow.h"
+#include "world/random.h"
 #include "world/world.h"
 
 static double benchClock = 1000.0;
@@ -69,10 +70,14 @@ static void BM_ComputerLooks(benchmark::State& state)
     gameFlow(FLOW_CONTINUE);
     int frames = (int)(state.range(0) * 60);
     static const int pattern[4] = {KEY_RIGHT, KEY_DOWN, KEY_LEFT, KEY_UP};
-    for (int f = 0; f < frames; ++f) {
+    randomState = 1;  // every moment is the same game whatever ran before it
+    // A game over pauses behind its screen: go on at once. The look is timed with the computer alive.
+    for (int f = 0; f < frames || (player2.life != 1.0 && f < frames + 600); ++f) {
         clearKeys();
         specialKeys[pattern[(f / 40) % 4] - 1] = true;
         step();
+        if (clockPaused)
+            gameFlow(FLOW_CONTINUE);
     }
     clearKeys();
     fflush(stdout);
@@ -85,6 +90,7 @@ static void BM_ComputerLooks(benchmark::State& state)
     state.counters["enemies"] = (double)enemies.size();
     state.counters["blocks"] = (double)blocks.size();
 }
-BENCHMARK(BM_ComputerLooks)->Arg(0)->Arg(5)->Arg(10)->Arg(20)->Arg(40)->Arg(80)->Unit(benchmark::kMicrosecond);
+// A fixed count: every look at one moment costs the same, and setting up each moment plays a game.
+BENCHMARK(BM_ComputerLooks)->Arg(0)->Arg(5)->Arg(10)->Arg(20)->Arg(40)->Arg(80)->Iterations(5000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
