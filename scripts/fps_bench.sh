@@ -14,15 +14,8 @@ for needed in "$game_dir/kabumi-demo" "$baseline" "$game_dir/maps/01.map" "$reco
     [ -e "$needed" ] || { echo "missing $needed (build the kabumi-demo, kabumi_assets and kabumi_fps_baseline targets)"; exit 1; }
 done
 
-work=$(mktemp -d /tmp/kabumi-fps.XXXXXX)
-exec 3>"$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-exec 3>&-
-cleanup() { kill "$xvfb" 2>/dev/null || true; rm -rf "$work"; }
-trap cleanup EXIT
-for _ in $(seq 100); do [ -s "$work/displayfd" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -n1 "$work/displayfd")
+. "$root/scripts/private_xvfb.sh"
+private_xvfb fps
 export SDL_AUDIODRIVER=dummy
 
 # 1. The empty loop: clear and swap only, same window size.

@@ -28,16 +28,8 @@ if [ $callgrind = 1 ] && ! command -v valgrind >/dev/null; then
     echo "valgrind is not installed (apt-get install valgrind)"; exit 1
 fi
 
-work=$(mktemp -d /tmp/kabumi-render.XXXXXX)
-exec 3>"$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-exec 3>&-
-cleanup() { kill "$xvfb" 2>/dev/null || true; rm -rf "$work"; }
-trap cleanup EXIT
-for _ in $(seq 100); do [ -s "$work/displayfd" ] && break; sleep 0.1; done
-[ -s "$work/displayfd" ] || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=:$(head -n1 "$work/displayfd")
+. "$root/scripts/private_xvfb.sh"
+private_xvfb render
 # llvmpipe rasterises in the drawing thread: the same work on any machine, all of it inside benchDraw and
 # benchSwap where callgrind collects (a thread of its own would escape the collection).
 export LP_NUM_THREADS=${LP_NUM_THREADS:-0}

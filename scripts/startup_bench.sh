@@ -17,15 +17,8 @@ for needed in "$game_dir/kabumi" "$baseline" "$shim" "$game_dir/maps/01.map"; do
     [ -e "$needed" ] || { echo "missing $needed (build the kabumi, kabumi_assets, kabumi_fps_baseline and kabumi_first_swap targets)"; exit 1; }
 done
 
-work=$(mktemp -d /tmp/kabumi-startup.XXXXXX)
-exec 3>"$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-exec 3>&-
-cleanup() { kill "$xvfb" 2>/dev/null || true; rm -rf "$work"; }
-trap cleanup EXIT
-for _ in $(seq 100); do [ -s "$work/displayfd" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -n1 "$work/displayfd")
+. "$root/scripts/private_xvfb.sh"
+private_xvfb startup
 # The dummy driver opens a device as a real one would, so the samples are loaded as in play.
 export SDL_AUDIODRIVER=dummy
 
