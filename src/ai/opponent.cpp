@@ -161,13 +161,18 @@ static void flee(int here)
         takePath(around, rest);
 }
 
+// Flames of the computer's next bomb.
+static int flameCount()
+{
+    return (player2.powerFlags & POWER_SUPER_BOMBS) ? 20 : 4;
+}
+
 static PlannedBomb bombAt(int cell)
 {
     bool detonator = player2.powerFlags & POWER_DETONATOR;
     // Our own remote bombs wait until we are clear; count them as going off soon all the same.
     double fuse = detonator ? 1.5 : 3.0;
-    return PlannedBomb{true, cellX(cell) + 0.5, cellZ(cell) + 0.5, fuse, player2.fireRad,
-                       (player2.powerFlags & POWER_SUPER_BOMBS) ? 20 : 4};
+    return PlannedBomb{true, cellX(cell) + 0.5, cellZ(cell) + 0.5, fuse, player2.fireRad, flameCount()};
 }
 
 // Where to wait out a bomb dropped in the cell, reached through escape; -1 when there is no way out.
@@ -217,7 +222,7 @@ static int bestBombCell(bool chains, bool mortal)
         if (!restful(cell, around.dist[cell]))
             continue;
         double x = cellX(cell) + 0.5, z = cellZ(cell) + 0.5;
-        if (!blastTouchesTarget(x, z, player2.fireRad, (player2.powerFlags & POWER_SUPER_BOMBS) ? 20 : 4))
+        if (!blastTouchesTarget(x, z, player2.fireRad, flameCount()))
             continue;
         double score = around.dist[cell] + 0.5 * (std::abs(cellX(cell) - p1x) + std::abs(cellZ(cell) - p1z));
         if (score >= bestScore)
@@ -285,6 +290,18 @@ static void bombFrom(int cell, int here, bool chains, bool mortal)
     takePath(escape, rest);
 }
 
+// Bombs the targets from the best cell at most reach steps away; false when there is none.
+static bool bombTargets(Targets targets, const char* intent, int reach, int here, bool chains, bool mortal)
+{
+    markTargets(targets);
+    int cell = bestBombCell(chains, mortal);
+    if (cell < 0 || around.dist[cell] > reach)
+        return false;
+    computerIntent = intent;
+    bombFrom(cell, here, chains, mortal);
+    return true;
+}
+
 static void plan()
 {
     path.clear();
@@ -312,8 +329,7 @@ static void plan()
     // An enemy closing in: a bomb between us burns it or stops it; otherwise keep away from it.
     if (mortal && knownDanger[here].from < NO_DANGER) {
         markTargets(ENEMIES);
-        if (drop && blastTouchesTarget(here % grid.width + 0.5, here / grid.width + 0.5, player2.fireRad,
-                                       (player2.powerFlags & POWER_SUPER_BOMBS) ? 20 : 4)) {
+        if (drop && blastTouchesTarget(cellX(here) + 0.5, cellZ(here) + 0.5, player2.fireRad, flameCount())) {
             int rest = escapeFrom(here, s.chains, mortal, false);
             if (rest >= 0) {
                 computerIntent = "bomb enemy";
@@ -340,39 +356,18 @@ static void plan()
 
     search(around, here, MIND_ALL, s.lookAhead);
 
-    if (drop && playerOneTarget()) {
-        markTargets(PLAYER_ONE);
-        int cell = bestBombCell(s.chains, mortal);
-        computerIntent = "hunt";
-        if (cell >= 0) {
-            bombFrom(cell, here, s.chains, mortal);
-            return;
-        }
-    }
-    if (drop && !enemies.empty()) {
-        markTargets(ENEMIES);
-        int cell = bestBombCell(s.chains, mortal);
-        computerIntent = "stalk enemy";
-        if (cell >= 0 && around.dist[cell] <= 3) {
-            bombFrom(cell, here, s.chains, mortal);
-            return;
-        }
-    }
+    if (drop && playerOneTarget() && bombTargets(PLAYER_ONE, "hunt", 1 << 20, here, s.chains, mortal))
+        return;
+    if (drop && !enemies.empty() && bombTargets(ENEMIES, "stalk enemy", 3, here, s.chains, mortal))
+        return;
     for (int cell : around.order)
         if ((grid.flags[cell] & CELL_POWER_UP) && restful(cell, around.dist[cell]) && wanted(cell)) {
             computerIntent = "power-up";
             takePath(around, cell);
             return;
         }
-    if (drop) {
-        markTargets(BLOCKS);
-        int cell = bestBombCell(s.chains, mortal);
-        computerIntent = "open";
-        if (cell >= 0) {
-            bombFrom(cell, here, s.chains, mortal);
-            return;
-        }
-    }
+    if (drop && bombTargets(BLOCKS, "open", 1 << 20, here, s.chains, mortal))
+        return;
     // Nothing to burn in reach: close in on player 1.
     int p1x = cellOf(player1.x), p1z = cellOf(player1.z);
     int best = here, bestDist = std::abs(hx - p1x) + std::abs(hz - p1z);
@@ -385,7 +380,6 @@ static void plan()
     }
     computerIntent = "close in";
     takePath(around, best);
-
 }
 
 // Direction bits that walk the path: line up with the middle of the cell, then step on.
