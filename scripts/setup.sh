@@ -36,6 +36,15 @@ progress_end() {
   if [ -t 1 ]; then echo; fi
 }
 
+# A logged step failed: the tail of its log, one line naming it, and the end of the set-up.
+fail_with_log() {
+  local log="$1" lines="$2"
+  shift 2
+  tail -n "$lines" "$log"
+  echo "Failed: $* (full log: $log)"
+  exit 1
+}
+
 install_missing() {
   local missing=() package
   for package in "${packages[@]}"; do
@@ -66,11 +75,8 @@ install_missing() {
 
   local log="$BUILD_DIR/install.log"
   echo "Installing ${#missing[@]} Debian packages and what they need: ${missing[*]} (log: $log)"
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q >"$log" 2>&1 || {
-    tail -n 20 "$log"
-    echo "Failed: apt-get update (full log: $log)"
-    exit 1
-  }
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q >"$log" 2>&1 ||
+    fail_with_log "$log" 20 apt-get update
   # apt-get prints one "Setting up" line per package it finishes: count them against the plan.
   local total
   total="$("${sudo[@]}" apt-get install -s --no-install-recommends "${missing[@]}" 2>/dev/null | grep -c '^Inst ' || true)"
@@ -90,22 +96,14 @@ install_missing() {
   status=${PIPESTATUS[0]}
   set -e
   progress_end
-  if [ "$status" -ne 0 ]; then
-    tail -n 30 "$log"
-    echo "Failed: $command (full log: $log)"
-    exit 1
-  fi
+  [ "$status" -eq 0 ] || fail_with_log "$log" 30 "$command"
 }
 
 # Quiet when all is well; the tail of the log when something fails.
 run_logged() {
   local log="$1"
   shift
-  if ! "$@" >"$log" 2>&1; then
-    tail -n 60 "$log"
-    echo "Failed: $* (full log: $log)"
-    exit 1
-  fi
+  "$@" >"$log" 2>&1 || fail_with_log "$log" 60 "$@"
 }
 
 # A configure that failed or was interrupted leaves a cache without build files: start it afresh.
@@ -144,11 +142,7 @@ build() {
   status=${PIPESTATUS[0]}
   set -e
   progress_end
-  if [ "$status" -ne 0 ]; then
-    tail -n 60 "$log"
-    echo "Failed: cmake --build $BUILD_DIR $* (full log: $log)"
-    exit 1
-  fi
+  [ "$status" -eq 0 ] || fail_with_log "$log" 60 cmake --build "$BUILD_DIR" "$@"
 }
 
 mkdir -p "$BUILD_DIR"
