@@ -152,13 +152,20 @@ static double burstTime(const Bomb& bomb)
     return bomb.owner == player2.id ? OWN_DETONATOR_DELAY : 0.0;
 }
 
-// An enemy walks a cell in a fifth of a second and turns at random: the cells it can reach within a few
-// steps are unsafe for a while, sooner the nearer they are; the cells straight ahead of it longer.
+// How many steps out the computer follows each enemy: beyond that its random turns make it no threat yet.
+static const int ENEMY_STEPS = 8;
+
+// An enemy walks a cell in a fifth of a second and turns at random, so it may be anywhere along the
+// maze within its walking time; it touches a player whose centre is within a cell of its own. A cell
+// d steps from it (counting the one it is heading into as its own) is thus unsafe from (d - 1) fifths
+// of a second on. Blocks, walls and bombs stop it (a fresh bomb only once its owner stepped off:
+// close enough to count).
 static void enemyDanger()
 {
     static std::vector<int> depth, queue;
     static const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-    static const float soonest[4] = {0.0f, 0.0f, 0.1f, 0.3f};
+    const unsigned char solid = CELL_WALL | CELL_BLOCK | CELL_BOMB;
+    grid.enemyTime.assign(grid.flags.size(), NO_DANGER);
     for (const Enemy* enemy : enemies) {
         int ex = cellOf(enemy->x), ez = cellOf(enemy->z);
         if (!inGrid(ex, ez))
@@ -167,30 +174,28 @@ static void enemyDanger()
         queue.clear();
         depth[cellIndex(ex, ez)] = 0;
         queue.push_back(cellIndex(ex, ez));
+        int sx = (enemy->velX > 0) - (enemy->velX < 0), sz = (enemy->velZ > 0) - (enemy->velZ < 0);
+        int hx = ex + sx, hz = ez + sz;
+        if ((sx || sz) && inGrid(hx, hz) && !(grid.flags[cellIndex(hx, hz)] & solid)) {
+            depth[cellIndex(hx, hz)] = 0;
+            queue.push_back(cellIndex(hx, hz));
+        }
         for (size_t head = 0; head < queue.size(); ++head) {
             int cell = queue[head];
-            int cx = cell % grid.width, cz = cell / grid.width;
-            addDanger(cx, cz, soonest[depth[cell]], 1.2f);
-            if (depth[cell] == 1)
+            float t = std::max(0, depth[cell] - 1) * ENEMY_CELL_SECONDS;
+            grid.enemyTime[cell] = std::min(grid.enemyTime[cell], t);
+            if (depth[cell] <= 1)
                 grid.flags[cell] |= CELL_NEAR_ENEMY;
-            if (depth[cell] == 3)
+            if (depth[cell] == ENEMY_STEPS)
                 continue;
+            int cx = cell % grid.width, cz = cell / grid.width;
             for (const auto& step : steps) {
                 int nx = cx + step[0], nz = cz + step[1];
-                if (!inGrid(nx, nz) || depth[cellIndex(nx, nz)] >= 0 ||
-                    (grid.flags[cellIndex(nx, nz)] & (CELL_WALL | CELL_BLOCK | CELL_BOMB)))
+                if (!inGrid(nx, nz) || depth[cellIndex(nx, nz)] >= 0 || (grid.flags[cellIndex(nx, nz)] & solid))
                     continue;
                 depth[cellIndex(nx, nz)] = depth[cell] + 1;
                 queue.push_back(cellIndex(nx, nz));
             }
-        }
-        // It may be between two cells: the one it is heading into counts as its own.
-        int sx = (enemy->velX > 0) - (enemy->velX < 0), sz = (enemy->velZ > 0) - (enemy->velZ < 0);
-        for (int k = 1; k <= 4 && (sx || sz); ++k) {
-            int nx = ex + sx * k, nz = ez + sz * k;
-            if (!inGrid(nx, nz) || (grid.flags[cellIndex(nx, nz)] & (CELL_WALL | CELL_BLOCK)))
-                break;
-            addDanger(nx, nz, 0.0f, 1.2f);
         }
     }
 }
@@ -233,4 +238,6 @@ void predictDanger(const PlannedBomb& planned, bool chains, bool enemiesHurt)
 
     if (enemiesHurt)
         enemyDanger();
+    else
+        grid.enemyTime.assign(grid.flags.size(), NO_DANGER);
 }

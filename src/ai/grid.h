@@ -9,7 +9,7 @@ enum {
     CELL_BOMB = 4,
     CELL_POWER_UP = 8,  // a power-up a player can see: its block is gone
     CELL_ENEMY = 16,
-    CELL_NEAR_ENEMY = 32,  // one step from an enemy
+    CELL_NEAR_ENEMY = 32,  // an enemy may touch a player here at once
 };
 
 // A time window in seconds from now in which a flame or an enemy may reach the cell.
@@ -22,6 +22,8 @@ struct Grid {
     std::vector<unsigned char> flags;
     // One window per cell: the earliest start and latest end of everything that reaches it.
     std::vector<Danger> danger;
+    // The soonest an enemy may touch a player in the cell, in seconds from now (NO_DANGER when none is near).
+    std::vector<float> enemyTime;
     // Good for the computer to burn: a block (it may hide something) or player 1.
     std::vector<unsigned char> target;
 };
@@ -46,9 +48,13 @@ struct PlannedBomb {
     int flameCount;
 };
 
-// Fills every cell's danger window from the bombs on the board (and the planned one), the flames
-// in flight and the enemies. With chains, a bomb inside another's blast goes off with it.
+// Fills every cell's danger window from the bombs on the board (and the planned one) and the flames
+// in flight, and with enemiesHurt the enemies' soonest touch. With chains, a bomb inside another's
+// blast goes off with it. A bomb's cell stops enemies, so a planned one is a shield too.
 void predictDanger(const PlannedBomb& planned, bool chains, bool enemiesHurt);
+
+// Seconds an enemy takes to walk one cell.
+const float ENEMY_CELL_SECONDS = 0.2f;
 
 // Whether a bomb at (x, z) would burn a cell marked in grid.target (walls and blocks stop its flames).
 bool blastTouchesTarget(double x, double z, double flameLife, int flameCount);

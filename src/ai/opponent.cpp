@@ -31,7 +31,8 @@ struct Search {
     std::vector<int> dist, parent, order;
 };
 static Search around, escape;
-static std::vector<Danger> knownDanger, blastDanger;
+static std::vector<Danger> knownDanger;  // the flames due without a bomb of ours
+static std::vector<float> knownEnemyTime;
 
 static double sinceLook = 1e9;
 static double lastX, lastZ;
@@ -70,29 +71,40 @@ static bool walkable(int cell, bool besideEnemies)
     return (player2.powerFlags & (POWER_GHOST | POWER_GOD)) || !(f & (CELL_BLOCK | CELL_BOMB));
 }
 
-// Whether nothing is due in the cell while the computer passes through it around the given step.
-static bool passable(int cell, int step, const std::vector<Danger>& danger)
+// We walk a cell in 1 / speed seconds; an enemy must reach it this much later than we do.
+static const double ENEMY_MARGIN = 0.1;
+// Where it stops, an enemy should be at least this far off in walking time (three cells).
+static const double ENEMY_REST = 0.6;
+
+static double arrival(int step) { return step / speed(); }
+
+// Whether the computer can pass through the cell around the given step: no flame due meanwhile and,
+// minding enemies, none able to get there before it has gone on (one that follows never catches up).
+static bool passable(int cell, int step, bool mindEnemies)
 {
-    const Danger& d = danger[cell];
+    const Danger& d = grid.danger[cell];
     double t = cellSeconds();
     double enter = (step - 0.5) * t - 0.1, leave = (step + 1) * t + 0.1;
-    return d.from > leave || d.to < enter;
+    if (d.from <= leave && d.to >= enter)
+        return false;
+    return !mindEnemies || grid.enemyTime[cell] > arrival(step) + ENEMY_MARGIN;
 }
 
 // Whether the computer may stay in the cell once it arrives there at the given step.
-static bool restful(int cell, int step, const std::vector<Danger>& danger = grid.danger)
+static bool restful(int cell, int step)
 {
-    const Danger& d = danger[cell];
-    return d.from >= NO_DANGER || d.to < (step - 0.5) * cellSeconds();
+    const Danger& d = grid.danger[cell];
+    bool quiet = d.from >= NO_DANGER || d.to < (step - 0.5) * cellSeconds();
+    return quiet && grid.enemyTime[cell] >= arrival(step) + ENEMY_REST;
 }
 
-// How a search treats what is due: every flame and enemy, only the flames, or nothing at all.
-enum Care { MIND_ALL, MIND_FLAMES, MIND_NOTHING };
+// How a search treats what is due: every flame and enemy, only the flames, or nothing at all; or, when
+// it looks for something to do, it keeps out of every blast to come, lest it step in and have to flee.
+enum Care { MIND_ALL, MIND_FLAMES, MIND_NOTHING, KEEP_CLEAR };
 
 // Breadth-first from start, up to limit steps, only through cells where nothing it minds is due.
 static void search(Search& s, int start, Care care, int limit)
 {
-    const std::vector<Danger>& danger = care == MIND_FLAMES ? blastDanger : grid.danger;
     size_t n = grid.flags.size();
     s.dist.assign(n, -1);
     s.parent.assign(n, -1);
@@ -110,8 +122,10 @@ static void search(Search& s, int start, Care care, int limit)
             if (!inGrid(nx, nz))
                 continue;
             int next = cellIndex(nx, nz);
-            if (s.dist[next] >= 0 || !walkable(next, care != MIND_ALL) ||
-                (care != MIND_NOTHING && !passable(next, d + 1, danger)))
+            bool mindEnemies = care == MIND_ALL || care == KEEP_CLEAR;
+            if (s.dist[next] >= 0 || !walkable(next, !mindEnemies) ||
+                (care != MIND_NOTHING && !passable(next, d + 1, mindEnemies)) ||
+                (care == KEEP_CLEAR && grid.danger[next].from < NO_DANGER))
                 continue;
             s.dist[next] = d + 1;
             s.parent[next] = cell;
@@ -137,25 +151,30 @@ static int nearestRest(const Search& s)
 }
 
 // Out of the way of what is due: a clean way to a quiet cell; else, by a way clear of flames if there
-// is one, to the cell no flame reaches that enemies would take longest to get to.
+// is one, to the flame-free cell that enemies would take longest to get to after we are there.
 static void flee(int here)
 {
     search(around, here, MIND_ALL, 1 << 20);
     int rest = nearestRest(around);
-    for (Care care : {MIND_FLAMES, MIND_NOTHING}) {
+    for (Care care : {MIND_ALL, MIND_FLAMES, MIND_NOTHING}) {
         if (rest >= 0)
             break;
-        search(around, here, care, 1 << 20);
+        if (care != MIND_ALL)
+            search(around, here, care, 1 << 20);
         double best = -1e9;
         for (int cell : around.order) {
-            if (!restful(cell, around.dist[cell], blastDanger))
+            const Danger& d = grid.danger[cell];
+            if (d.from < NO_DANGER && d.to >= (around.dist[cell] - 0.5) * cellSeconds())
                 continue;
-            double score = std::min(knownDanger[cell].from, 5.0f) - 0.05 * around.dist[cell];
+            double score = std::min((double)grid.enemyTime[cell], 5.0) - arrival(around.dist[cell]);
             if (score > best) {
                 best = score;
                 rest = cell;
             }
         }
+        // Standing still where an enemy can come is no escape: look wider.
+        if (rest == here && care == MIND_ALL && around.order.size() == 1)
+            rest = -1;
     }
     if (rest >= 0)
         takePath(around, rest);
@@ -179,18 +198,19 @@ static PlannedBomb bombAt(int cell)
 // With mindEnemies clear, the enemies' reach is left out of the timing (a bomb against a near enemy).
 static int escapeFrom(int cell, bool chains, bool mortal, bool mindEnemies = true)
 {
-    predictDanger(bombAt(cell), chains, mortal && mindEnemies);
     unsigned char saved = grid.flags[cell];
-    grid.flags[cell] |= CELL_BOMB;  // once off it, we cannot walk back over our own bomb
+    grid.flags[cell] |= CELL_BOMB;  // once off it, neither we nor enemies walk over our bomb
+    predictDanger(bombAt(cell), chains, mortal && mindEnemies);
     search(escape, cell, MIND_ALL, 1 << 20);
     grid.flags[cell] = saved;
     int rest = mortal ? -1 : cell;
     for (size_t i = 0; rest < 0 && i < escape.order.size(); ++i) {
         int c = escape.order[i];
-        if (restful(c, escape.dist[c]) && !(grid.flags[c] & CELL_NEAR_ENEMY))
+        if (restful(c, escape.dist[c]))
             rest = c;
     }
     grid.danger = knownDanger;
+    grid.enemyTime = knownEnemyTime;
     return rest;
 }
 
@@ -313,24 +333,22 @@ static void plan()
     int here = cellIndex(hx, hz);
     const Strength& s = strengths[computerStrength];
     bool mortal = !(player2.powerFlags & POWER_GOD);
-    predictDanger(PlannedBomb{false, 0, 0, 0, 0, 0}, s.chains, false);
-    blastDanger = grid.danger;
-    if (mortal)
-        predictDanger(PlannedBomb{false, 0, 0, 0, 0, 0}, s.chains, true);
+    predictDanger(PlannedBomb{false, 0, 0, 0, 0, 0}, s.chains, mortal);
     knownDanger = grid.danger;
+    knownEnemyTime = grid.enemyTime;
     bool drop = canDrop();
 
     // First, out of the way of every flame that is due.
-    if (mortal && blastDanger[here].from < NO_DANGER) {
+    if (mortal && grid.danger[here].from < NO_DANGER) {
         computerIntent = "flee blast";
         flee(here);
         return;
     }
-    // An enemy closing in: a bomb between us burns it or stops it; otherwise keep away from it.
-    if (mortal && knownDanger[here].from < NO_DANGER) {
-        markTargets(ENEMIES);
-        if (drop && blastTouchesTarget(cellX(here) + 0.5, cellZ(here) + 0.5, player2.fireRad, flameCount())) {
-            int rest = escapeFrom(here, s.chains, mortal, false);
+    // An enemy closing in: a bomb here stops it (and may burn it) if we can get clear of the bomb;
+    // otherwise keep away from it.
+    if (mortal && grid.enemyTime[here] < ENEMY_REST) {
+        if (drop) {
+            int rest = escapeFrom(here, s.chains, mortal);
             if (rest >= 0) {
                 computerIntent = "bomb enemy";
                 computerInput.drop = true;
@@ -354,7 +372,7 @@ static void plan()
                 return;
             }
 
-    search(around, here, MIND_ALL, s.lookAhead);
+    search(around, here, KEEP_CLEAR, s.lookAhead);
 
     if (drop && playerOneTarget() && bombTargets(PLAYER_ONE, "hunt", 1 << 20, here, s.chains, mortal))
         return;

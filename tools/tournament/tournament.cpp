@@ -103,6 +103,35 @@ static bool startOnMap(int map)
     return true;
 }
 
+// With a sixth argument, each game's deaths and end go to the output: where, why, and what the computer meant.
+static FILE* trace = nullptr;
+
+static void traceDeath(double t, const char* who, const Actor& player, const char* why)
+{
+    if (trace)
+        fprintf(trace, "  %6.2f s  %s lost a life at (%.1f, %.1f): %s; computer at (%.1f, %.1f) meant \"%s\"\n", t, who,
+                player.x, player.z, why, player2.x, player2.z, computerIntent);
+}
+
+// With "moves" for the sixth argument, every change of the computer's intent, with the enemies near it.
+static bool traceMoves = false;
+
+static void traceMove(double t)
+{
+    static const char* last = "";
+    if (!strcmp(last, computerIntent) && !computerInput.drop)
+        return;
+    last = computerIntent;
+    fprintf(trace, "  %6.2f s  computer (%.1f, %.1f)%s \"%s\"; enemies", t, player2.x, player2.z,
+            computerInput.drop ? " drops," : "", computerIntent);
+    for (const Enemy* enemy : enemies)
+        if (std::fabs(enemy->x - player2.x) + std::fabs(enemy->z - player2.z) < 5.0)
+            fprintf(trace, " (%.1f, %.1f)", enemy->x, enemy->z);
+    for (const Bomb* bomb : bombs)
+        fprintf(trace, " bomb (%.1f, %.1f) fuse %.2f", bomb->x, bomb->z, bomb->fuse);
+    fprintf(trace, "\n");
+}
+
 static void playGame(int map, Opponent opponent, double limit, Tally& tally)
 {
     if (!startOnMap(map))
@@ -126,8 +155,11 @@ static void playGame(int map, Opponent opponent, double limit, Tally& tally)
         }
         noteBurners();
         step(1.0 / 60);
+        if (traceMoves)
+            traceMove(t);
         if (wasLife == 1.0 && player2.life < 1.0) {
             const char* why = cause(player2);
+            traceDeath(t, "computer", player2, why);
             if (!strcmp(why, "own"))
                 tally.lostOwn += 1;
             else if (!strcmp(why, "bomb"))
@@ -136,25 +168,35 @@ static void playGame(int map, Opponent opponent, double limit, Tally& tally)
                 tally.lostEnemy += 1;
         }
         wasLife = player2.life;
-        if (wasLife1 == 1.0 && player1.life < 1.0 && !strcmp(cause(player1), "own"))
-            tally.killed += 1;
+        if (wasLife1 == 1.0 && player1.life < 1.0) {
+            traceDeath(t, "player 1", player1, cause(player1));
+            if (!strcmp(cause(player1), "own"))
+                tally.killed += 1;
+        }
         wasLife1 = player1.life;
         if (screenState == SCREEN_P1_DIE) {
             tally.wins += 1;
+            if (trace)
+                fprintf(trace, "  %6.2f s  won\n", t);
             return;
         }
         if (screenState == SCREEN_P2_DIE) {
             tally.losses += 1;
+            if (trace)
+                fprintf(trace, "  %6.2f s  lost\n", t);
             return;
         }
     }
     tally.draws += 1;
+    if (trace)
+        fprintf(trace, "  draw: computer at (%.1f, %.1f) meant \"%s\", player 1 at (%.1f, %.1f)\n", player2.x, player2.z,
+                computerIntent, player1.x, player1.z);
 }
 
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        fprintf(stderr, "usage: %s RUN_FOLDER [GAMES_PER_MAP] [SECONDS_PER_GAME] [MAP or 0 for all] [STRENGTH 0-2]\n", argv[0]);
+        fprintf(stderr, "usage: %s RUN_FOLDER [GAMES_PER_MAP] [SECONDS_PER_GAME] [MAP or 0 for all] [STRENGTH 0-2] [trace]\n", argv[0]);
         return 2;
     }
     if (chdir(argv[1]) != 0) {
@@ -170,6 +212,9 @@ int main(int argc, char** argv)
     FILE* out = fdopen(dup(1), "w");
     if (!freopen("/dev/null", "w", stdout))
         return 2;
+    if (argc > 6)
+        trace = out;
+    traceMoves = argc > 6 && !strcmp(argv[6], "moves");
     clockCounter = ClockCounter{handFrequency, handRead};
     initClock();
     startSound();
@@ -191,8 +236,11 @@ int main(int argc, char** argv)
         if (!only || m == only)
             for (Opponent o : {STANDS, WALKS}) {
                 Tally tally;
-                for (int g = 0; g < games; ++g)
+                for (int g = 0; g < games; ++g) {
+                    if (trace)
+                        fprintf(trace, "map %02d, %s, game %d\n", m, o == STANDS ? "stands" : "walks", g + 1);
                     playGame(m, o, limit, tally);
+                }
                 fprintf(out, "%02d   %-8s  %4d  %6d  %5d  %20d  %10d  %5d  %14d\n", m, o == STANDS ? "stands" : "walks",
                         tally.wins, tally.losses, tally.draws, tally.lostOwn, tally.lostBomb, tally.lostEnemy, tally.killed);
                 fflush(out);
