@@ -73,8 +73,8 @@ static bool walkable(int cell, bool besideEnemies)
 
 // We walk a cell in 1 / speed seconds; an enemy must reach it this much later than we do.
 static const double ENEMY_MARGIN = 0.1;
-// Where it stops, an enemy should be at least this far off in walking time (three cells).
-static const double ENEMY_REST = 0.6;
+// Where it stops, an enemy should be at least this far off in walking time (two cells).
+static const double ENEMY_REST = 0.4;
 
 static double arrival(int step) { return step / speed(); }
 
@@ -258,7 +258,19 @@ static int bestBombCell(bool chains, bool mortal)
     return best;
 }
 
-enum Targets { PLAYER_ONE, ENEMIES, BLOCKS };
+enum Targets { PLAYER_ONE, ENEMIES, QUIET_BLOCKS, BLOCKS };
+
+// A block with an enemy close behind it is a gate: burning it lets the enemy in.
+static const float GATE_SECONDS = 1.0f;
+
+static bool gate(int x, int z)
+{
+    static const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (const auto& step : steps)
+        if (inGrid(x + step[0], z + step[1]) && grid.enemyTime[cellIndex(x + step[0], z + step[1])] < GATE_SECONDS)
+            return true;
+    return false;
+}
 
 static void markTarget(double x, double z)
 {
@@ -283,7 +295,8 @@ static void markTargets(Targets targets)
     // A block some flame is already due at needs no second bomb.
     for (const Block* block : blocks) {
         int x = cellOf(block->x), z = cellOf(block->z);
-        if (block->life == 1.0 && inGrid(x, z) && grid.danger[cellIndex(x, z)].from >= NO_DANGER)
+        if (block->life == 1.0 && inGrid(x, z) && grid.danger[cellIndex(x, z)].from >= NO_DANGER &&
+            (targets == BLOCKS || !gate(x, z)))
             grid.target[cellIndex(x, z)] = 1;
     }
 }
@@ -384,7 +397,9 @@ static void plan()
             takePath(around, cell);
             return;
         }
-    if (drop && bombTargets(BLOCKS, "open", 1 << 20, here, s.chains, mortal))
+    // Blocks that keep enemies out are opened last.
+    if (drop && (bombTargets(QUIET_BLOCKS, "open", 1 << 20, here, s.chains, mortal) ||
+                 bombTargets(BLOCKS, "open a gate", 1 << 20, here, s.chains, mortal)))
         return;
     // Nothing to burn in reach: close in on player 1.
     int p1x = cellOf(player1.x), p1z = cellOf(player1.z);
