@@ -142,6 +142,40 @@ TEST(Computer, OpensABlockToReachAPowerUp)
     EXPECT_NEAR(player2.fireRad, 0.1, 1e-9);
 }
 
+TEST(Computer, KeepsClearOfAnEnemyOnARing)
+{
+    // A ring around player 1's walled cell, an enemy wandering it, nothing to burn: only running and
+    // shielding bombs keep the computer alive.
+    startAgainstComputer(
+        "WWWWWWWWW\n"
+        "W   E   W\n"
+        "W WWWWW W\n"
+        "W WWPWW W\n"
+        "W WWWWW W\n"
+        "W   p   W\n"
+        "WWWWWWWWW\n");
+    ASSERT_EQ(enemies.size(), 1u);
+    for (int frame = 0; frame < 30 * 60; ++frame) {
+        runFrame(DT);
+        ASSERT_EQ(player2.life, 1.0) << "caught at (" << player2.x << ", " << player2.z << ") frame " << frame
+                                     << ", enemy at (" << enemies.front()->x << ", " << enemies.front()->z << ")";
+    }
+}
+
+TEST(Computer, OpensTheBlockWithNoEnemyBehindItFirst)
+{
+    // The left block is nearer and nearer player 1, but an enemy waits right behind it.
+    startAgainstComputer(
+        "WWWWWWWWWWWWW\n"
+        "W  EB p   B W\n"
+        "WWWWWWWWWWWWW\n"
+        "WPWWWWWWWWWWW\n"
+        "WWWWWWWWWWWWW\n");
+    int frames = runUntil([] { return bombsOf(player2) > 0 || player2.life != 1.0; }, 10 * 60, DT);
+    ASSERT_EQ(bombsOf(player2), 1) << "no bomb after " << frames << " frames";
+    EXPECT_GT(bombs.front()->x, 6.5) << "it opened the enemy's gate";
+}
+
 TEST(Computer, HoldsNothingBehindAnOverlayOrInAOnePlayerGame)
 {
     startAgainstComputer(CORRIDOR);
