@@ -13,8 +13,7 @@ Grid grid;
 static const int MAX_SIDE = 512;
 // Flames are tested where each simulation step ends: up to a third of a cell past where they expire.
 static const double STEP_OVERSHOOT = 0.34;
-// A flame burns within half a cell; the computer waits within a tenth of a cell of a cell's centre.
-static const double HIT_REACH = 0.5 + 0.1;
+double standSlack = 0.1;
 // A chained bomb goes off once the flame that lit it has left, and flames live a moment after the burst.
 static const float AFTERGLOW = 0.5f;
 // Bombs that only the other player's key sets off may go off at once; ours wait until we are clear.
@@ -90,6 +89,8 @@ static bool flagNear(double x, double z, double reach, unsigned char flag, F fou
 template <class F>
 static void walkFlame(double x, double z, double dirX, double dirZ, double reach, F mark)
 {
+    // A flame burns within half a cell of its centre; the computer stands up to standSlack off a cell's.
+    const double hitReach = 0.5 + standSlack;
     for (double s = 0.0;; s += 0.2) {
         if (s > reach)
             s = reach;
@@ -98,7 +99,7 @@ static void walkFlame(double x, double z, double dirX, double dirZ, double reach
         for (int dz = -1; dz <= 1; ++dz)
             for (int dx = -1; dx <= 1; ++dx) {
                 int nx = cx + dx, nz = cz + dz;
-                if (inGrid(nx, nz) && std::fabs(nx + 0.5 - px) < HIT_REACH && std::fabs(nz + 0.5 - pz) < HIT_REACH)
+                if (inGrid(nx, nz) && std::fabs(nx + 0.5 - px) < hitReach && std::fabs(nz + 0.5 - pz) < hitReach)
                     mark(nx, nz);
             }
         // A block within a whole cell spends the flame and is burnt itself.

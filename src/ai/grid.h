@@ -32,6 +32,10 @@ extern Grid grid;
 
 const float NO_DANGER = 1e9f;
 
+// How far from a cell's centre the computer may stand when it means to stand there: up to a frame's walk.
+// Flames that come this near the cell count as reaching it.
+extern double standSlack;
+
 inline bool inGrid(int cx, int cz) { return cx >= 0 && cz >= 0 && cx < grid.width && cz < grid.height; }
 inline int cellIndex(int cx, int cz) { return cz * grid.width + cx; }
 

@@ -37,11 +37,13 @@ static std::vector<float> knownEnemyTime;
 static double sinceLook = 1e9;
 static double lastX, lastZ;
 static std::vector<int> path;  // cells from where the plan was made to its goal
+static bool triggerHeld;       // whether it held the detonation key in the last frame
 
 void resetComputer()
 {
     sinceLook = 1e9;
     path.clear();
+    triggerHeld = false;
     computerInput = ComputerInput{0, false, false};
 }
 
@@ -57,6 +59,12 @@ static double speed()
     if (player2.powerFlags & POWER_SPEED_DOWN)
         s *= 0.3;
     return s;
+}
+
+// How near a cell's centre the steering stops: within one frame's walk, and never finer than this.
+static double stopTolerance()
+{
+    return std::max(0.08, 0.6 * speed() / 60.0);
 }
 
 // Seconds to cross one cell, with some slack for lining up at corners.
@@ -230,11 +238,49 @@ static bool playerOneTarget()
     return player1.life == 1.0 && !(player1.powerFlags & POWER_GOD);
 }
 
+// A block costs a bomb, a wait and a crumble: about as long as walking this many cells.
+static const int BLOCK_STEPS = 4;
+// Steps from each cell to player 1, blocks counted at their cost and walls never crossed.
+static std::vector<int> toPlayerOne;
+
+// Walks out from player 1 by cost (a queue per cost, since steps cost 1 or 1 + BLOCK_STEPS).
+static void measureToPlayerOne()
+{
+    static std::vector<std::vector<int>> buckets;
+    static const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    const int far = 1 << 20;
+    toPlayerOne.assign(grid.flags.size(), far);
+    int px = cellOf(player1.x), pz = cellOf(player1.z);
+    if (!inGrid(px, pz))
+        return;
+    toPlayerOne[cellIndex(px, pz)] = 0;
+    buckets.assign(1, std::vector<int>(1, cellIndex(px, pz)));
+    for (size_t cost = 0; cost < buckets.size(); ++cost)
+        for (size_t i = 0; i < buckets[cost].size(); ++i) {
+            int cell = buckets[cost][i];
+            if (toPlayerOne[cell] != (int)cost)
+                continue;  // reached more cheaply since it was queued
+            for (const auto& step : steps) {
+                int nx = cellX(cell) + step[0], nz = cellZ(cell) + step[1];
+                if (!inGrid(nx, nz) || (grid.flags[cellIndex(nx, nz)] & CELL_WALL))
+                    continue;
+                int next = cellIndex(nx, nz);
+                int c = (int)cost + 1 + ((grid.flags[next] & CELL_BLOCK) ? BLOCK_STEPS : 0);
+                if (c >= toPlayerOne[next])
+                    continue;
+                toPlayerOne[next] = c;
+                if ((size_t)c >= buckets.size())
+                    buckets.resize(c + 1);
+                buckets[c].push_back(next);
+            }
+        }
+}
+
 // Best cell reached by the search from which a bomb would burn a target: nearest first, then the
-// one nearer to player 1, so the blocks it opens lead towards him. -1 when none leaves a way out.
+// one nearer to player 1 (blocks counted), so the blocks it opens lead towards him. -1 when none
+// leaves a way out.
 static int bestBombCell(bool chains, bool mortal)
 {
-    int p1x = cellOf(player1.x), p1z = cellOf(player1.z);
     int best = -1;
     double bestScore = 1e18;
     int tried = 0;
@@ -244,7 +290,7 @@ static int bestBombCell(bool chains, bool mortal)
         double x = cellX(cell) + 0.5, z = cellZ(cell) + 0.5;
         if (!blastTouchesTarget(x, z, player2.fireRad, flameCount()))
             continue;
-        double score = around.dist[cell] + 0.5 * (std::abs(cellX(cell) - p1x) + std::abs(cellZ(cell) - p1z));
+        double score = around.dist[cell] + 0.5 * std::min(toPlayerOne[cell], 1 << 16);
         if (score >= bestScore)
             continue;
         // Escape checks cost a search each: only the few best candidates get one.
@@ -346,6 +392,7 @@ static void plan()
     int here = cellIndex(hx, hz);
     const Strength& s = strengths[computerStrength];
     bool mortal = !(player2.powerFlags & POWER_GOD);
+    standSlack = std::max(0.1, speed() / 60.0);
     predictDanger(PlannedBomb{false, 0, 0, 0, 0, 0}, s.chains, mortal);
     knownDanger = grid.danger;
     knownEnemyTime = grid.enemyTime;
@@ -386,6 +433,7 @@ static void plan()
             }
 
     search(around, here, KEEP_CLEAR, s.lookAhead);
+    measureToPlayerOne();
 
     if (drop && playerOneTarget() && bombTargets(PLAYER_ONE, "hunt", 1 << 20, here, s.chains, mortal))
         return;
@@ -402,10 +450,9 @@ static void plan()
                  bombTargets(BLOCKS, "open a gate", 1 << 20, here, s.chains, mortal)))
         return;
     // Nothing to burn in reach: close in on player 1.
-    int p1x = cellOf(player1.x), p1z = cellOf(player1.z);
-    int best = here, bestDist = std::abs(hx - p1x) + std::abs(hz - p1z);
+    int best = here, bestDist = toPlayerOne[here];
     for (int cell : around.order) {
-        int d = std::abs(cellX(cell) - p1x) + std::abs(cellZ(cell) - p1z);
+        int d = toPlayerOne[cell];
         if (d < bestDist && restful(cell, around.dist[cell])) {
             best = cell;
             bestDist = d;
@@ -428,8 +475,7 @@ static unsigned steer()
             target = i + 1 < path.size() ? path[i + 1] : here;
             break;
         }
-    double step = speed() * (frameDelta > 1.0 / 60 ? frameDelta : 1.0 / 60);
-    double tolerance = std::max(0.08, 0.6 * step);
+    double tolerance = stopTolerance();
     double centreX = hx + 0.5, centreZ = hz + 0.5;
     double tx = cellX(target) + 0.5, tz = cellZ(target) + 0.5;
     auto towards = [](double d, unsigned plus, unsigned minus) { return d > 0 ? plus : minus; };
@@ -465,5 +511,9 @@ void thinkComputer()
         sinceLook = 0.0;
         plan();
     }
+    // A held trigger keeps setting the bomb off anew and it never bursts: tap it, one frame down, one up.
+    if (computerInput.detonate && triggerHeld)
+        computerInput.detonate = false;
+    triggerHeld = computerInput.detonate;
     computerInput.moveBits = steer();
 }

@@ -113,6 +113,14 @@ static void traceDeath(double t, const char* who, const Actor& player, const cha
                 player.x, player.z, why, player2.x, player2.z, computerIntent);
 }
 
+static int bombCount(const Actor& player)
+{
+    int n = 0;
+    for (const Bomb* bomb : bombs)
+        n += bomb->owner == player.id;
+    return n;
+}
+
 // With "moves" for the sixth argument, every change of the computer's intent, with the enemies near it.
 static bool traceMoves = false;
 
@@ -189,8 +197,8 @@ static void playGame(int map, Opponent opponent, double limit, Tally& tally)
     }
     tally.draws += 1;
     if (trace)
-        fprintf(trace, "  draw: computer at (%.1f, %.1f) meant \"%s\", player 1 at (%.1f, %.1f)\n", player2.x, player2.z,
-                computerIntent, player1.x, player1.z);
+        fprintf(trace, "  draw: computer at (%.1f, %.1f) with powers %#x, %d own bombs, meant \"%s\"; player 1 at (%.1f, %.1f)\n",
+                player2.x, player2.z, player2.powerFlags, bombCount(player2), computerIntent, player1.x, player1.z);
 }
 
 int main(int argc, char** argv)
