@@ -176,6 +176,17 @@ TEST(Computer, OpensTheBlockWithNoEnemyBehindItFirst)
     EXPECT_GT(bombs.front()->x, 6.5) << "it opened the enemy's gate";
 }
 
+TEST(Computer, SetsOffItsRemoteBombOnceClear)
+{
+    // With controlled detonation its bomb bursts only on the key: it must let go between two presses.
+    startAgainstComputer("WWWWWWW\nWp  B W\nWWWWWWW\nWWWWWPW\nWWWWWWW\n");
+    player2.powerFlags |= POWER_DETONATOR;
+    int frames = runUntil([] { return blocks.empty() || player2.life != 1.0; }, 10 * 60, DT);
+    EXPECT_EQ(player2.life, 1.0);
+    EXPECT_TRUE(blocks.empty()) << "the block still stands after " << frames << " frames";
+    EXPECT_GT(frames, 60) << "it had no time to drop, walk off and set it off";
+}
+
 TEST(Computer, HoldsNothingBehindAnOverlayOrInAOnePlayerGame)
 {
     startAgainstComputer(CORRIDOR);
