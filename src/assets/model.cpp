@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include <sys/stat.h>
+
 Model* modelList = nullptr;
 int nextModelId = 0;
 
@@ -43,14 +45,51 @@ static int countCorners(const char* line)
     return count;
 }
 
-// Reads n floats; a number that does not scan, or is not finite, reads as 0.
+// Reads n floats as sscanf's "%f" reads them: stopping at the first number that does not scan, which reads as
+// 0, as does one that is not finite. Plain decimal numbers, nearly all there are, go straight to strtof (what
+// sscanf calls on the same characters); anything else goes to sscanf itself.
+static bool isScanSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+static bool isPlainDecimal(char c)
+{
+    return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E';
+}
+
+static bool scanPlainFloats(const char* text, float* value, int n)
+{
+    const char* p = text;
+    for (int i = 0; i < n; ++i) {
+        while (isScanSpace(*p))
+            ++p;
+        if (!*p)
+            return true;  // sscanf stops here too, leaving the rest 0
+        const char* end = p;
+        while (isPlainDecimal(*end))
+            ++end;
+        if (end == p || !(isScanSpace(*end) || *end == 0))
+            return false;
+        char* stop = nullptr;
+        value[i] = strtof(p, &stop);
+        if (stop != end)
+            return false;
+        p = end;
+    }
+    return true;
+}
+
 static void scanFloats(const char* text, float* out, int n)
 {
     float value[3] = {0.0f, 0.0f, 0.0f};
-    if (n == 3)
-        sscanf(text, "%f%f%f", &value[0], &value[1], &value[2]);
-    else
-        sscanf(text, "%f%f", &value[0], &value[1]);
+    if (!scanPlainFloats(text, value, n)) {
+        value[0] = value[1] = value[2] = 0.0f;
+        if (n == 3)
+            sscanf(text, "%f%f%f", &value[0], &value[1], &value[2]);
+        else
+            sscanf(text, "%f%f", &value[0], &value[1]);
+    }
     for (int i = 0; i < n; ++i)
         out[i] = std::isfinite(value[i]) ? value[i] : 0.0f;
 }
@@ -179,36 +218,58 @@ static void readLine(Model* model, const char* line, FaceWriter& writer)
 }
 
 // First pass: how many entries of each kind, and how many triangles the faces make.
-static void countLines(FILE* file, Model* model, int& triangles)
+static void countLine(const char* line, Model* model, int& triangles)
 {
-    char* line = nullptr;
-    size_t size = 0;
-    triangles = 0;
-    while (getline(&line, &size, file) != -1) {
-        switch (lineKind(line)) {
-        case LINE_NORMAL: ++model->normalCount; break;
-        case LINE_TEXCOORD: ++model->texCoordCount; break;
-        case LINE_VERTEX: ++model->vertexCount; break;
-        case LINE_FACE: {
-            int corners = countCorners(line);
-            if (corners >= 3)
-                triangles += corners - 2;
-            break;
-        }
-        default: break;
-        }
+    switch (lineKind(line)) {
+    case LINE_NORMAL: ++model->normalCount; break;
+    case LINE_TEXCOORD: ++model->texCoordCount; break;
+    case LINE_VERTEX: ++model->vertexCount; break;
+    case LINE_FACE: {
+        int corners = countCorners(line);
+        if (corners >= 3)
+            triangles += corners - 2;
+        break;
     }
-    free(line);
+    default: break;
+    }
 }
 
-static FILE* openModel(const char* path)
+// The whole file in one read, for both passes, with a NUL after it.
+static std::vector<char> readModelFile(const char* path)
 {
     FILE* file = fopen(path, "r");
     if (!file) {
         printf("Cannot open model file: %s\n", path);
         exit(1);
     }
-    return file;
+    setvbuf(file, nullptr, _IONBF, 0);
+    struct stat info;
+    size_t expected = fstat(fileno(file), &info) == 0 && info.st_size > 0 ? (size_t)info.st_size : 0;
+    std::vector<char> text(expected);
+    text.resize(fread(text.data(), 1, expected, file));
+    // Read on past the expected size: a file that grows, or a pipe, still gives every line.
+    char more[4096];
+    for (size_t read; (read = fread(more, 1, sizeof more, file)) > 0;)
+        text.insert(text.end(), more, more + read);
+    fclose(file);
+    text.push_back(0);
+    return text;
+}
+
+// Each line as getline gives it, up to and with its newline, as a C string.
+template <typename Visit>
+static void forEachLine(std::vector<char>& text, Visit visit)
+{
+    const size_t size = text.size() - 1;
+    for (size_t start = 0; start < size;) {
+        const char* newline = (const char*)memchr(text.data() + start, '\n', size - start);
+        size_t end = newline ? (size_t)(newline - text.data()) + 1 : size;
+        char next = text[end];
+        text[end] = 0;
+        visit(text.data() + start);
+        text[end] = next;
+        start = end;
+    }
 }
 
 int loadModel(const char* path)
@@ -218,10 +279,9 @@ int loadModel(const char* path)
     model->next = modelList;
     modelList = model;
 
-    FILE* file = openModel(path);
+    std::vector<char> text = readModelFile(path);
     int triangles = 0;
-    countLines(file, model, triangles);
-    fclose(file);
+    forEachLine(text, [&](const char* line) { countLine(line, model, triangles); });
 
     // Zeroed, so an entry whose numbers do not scan is 0 and not left over memory.
     model->vertices = (float*)calloc(model->vertexCount * 3 + 1, sizeof(float));
@@ -232,13 +292,7 @@ int loadModel(const char* path)
     model->faces = (Face*)calloc(triangles + 1, sizeof(Face));
 
     FaceWriter writer = {0, 0, 0, 0, triangles, {}};
-    file = openModel(path);
-    char* line = nullptr;
-    size_t size = 0;
-    while (getline(&line, &size, file) != -1)
-        readLine(model, line, writer);
-    free(line);
-    fclose(file);
+    forEachLine(text, [&](const char* line) { readLine(model, line, writer); });
 
     // Fan triangles after the first triangle of every face line, in the order met.
     for (size_t i = 0; i < writer.extra.size(); ++i)

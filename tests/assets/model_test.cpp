@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -231,6 +234,31 @@ TEST_F(ModelTest, MalformedNumbersReadAsZero)
     EXPECT_EQ(model->texCoords[1], 0.0f);  // the scan stopped at x
     EXPECT_EQ(model->normals[0], 0.0f);    // 1e40 is not a float
     EXPECT_EQ(model->normals[1], 2.0f);
+}
+
+// Every number reads as sscanf's "%f%f%f" reads the line, bit for bit: plain decimals, odd spellings, and
+// numbers run together with other characters, where the scan stops and the rest stay 0.
+TEST_F(ModelTest, NumbersReadExactlyAsAScanReadsThem)
+{
+    const char* const lines[] = {
+        " 0.1 -2.5e-3 +7", "\t1.\v.5\f-.25\r", "3.14159265358979 1e-45 -1e-46", "1e+ 2 3", "1e5x 2 3",
+        "1.5.3 4 5", "- 1 2", "+-1 2 3", ".e1 2 3", "0x1p3 2 3", "nan(1) 2 3", "infinity -INF 4", "1,5 2 3",
+        "12e 3 4", "1e-5e 2 3", "7 8", "   ", "1 2 3 4 5", "99999999999999999999 1E38 -3.4028236e38",
+        "0.000000000000000000000000000000000000000000001 2 3"};
+    std::string text;
+    for (const char* line : lines)
+        text += std::string("v ") + line + "\n";
+    const Model* model = load(text);
+    ASSERT_EQ(model->vertexCount, (int)(sizeof lines / sizeof *lines));
+    for (int i = 0; i < model->vertexCount; ++i) {
+        float expected[3] = {0.0f, 0.0f, 0.0f};
+        sscanf(lines[i], "%f%f%f", &expected[0], &expected[1], &expected[2]);
+        for (int k = 0; k < 3; ++k) {
+            float want = std::isfinite(expected[k]) ? expected[k] : 0.0f;
+            EXPECT_EQ(memcmp(&model->vertices[3 * i + k], &want, sizeof want), 0)
+                << "v " << lines[i] << " number " << k << ": " << model->vertices[3 * i + k] << " against " << want;
+        }
+    }
 }
 
 TEST_F(ModelTest, LongLinesAreReadWhole)
