@@ -158,16 +158,17 @@ static int16_t* bidiFramesOf(SoundSample* sample)
 {
     if (sample->bidiFrames)
         return sample->bidiFrames;
-    const size_t frameValues = SOUND_CHANNELS, frames = sample->frameCount;
-    int16_t* both = (int16_t*)SDL_malloc(frames * 2 * frameValues * sizeof(int16_t));
+    // A frame is one 32-bit word (two 16-bit sides), so the reverse moves whole words.
+    static_assert(SOUND_CHANNELS * sizeof(int16_t) == sizeof(uint32_t), "a frame is one word");
+    const size_t frames = sample->frameCount;
+    uint32_t* both = (uint32_t*)SDL_malloc(frames * 2 * sizeof(uint32_t));
     if (!both)
         return nullptr;
-    memcpy(both, sample->frames, frames * frameValues * sizeof(int16_t));
+    memcpy(both, sample->frames, frames * sizeof(uint32_t));
     for (size_t i = 0; i < frames; ++i)
-        memcpy(both + (frames + i) * frameValues, sample->frames + (frames - 1 - i) * frameValues,
-               frameValues * sizeof(int16_t));
-    sample->bidiFrames = both;
-    return both;
+        both[frames + i] = both[frames - 1 - i];
+    sample->bidiFrames = (int16_t*)both;
+    return sample->bidiFrames;
 }
 
 // Called with the device locked.
