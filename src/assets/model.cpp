@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,6 +59,54 @@ static bool isPlainDecimal(char c)
     return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E';
 }
 
+// strtof's result for a short decimal without its general machinery: a mantissa below 2^24 and a power of
+// ten up to 10^10 are both exact floats, so one float multiply or divide rounds once, exactly as strtof does.
+// False when the number is longer or further out; strtof reads it then.
+static bool readShortDecimal(const char* begin, const char* end, float& value)
+{
+    static const float powers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    const char* p = begin;
+    bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    uint32_t mantissa = 0;
+    int digits = 0, exponent = 0;
+    for (bool point = false; p < end; ++p) {
+        if (*p == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (*p < '0' || *p > '9')
+            break;
+        ++digits;
+        mantissa = mantissa * 10 + (uint32_t)(*p - '0');
+        if (mantissa > (1u << 24))
+            return false;
+        if (point)
+            --exponent;
+    }
+    if (digits == 0)
+        return false;
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        bool negativeExponent = *p == '-';
+        if (*p == '-' || *p == '+')
+            ++p;
+        if (p == end)
+            return false;
+        int shift = 0;
+        for (; p < end && *p >= '0' && *p <= '9'; ++p)
+            if ((shift = shift * 10 + (*p - '0')) > 100)
+                return false;
+        exponent += negativeExponent ? -shift : shift;
+    }
+    if (p != end || exponent < -10 || exponent > 10)
+        return false;
+    float magnitude = exponent >= 0 ? (float)mantissa * powers[exponent] : (float)mantissa / powers[-exponent];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
 static bool scanPlainFloats(const char* text, float* value, int n)
 {
     const char* p = text;
@@ -71,10 +120,12 @@ static bool scanPlainFloats(const char* text, float* value, int n)
             ++end;
         if (end == p || !(isScanSpace(*end) || *end == 0))
             return false;
-        char* stop = nullptr;
-        value[i] = strtof(p, &stop);
-        if (stop != end)
-            return false;
+        if (!readShortDecimal(p, end, value[i])) {
+            char* stop = nullptr;
+            value[i] = strtof(p, &stop);
+            if (stop != end)
+                return false;
+        }
         p = end;
     }
     return true;
