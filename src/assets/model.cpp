@@ -150,6 +150,15 @@ static int parsePart(const char* begin, const char* end)
 {
     if (begin == end)
         return 1;
+    // Up to nine plain digits, nearly every index there is, need no strtol.
+    if (end - begin <= 9) {
+        int value = 0;
+        const char* p = begin;
+        for (; p < end && *p >= '0' && *p <= '9'; ++p)
+            value = value * 10 + (*p - '0');
+        if (p == end)
+            return value;
+    }
     char buffer[24];
     size_t length = end - begin;
     if (length >= sizeof buffer)
@@ -219,11 +228,13 @@ struct FaceWriter {
     int firstCount;
     int capacity;
     std::vector<Face> extra;
+    std::vector<Corner> corners;  // of the face line being read, kept to spare an allocation a line
 };
 
 static void readFace(Model* model, const char* line, FaceWriter& writer)
 {
-    std::vector<Corner> corners;
+    std::vector<Corner>& corners = writer.corners;
+    corners.clear();
     const char* p = line + 2;
     while (*p) {
         p += strspn(p, SEPARATORS);
@@ -342,7 +353,7 @@ int loadModel(const char* path)
         model->texCoords = (float*)calloc(model->texCoordCount * 2, sizeof(float));
     model->faces = (Face*)calloc(triangles + 1, sizeof(Face));
 
-    FaceWriter writer = {0, 0, 0, 0, triangles, {}};
+    FaceWriter writer = {0, 0, 0, 0, triangles, {}, {}};
     forEachLine(text, [&](const char* line) { readLine(model, line, writer); });
 
     // Fan triangles after the first triangle of every face line, in the order met.

@@ -219,6 +219,11 @@ TEST_F(ModelTest, CornersAreCountedByTokensNotSlashes)
         {"two corners", "f 1//1 2//2\n", {}},
         {"nothing", "f \n", {}},
         {"mixed forms", "f 4 3/3 2//2 1/1/1\n", {3, 2, 1, 3, 1, 0}},
+        // An index reads as strtol reads it: zeros, a sign, a blank of its own, and what follows ignored.
+        {"indices spelt oddly", "f 004 +3 2x \v1\n", {3, 2, 1, 3, 1, 0}},
+        {"a billion is too far", "f 1 2 1000000000\n", {}},
+        {"past a billion is no number", "f 1 2 99999999999 3\n", {}},
+        {"zero and negative", "f 0 1 2\nf -1 1 2\n", {}},
     };
     for (const TokenCount& c : cases) {
         const Model* model = load(std::string(square) + c.line);
