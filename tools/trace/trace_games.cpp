@@ -1,4 +1,5 @@
 // The scripted games of the equivalence trace: a private generator presses the keys, a hand-driven clock steps.
+#include "sound/samples.h"
 #include "trace.h"
 
 #include <fcntl.h>
@@ -11,7 +12,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "assets/catalogue.h"
 #include "input/keys.h"
 #include "shell/clock.h"
 #include "sim/drawn_frame.h"
