@@ -13,7 +13,7 @@ static int16_t clip(int32_t value)
 
 void mixChannels(MixChannel* channels, int count, int16_t* out, int frames)
 {
-    // One more channel can never carry the sum past 32 bits: 64 channels of 16 bits need 22.
+    // 64 channels of 16 bits sum to at most 22 bits: 32 never overflow, and only the total is clipped.
     thread_local std::vector<int32_t> sum;
     const int values = frames * SOUND_CHANNELS;
     sum.assign(values, 0);
