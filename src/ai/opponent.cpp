@@ -203,12 +203,11 @@ static PlannedBomb bombAt(int cell)
 }
 
 // Where to wait out a bomb dropped in the cell, reached through escape; -1 when there is no way out.
-// With mindEnemies clear, the enemies' reach is left out of the timing (a bomb against a near enemy).
-static int escapeFrom(int cell, bool chains, bool mortal, bool mindEnemies = true)
+static int escapeFrom(int cell, bool chains, bool mortal)
 {
     unsigned char saved = grid.flags[cell];
     grid.flags[cell] |= CELL_BOMB;  // once off it, neither we nor enemies walk over our bomb
-    predictDanger(bombAt(cell), chains, mortal && mindEnemies);
+    predictDanger(bombAt(cell), chains, mortal);
     search(escape, cell, MIND_ALL, 1 << 20);
     grid.flags[cell] = saved;
     int rest = mortal ? -1 : cell;
