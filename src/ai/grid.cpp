@@ -112,9 +112,8 @@ static void walkFlame(double x, double z, double dirX, double dirZ, double reach
 }
 
 template <class F>
-static void forEachBlastCell(double x, double z, double flameLife, int flameCount, F mark)
+static void forEachBlastCell(double x, double z, double reach, int flameCount, F mark)
 {
-    double reach = flameLife * 20.0 + STEP_OVERSHOOT;
     int n = flameCount > 0 ? flameCount : 1;
     for (int i = 0; i < n; ++i) {
         double angle = (double)i / n * 6.283185307179586;
@@ -125,7 +124,11 @@ static void forEachBlastCell(double x, double z, double flameLife, int flameCoun
 bool blastTouchesTarget(double x, double z, double flameLife, int flameCount)
 {
     bool touched = false;
-    forEachBlastCell(x, z, flameLife, flameCount, [&](int cx, int cz) {
+    // A flame is last tested somewhere within its final frame's flight, and a whole clock tick sooner
+    // when the sum of frame times rounds past its lifetime: count only on where it surely gets.
+    double frameFlight = 20.0 * std::max(frameDelta, 1.0 / 60);
+    double sureReach = std::max(0.2, flameLife * 20.0 - frameFlight);
+    forEachBlastCell(x, z, sureReach, flameCount, [&](int cx, int cz) {
         if (grid.target[cellIndex(cx, cz)])
             touched = true;
     });
@@ -219,7 +222,7 @@ void predictDanger(const PlannedBomb& planned, bool chains, bool enemiesHurt)
         next->done = true;
         float from = (float)next->time - 0.1f;
         float to = (float)(next->time + next->flameLife) + AFTERGLOW;
-        forEachBlastCell(next->x, next->z, next->flameLife, next->flameCount, [&](int cx, int cz) {
+        forEachBlastCell(next->x, next->z, next->flameLife * 20.0 + STEP_OVERSHOOT, next->flameCount, [&](int cx, int cz) {
             addDanger(cx, cz, from, to);
             if (!chains)
                 return;

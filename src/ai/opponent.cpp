@@ -22,7 +22,7 @@ struct Strength {
 };
 static const Strength strengths[STRENGTH_COUNT] = {
     {0.30, 6, false},
-    {0.12, 14, true},
+    {0.20, 10, true},
     {0.0, 1 << 20, true},
 };
 
