@@ -215,10 +215,10 @@ TEST_F(LoadAssetsTest, TexturesComeFromTheirFilesInOrder)
     ASSERT_EQ(uploads.size(), 17u);
     for (int t = 0; t < 17; ++t) {
         bool alpha = files[t][1] >= 0;
-        std::vector<double> first = {(double)files[t][0], 0, 100.0 + files[t][0]};
-        if (alpha)
-            first.push_back(100.0 + files[t][1]);
+        // Every upload hands four-byte pixels over; a plain texture's fourth byte is unused and opaque.
+        std::vector<double> first = {(double)files[t][0], 0, 100.0 + files[t][0], alpha ? 100.0 + files[t][1] : 255};
         EXPECT_EQ(uploads[t][2], alpha ? GL_RGBA8 : GL_RGB) << t;
+        EXPECT_EQ(uploads[t][3], GL_RGBA) << t;
         EXPECT_EQ(std::vector<double>(uploads[t].begin() + 7, uploads[t].end()), first) << t;
     }
 }

@@ -31,6 +31,22 @@ TEST(MakeTexture, CallsAndParametersInOrder)
     EXPECT_EQ(lastTexels, (std::vector<unsigned char>{1, 2, 3, 4, 5, 6}));
 }
 
+// Four-byte pixels make the same plain texture: only the source format differs, the fourth byte is dropped.
+TEST(MakeTextureFromRgba, SameCallsWithFourBytePixels)
+{
+    clearGlRecords();
+    Image image;
+    allocateRgba(image, 1, 1);
+    for (int i = 0; i < 4; ++i)
+        image.data[i] = (unsigned char)(20 + i);
+    EXPECT_EQ(makeTextureFromRgba(image), 1u);
+    releaseImage(image);
+    EXPECT_EQ(glOps(), (std::vector<std::string>{"genTextures", "pixelStore", "bindTexture", "texParameteri",
+                                                 "texParameteri", "texParameterf", "texParameterf", "texImage"}));
+    EXPECT_EQ(glRecords[7].args, (std::vector<double>{1, 1, GL_RGB, GL_RGBA, 0, 0, GL_UNSIGNED_BYTE, 20, 21, 22, 23}));
+    EXPECT_FALSE(textureHasAlpha(1));
+}
+
 TEST(MakeAlphaTexture, CallsAndParametersInOrder)
 {
     clearGlRecords();
