@@ -197,18 +197,17 @@ __attribute__((target("ssse3"))) static size_t combineFourSsse3(const unsigned c
     const int at = ALPHA == OPAQUE ? 0 : ALPHA;
     const __m128i alphaBytes = _mm_setr_epi8(z, z, z, at, z, z, z, 3 + at, z, z, z, 6 + at, z, z, z, 9 + at);
     const __m128i opaque = _mm_set1_epi32((int)0xff000000u);
-    // Each load reads 16 bytes for the 12 of four pixels: stop while 16 are still inside both pictures.
-    size_t i = 0;
-    for (; (i + 4) * 3 + 4 <= pixels * 3; i += 4, c += 12, out += 16) {
-        __m128i colour = _mm_shuffle_epi8(_mm_loadu_si128((const __m128i*)c), colourBytes);
+    // Each load reads 16 bytes for the 12 of four pixels: only blocks whose 16 bytes lie inside the pictures.
+    size_t blocks = pixels * 3 >= 16 ? (pixels * 3 - 16) / 12 + 1 : 0;
+#pragma GCC unroll 4
+    for (size_t b = 0; b < blocks; ++b) {
+        __m128i colour = _mm_shuffle_epi8(_mm_loadu_si128((const __m128i*)(c + b * 12)), colourBytes);
         __m128i alpha = opaque;
-        if (ALPHA != OPAQUE) {
-            alpha = _mm_shuffle_epi8(_mm_loadu_si128((const __m128i*)a), alphaBytes);
-            a += 12;
-        }
-        _mm_storeu_si128((__m128i*)out, _mm_or_si128(colour, alpha));
+        if (ALPHA != OPAQUE)
+            alpha = _mm_shuffle_epi8(_mm_loadu_si128((const __m128i*)(a + b * 12)), alphaBytes);
+        _mm_storeu_si128((__m128i*)(out + b * 16), _mm_or_si128(colour, alpha));
     }
-    return i;
+    return blocks * 4;
 }
 
 template <int RED, int ALPHA>
