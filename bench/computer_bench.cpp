@@ -7,11 +7,11 @@
 #include <unistd.h>
 
 #include "ai/opponent.h"
-#include "assets/catalogue.h"
 #include "input/keys.h"
 #include "shell/clock.h"
 #include "sim/drawn_frame.h"
 #include "sim/update.h"
+#include "sound/samples.h"
 #include "world/flow.h"
 #include "world/random.h"
 #include "world/world.h"

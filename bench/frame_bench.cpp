@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "assets/catalogue.h"
 #include "input/keys.h"
 #include "shell/clock.h"
 #include "sim/drawn_frame.h"

@@ -6,11 +6,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "assets/catalogue.h"
 #include "assets/model.h"
 #include "assets/texture.h"
 #include "input/keys.h"
+#include "lists/lists.h"
 #include "render/panel_mask.h"
+#include "sound/samples.h"
 #include "world/flow.h"
 #include "world/world.h"
 

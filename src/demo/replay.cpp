@@ -1,13 +1,14 @@
 // The replay engine: a cursor over the recording's records shared by the dispatcher and the clock's tick source.
 #include "demo/replay.h"
 
-#include "assets/catalogue.h"
 #include "demo/console.h"
 #include "input/keys.h"
+#include "lists/lists.h"
 #include "render/render.h"
 #include "shell/clock.h"
 #include "sim/drawn_frame.h"
 #include "sim/frame_steps.h"
+#include "sound/samples.h"
 #include "world/flow.h"
 #include "world/state_hash.h"
 #include "world/world.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "ai/opponent.h"
-#include "assets/catalogue.h"
+#include "sound/samples.h"
 #include "sound/sound.h"
 #include "input/keys.h"
 #include "pad/pad.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "assets/catalogue.h"
+#include "lists/lists.h"
 #include "render/fire_trail.h"
 #include "render/render.h"
 #include "shell/clock.h"

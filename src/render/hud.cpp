@@ -2,7 +2,7 @@
 #include <GL/gl.h>
 
 #include "ai/opponent.h"
-#include "assets/catalogue.h"
+#include "lists/lists.h"
 #include "render/panel_mask.h"
 #include "render/render.h"
 #include "shell/window.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "assets/catalogue.h"
+#include "lists/lists.h"
 #include "render/render.h"
 #include "render/view_volume.h"
 #include "shell/clock.h"

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "assets/catalogue.h"
 #include "render/fire_trail.h"
+#include "sound/samples.h"
 #include "sound/sound.h"
 #include "shell/clock.h"
 #include "sim/enemy_cells.h"

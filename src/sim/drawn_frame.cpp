@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "assets/catalogue.h"
+#include "lists/lists.h"
 #include "shell/clock.h"
 #include "world/random.h"
 #include "world/world.h"

@@ -1,7 +1,7 @@
 // Enemies wander at random, turning when stopped or now and then, and hurt players they touch.
 #include "sim/enemies.h"
 
-#include "assets/catalogue.h"
+#include "sound/samples.h"
 #include "sound/sound.h"
 #include "shell/clock.h"
 #include "sim/movement.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "assets/catalogue.h"
+#include "sound/samples.h"
 #include "sound/sound.h"
 #include "world/random.h"
 #include "world/world.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "ai/opponent.h"
-#include "assets/catalogue.h"
+#include "sound/samples.h"
 #include "sound/sound.h"
 #include "input/keys.h"
 #include "sim/bombs.h"

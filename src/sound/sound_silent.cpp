@@ -1,27 +1,72 @@
-// A silent sound layer for tools without audio (benchmarks, fuzzers): every request is accepted, nothing plays.
+// A silent sound layer for tools and tests without audio: every request is accepted, nothing plays, a listener may watch.
+#include "sound/sound_silent.h"
+
+#include <cstdio>
+#include <cstring>
+
 #include "sound/sound.h"
 
 struct SoundSample {
-    int unused;
+    char path[64];
 };
 
-static SoundSample silentSample;
+void (*soundListener)(const SoundCallEvent& call) = nullptr;
+
+// One handle per file for the whole run, like a mixer that keeps what it loaded.
+static SoundSample samples[32];
+static int sampleCount = 0;
 static int masterVolume = 255;
 
-bool soundInit(int, int, int)
+static void tell(char op, int channel, const SoundSample* sample, int value)
 {
+    if (soundListener)
+        soundListener(SoundCallEvent{op, channel, sample ? sample->path : "", value});
+}
+
+void resetSilentSound()
+{
+    masterVolume = 255;
+}
+
+bool soundInit(int mixRate, int maxChannels, int flags)
+{
+    tell('i', maxChannels, nullptr, mixRate + flags);
     return true;
 }
 
-SoundSample* soundLoadSample(const char*)
+SoundSample* soundLoadSample(const char* path)
 {
-    return &silentSample;
+    SoundSample* found = nullptr;
+    for (int i = 0; i < sampleCount && !found; ++i)
+        if (strcmp(samples[i].path, path) == 0)
+            found = &samples[i];
+    if (!found && sampleCount < 32) {
+        found = &samples[sampleCount++];
+        snprintf(found->path, sizeof found->path, "%s", path);
+    }
+    tell('l', 0, found, 0);
+    return found;
 }
 
-void soundPlay(int, SoundSample*) {}
-void soundSetPaused(int, bool) {}
-void soundSetLoopMode(int, int) {}
-void soundSetVolume(int, int) {}
+void soundPlay(int channel, SoundSample* sample)
+{
+    tell('p', channel, sample, 0);
+}
+
+void soundSetPaused(int channel, bool paused)
+{
+    tell('s', channel, nullptr, paused);
+}
+
+void soundSetLoopMode(int channel, int mode)
+{
+    tell('o', channel, nullptr, mode);
+}
+
+void soundSetVolume(int channel, int volume)
+{
+    tell('v', channel, nullptr, volume);
+}
 
 int soundGetMasterVolume()
 {
@@ -31,7 +76,15 @@ int soundGetMasterVolume()
 void soundSetMasterVolume(int volume)
 {
     masterVolume = volume;
+    tell('m', 0, nullptr, volume);
 }
 
-void soundFreeSample(SoundSample*) {}
-void soundClose() {}
+void soundFreeSample(SoundSample* sample)
+{
+    tell('f', 0, sample, 0);
+}
+
+void soundClose()
+{
+    tell('c', 0, nullptr, 0);
+}

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "assets/catalogue.h"
+#include "sound/samples.h"
 #include "sound/sound.h"
 #include "shell/clock.h"
 #include "world/map.h"

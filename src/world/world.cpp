@@ -3,8 +3,9 @@
 
 #include <cstdio>
 
-#include "assets/catalogue.h"
+#include "lists/lists.h"
 #include "render/fire_trail.h"
+#include "sound/samples.h"
 #include "sound/sound.h"
 #include "shell/clock.h"
 #include "world/camera.h"

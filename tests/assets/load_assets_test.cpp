@@ -9,11 +9,12 @@
 #include <map>
 
 #include "asset_files.h"
-#include "assets/catalogue.h"
 #include "assets/load_assets.h"
 #include "assets/model.h"
 #include "gl_calls.h"
 #include "input/keys.h"
+#include "lists/lists.h"
+#include "sound/samples.h"
 #include "support/sound_recorder.h"
 #include "support/world_fixture.h"
 #include "world/world.h"

@@ -1,7 +1,7 @@
 // Drawing test set-up.
 #include "render/draw_fixture.h"
 
-#include "assets/catalogue.h"
+#include "lists/lists.h"
 #include "render/gl_recorder.h"
 #include "support/world_fixture.h"
 #include "world/world.h"

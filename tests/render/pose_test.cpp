@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "assets/catalogue.h"
+#include "lists/lists.h"
 #include "render/render.h"
 #include "shell/clock.h"
 #include "support/world_fixture.h"

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <limits>
 
-#include "assets/catalogue.h"
+#include "lists/lists.h"
 #include "render/draw_fixture.h"
 #include "render/gl_recorder.h"
 #include "render/render.h"

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "assets/catalogue.h"
+#include "lists/lists.h"
 #include "shell/clock.h"
 #include "sim/drawn_frame.h"
 #include "support/driver.h"

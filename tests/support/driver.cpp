@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstdio>
 
-#include "assets/catalogue.h"
 #include "input/keys.h"
 #include "shell/clock.h"
 #include "sim/drawn_frame.h"
 #include "sim/frame_steps.h"
 #include "sim/update.h"
+#include "sound/samples.h"
 #include "support/sound_recorder.h"
 #include "support/world_fixture.h"
 #include "world/world.h"

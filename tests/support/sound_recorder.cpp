@@ -1,41 +1,12 @@
-// A recording stand-in for the sound layer.
+// The tests' ear on the silent sound layer.
 #include "support/sound_recorder.h"
 
-#include <cstring>
-#include <map>
-
-#include "sound/sound.h"
-
-struct SoundSample {
-    std::string name;
-};
+#include "sound/sound_silent.h"
 
 std::vector<SoundCall> soundCalls;
-static int masterVolume = 255;
-static std::map<std::string, SoundSample*> loaded;
 
-void clearSoundCalls()
-{
-    soundCalls.clear();
-}
-
-std::string sampleName(const SoundSample* sample)
-{
-    return sample ? sample->name : std::string();
-}
-
-static void record(const char* op, int channel, const SoundSample* sample, int value)
-{
-    soundCalls.push_back({op, channel, sampleName(sample), value});
-}
-
-bool soundInit(int mixRate, int maxChannels, int flags)
-{
-    record("init", maxChannels, nullptr, mixRate + flags);
-    return true;
-}
-
-SoundSample* soundLoadSample(const char* path)
+// The stem of a sample's file ("fuse" for ./sounds/fuse.wav), as tests name samples.
+static std::string stemOf(const char* path)
 {
     std::string stem = path;
     size_t slash = stem.find_last_of('/');
@@ -44,54 +15,30 @@ SoundSample* soundLoadSample(const char* path)
     size_t dot = stem.find_last_of('.');
     if (dot != std::string::npos)
         stem = stem.substr(0, dot);
-    // One handle per file for the whole test run, so handles stay valid across tests.
-    SoundSample*& sample = loaded[stem];
-    if (!sample)
-        sample = new SoundSample{stem};
-    record("load", 0, sample, 0);
-    return sample;
+    return stem;
 }
 
-void soundPlay(int channel, SoundSample* sample)
+static void recordCall(const SoundCallEvent& call)
 {
-    if (sample)
-        record("play", channel, sample, 0);
+    static const char* const names[][2] = {{"i", "init"},  {"l", "load"},   {"p", "play"},
+                                           {"s", "pause"}, {"o", "loop"},   {"v", "volume"},
+                                           {"m", "master"}, {"f", "free"},  {"c", "close"}};
+    const char* op = "?";
+    for (const auto& name : names)
+        if (name[0][0] == call.op)
+            op = name[1];
+    // A play without a sample does nothing audible, so tests never see it.
+    if (call.op == 'p' && !call.path[0])
+        return;
+    soundCalls.push_back({op, call.channel, stemOf(call.path), call.value});
 }
 
-void soundSetPaused(int channel, bool paused)
-{
-    record("pause", channel, nullptr, paused ? 1 : 0);
-}
+// Every test program records from its first call on: the silent layer tells this recorder.
+static const bool recording = (soundListener = recordCall, true);
 
-void soundSetLoopMode(int channel, int mode)
+void clearSoundCalls()
 {
-    record("loop", channel, nullptr, mode);
-}
-
-void soundSetVolume(int channel, int volume)
-{
-    record("volume", channel, nullptr, volume);
-}
-
-int soundGetMasterVolume()
-{
-    return masterVolume;
-}
-
-void soundSetMasterVolume(int volume)
-{
-    masterVolume = volume;
-    record("master", 0, nullptr, volume);
-}
-
-void soundFreeSample(SoundSample* sample)
-{
-    record("free", 0, sample, 0);
-}
-
-void soundClose()
-{
-    record("close", 0, nullptr, 0);
+    soundCalls.clear();
 }
 
 std::vector<SoundCall> callsOn(const std::string& op, int channel)

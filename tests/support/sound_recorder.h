@@ -1,10 +1,8 @@
-// A recording stand-in for the sound layer: every call is kept so tests can check channels and volumes.
+// The tests' ear on the silent sound layer: every call is kept so tests can check channels and volumes.
 #pragma once
 
 #include <string>
 #include <vector>
-
-struct SoundSample;
 
 struct SoundCall {
     std::string op;  // "init", "load", "play", "pause", "loop", "volume", "master", "free", "close"
@@ -16,8 +14,6 @@ struct SoundCall {
 extern std::vector<SoundCall> soundCalls;
 
 void clearSoundCalls();
-// The stem a sample was loaded from ("fuse" for ./sounds/fuse.wav); "" for null.
-std::string sampleName(const SoundSample* sample);
 // Calls of one kind on one channel, in order.
 std::vector<SoundCall> callsOn(const std::string& op, int channel);
 // The channels a sample was played on, in order.

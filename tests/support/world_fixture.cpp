@@ -9,53 +9,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "ai/opponent.h"
-#include "input/keys.h"
-#include "render/fire_trail.h"
-#include "shell/clock.h"
+#include "sim/fresh_start.h"
 #include "support/sound_recorder.h"
-#include "world/camera.h"
 #include "world/map.h"
-#include "world/random.h"
 #include "world/world.h"
-
-static void freshActor(Actor& actor)
-{
-    int id = actor.id;
-    int model = actor.model;
-    actor = Actor(model, 0.0, 0.0);
-    --nextActorId;  // the temporary above took an id; the record keeps its own
-    actor.id = id;
-}
 
 void resetWorld()
 {
-    deleteAll(walls);
-    deleteAll(blocks);
-    deleteAll(bombs);
-    deleteAll(flames);
-    deleteAll(enemies);
-    deleteAll(powerUps);
-    clearFireMarks();
-    freshActor(player1);
-    freshActor(player2);
-    levelExit = Exit{0.0, 0.0, false, levelExit.model, 0.0};
-    currentMap = 1;
-    twoPlayerMode = false;
-    clockPaused = false;
-    screenState = 0;
-    randomState = 1;
-    frameTime = 1000.0;
-    lastFrameTime = 1000.0;
-    lastClockValue = 1000.0;
-    frameDelta = 0.0;
-    camera = Camera{-50.0, -50.0, 0, 80, 0, 0, 0, 80, -200, 0, -200, 0, 90.0};
-    clearKeys();
-    rateSum = 0.0;
-    rateCount = 0;
-    computerPlays = false;
-    computerStrength = STRENGTH_NORMAL;
-    resetComputer();
+    freshStart();
     clearSoundCalls();
 }
 

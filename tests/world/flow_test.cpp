@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "assets/catalogue.h"
 #include "shell/clock.h"
+#include "sound/samples.h"
 #include "support/sound_recorder.h"
 #include "support/world_fixture.h"
 #include "world/flow.h"

@@ -1,7 +1,8 @@
 // Records and lists: construction values, ids, block variants, placeBomb and clearLevel.
 #include <gtest/gtest.h>
 
-#include "assets/catalogue.h"
+#include "lists/lists.h"
+#include "sound/samples.h"
 #include "support/sound_recorder.h"
 #include "shell/clock.h"
 #include "support/world_fixture.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "assets/catalogue.h"
 #include "assets/load_assets.h"
 #include "framing.h"
+#include "lists/lists.h"
 #include "png.h"
 
 namespace {

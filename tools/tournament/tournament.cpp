@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "ai/opponent.h"
-#include "assets/catalogue.h"
 #include "input/keys.h"
 #include "shell/clock.h"
 #include "sim/drawn_frame.h"
 #include "sim/update.h"
+#include "sound/samples.h"
 #include "world/flow.h"
 #include "world/map.h"
 #include "world/world.h"

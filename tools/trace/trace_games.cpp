@@ -1,4 +1,5 @@
 // The scripted games of the equivalence trace: a private generator presses the keys, a hand-driven clock steps.
+#include "sound/samples.h"
 #include "trace.h"
 
 #include <fcntl.h>
@@ -11,11 +12,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "assets/catalogue.h"
 #include "input/keys.h"
 #include "shell/clock.h"
 #include "sim/drawn_frame.h"
 #include "sim/frame_steps.h"
+#include "sim/fresh_start.h"
 #include "trace_sound.h"
 #include "world/camera.h"
 #include "world/flow.h"
@@ -60,26 +61,13 @@ static int64_t scriptRead()
 // Every global of the game as a fresh process has it, the players holding ids 1 and 2.
 static void freshProcess()
 {
+    // Its "Clearing Level" line has always opened each game's console, so console hashes stay comparable.
     clearLevel();
-    nextActorId = 1;
-    player1 = Actor(player1.model, 0.0, 0.0);
-    player2 = Actor(player2.model, 0.0, 0.0);
-    levelExit = Exit{0.0, 0.0, false, levelExit.model, 0.0};
-    currentMap = 1;
-    twoPlayerMode = false;
-    clockPaused = false;
-    screenState = 0;
-    randomState = 1;
-    camera = Camera{-50.0, -50.0, 0, 80, 0, 0, 0, 80, -200, 0, -200, 0, 90.0};
-    clearKeys();
-    rateSum = 0.0;
-    rateCount = 0;
+    freshStart();
     clockCounter = ClockCounter{scriptFrequency, scriptRead};
     scriptClock = 1000.0;
     secondsPerTick = 1e-9;
     clockStart = 0;
-    frameTime = lastFrameTime = lastClockValue = scriptClock;
-    frameDelta = 0.0;
     resetSoundTrace();
     startSound();
 }

@@ -1,13 +1,8 @@
-// Sample handles, display-list names, the start and stop of the sound layer, and the models of the fixed records.
-#include "assets/catalogue.h"
-
-#include <cstddef>
-#include <limits>
-#include <vector>
+// The sample handles, their files, and the start and stop of the sound layer.
+#include "sound/samples.h"
 
 #include "sound/format.h"
 #include "sound/sound.h"
-#include "world/world.h"
 
 SoundSample* exploSound;
 SoundSample* fuseSound;
@@ -49,41 +44,6 @@ const SampleEntry sampleTable[SAMPLE_COUNT] = {
     {&progressSound, "./sounds/progress.wav"},
 };
 
-int floorList;
-int skyLists;
-int uiList;
-int digitLists;
-int powerIconLists;
-int overlayLists;
-int wallList;
-int blockLists;
-int bombList;
-int flameList;
-int player1Lists;
-int player2Lists;
-int enemyLists;
-int powerUpLists;
-int exitList;
-int computerLabelLists;
-
-static std::vector<double> listReaches;
-
-void noteListReach(int list, double reach)
-{
-    if (list < 0)
-        return;
-    if ((std::size_t)list >= listReaches.size())
-        listReaches.resize(list + 1, std::numeric_limits<double>::infinity());
-    listReaches[list] = reach;
-}
-
-double listReach(int list)
-{
-    if (list < 0 || (std::size_t)list >= listReaches.size())
-        return std::numeric_limits<double>::infinity();
-    return listReaches[list];
-}
-
 void startSound()
 {
     soundInit(SOUND_RATE, 32, 0);
@@ -114,11 +74,4 @@ void stopSound()
         *entry.handle = nullptr;  // a second stop frees nothing twice
     }
     soundClose();
-}
-
-void attachModels()
-{
-    player1.model = player1Lists;
-    player2.model = player2Lists;
-    levelExit.model = exitList;
 }

@@ -1,0 +1,28 @@
+// The display-list names of every drawn thing, filled once at start-up, and how far each list reaches.
+#pragma once
+
+extern int floorList;
+extern int skyLists;
+extern int uiList;
+extern int digitLists;
+extern int powerIconLists;
+extern int overlayLists;
+extern int wallList;
+extern int blockLists;
+extern int bombList;
+extern int flameList;
+extern int player1Lists;
+extern int player2Lists;
+extern int enemyLists;
+extern int powerUpLists;
+extern int exitList;
+// Under the start banner of a game against the computer: its strength, one list per strength.
+extern int computerLabelLists;
+
+// How far a model list reaches from its origin, noted as it is compiled, for skipping what lies out of view.
+// Lists without a note (the floor, the flat pictures) count as reaching everywhere.
+void noteListReach(int list, double reach);
+double listReach(int list);
+
+// Gives the players and the exit their display lists, once the lists exist.
+void attachModels();
