@@ -93,8 +93,23 @@ static bool readLayout(const char* path, const unsigned char* header, long fileS
     return true;
 }
 
+static void swapRedBlue(unsigned char* pixels, size_t bytes)
+{
+    for (size_t i = 0; i < bytes; i += 3) {
+        unsigned char blue = pixels[i];
+        pixels[i] = pixels[i + 2];
+        pixels[i + 2] = blue;
+    }
+}
+
+void swapRedBlue(Image& image)
+{
+    if (image.data)
+        swapRedBlue(image.data, (size_t)image.width * image.height * 3);
+}
+
 // The pixel rows in one read: a seek and a read per row would defeat the stream's buffer.
-static bool readPixels(FILE* file, const BmpLayout& layout, Image& image)
+static bool readPixels(FILE* file, const BmpLayout& layout, Image& image, bool toRgb)
 {
     size_t rowBytes = (size_t)layout.width * 3;
     size_t span = (size_t)layout.rowStride * (layout.height - 1) + rowBytes;
@@ -109,18 +124,15 @@ static bool readPixels(FILE* file, const BmpLayout& layout, Image& image)
         unsigned char* out = image.data + (size_t)target * rowBytes;
         if (!packed)
             memcpy(out, rows + (size_t)layout.rowStride * row, rowBytes);
-        for (size_t i = 0; i < rowBytes; i += 3) {
-            unsigned char blue = out[i];
-            out[i] = out[i + 2];
-            out[i + 2] = blue;
-        }
+        if (toRgb)
+            swapRedBlue(out, rowBytes);
     }
     if (!packed)
         free(rows);
     return read;
 }
 
-bool loadBmp(const char* path, Image& image)
+static bool readBmp(const char* path, Image& image, bool toRgb)
 {
     releaseImage(image);
     FILE* file = fopen(path, "rb");
@@ -156,7 +168,7 @@ bool loadBmp(const char* path, Image& image)
         printf("Could not allocate memory for image.\n");
         return false;
     }
-    bool complete = readPixels(file, layout, image);
+    bool complete = readPixels(file, layout, image, toRgb);
     fclose(file);
     if (!complete) {
         releaseImage(image);
@@ -166,7 +178,44 @@ bool loadBmp(const char* path, Image& image)
     return true;
 }
 
-bool combineAlpha(const Image& colour, const Image& alpha, Image& image)
+// The byte places fixed at compile time. A pixel's colour is read as one word (the next pixel's first byte
+// rides along, so the last pixel goes byte by byte), turned whole when it is in the file's order.
+template <int RED, int ALPHA>
+static void combinePixels(const Image& colour, const Image& alpha, Image& image)
+{
+    size_t pixels = (size_t)image.width * image.height;
+    const unsigned char* c = colour.data;
+    const unsigned char* a = alpha.data;
+    unsigned char* out = image.data;
+    size_t i = 0;
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    for (; i + 1 < pixels; ++i, c += 3, a += 3, out += 4) {
+        uint32_t word;
+        memcpy(&word, c, 4);
+        uint32_t rgb = RED == 2 ? __builtin_bswap32(word) >> 8 : (word & 0xffffff);
+        uint32_t rgba = rgb | (uint32_t)a[ALPHA] << 24;
+        memcpy(out, &rgba, 4);
+    }
+#endif
+    for (; i < pixels; ++i, c += 3, a += 3, out += 4) {
+        out[0] = c[RED];
+        out[1] = c[1];
+        out[2] = c[2 - RED];
+        out[3] = a[ALPHA];
+    }
+}
+
+bool loadBmp(const char* path, Image& image)
+{
+    return readBmp(path, image, true);
+}
+
+bool loadBmpFileOrder(const char* path, Image& image)
+{
+    return readBmp(path, image, false);
+}
+
+bool combineAlphaInOrder(const Image& colour, bool colourRgb, const Image& alpha, bool alphaRgb, Image& image)
 {
     releaseImage(image);
     if (colour.width != alpha.width || colour.height != alpha.height) {
@@ -177,17 +226,16 @@ bool combineAlpha(const Image& colour, const Image& alpha, Image& image)
         printf("Could not allocate memory for image.\n");
         return false;
     }
-    size_t pixels = (size_t)image.width * image.height;
-    const unsigned char* c = colour.data;
-    const unsigned char* a = alpha.data;
-    unsigned char* out = image.data;
-    for (size_t i = 0; i < pixels; ++i, c += 3, a += 3, out += 4) {
-        out[0] = c[0];
-        out[1] = c[1];
-        out[2] = c[2];
-        out[3] = a[2];
-    }
+    if (colourRgb)
+        alphaRgb ? combinePixels<0, 2>(colour, alpha, image) : combinePixels<0, 0>(colour, alpha, image);
+    else
+        alphaRgb ? combinePixels<2, 2>(colour, alpha, image) : combinePixels<2, 0>(colour, alpha, image);
     return true;
+}
+
+bool combineAlpha(const Image& colour, const Image& alpha, Image& image)
+{
+    return combineAlphaInOrder(colour, true, alpha, true, image);
 }
 
 bool loadBmpWithAlpha(const char* colourPath, const char* alphaPath, Image& image)

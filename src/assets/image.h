@@ -20,7 +20,14 @@ void releaseImage(Image& image);
 // Reads a 24-bit BMP into an RGB image; false (and an empty image) when the file is not one we can read.
 // A file that cannot be opened ends the process with status 1.
 bool loadBmp(const char* path, Image& image);
+// As loadBmp, with the pixels left in the file's blue-green-red order: a picture that only gives alpha, or
+// colour to an RGBA image, never needs them turned.
+bool loadBmpFileOrder(const char* path, Image& image);
+// Turns a 3-byte image between the file's order and RGB.
+void swapRedBlue(Image& image);
 // Colour from one RGB image, alpha from the blue byte of a second of the same size, into an RGBA image.
 bool combineAlpha(const Image& colour, const Image& alpha, Image& image);
+// The same from images in either order: RGB when the flag is set, the file's blue-green-red otherwise.
+bool combineAlphaInOrder(const Image& colour, bool colourRgb, const Image& alpha, bool alphaRgb, Image& image);
 // Colour from one BMP, alpha from the blue byte of a second BMP of the same size.
 bool loadBmpWithAlpha(const char* colourPath, const char* alphaPath, Image& image);

@@ -53,22 +53,35 @@ struct Textures {
 };
 
 // Each picture file is read once, however many textures use it: the overlays share one mask, and the
-// digits and world pictures serve with and without alpha.
+// digits and world pictures serve with and without alpha. Pixels stay in the file's order until a plain
+// texture needs RGB, so masks and overlay pictures are never turned.
 struct PictureFile {
     const char* path;
     Image image;
+    bool rgb;
 };
 static PictureFile pictures[32];
 static int pictureCount = 0;
 
-static const Image& picture(const char* path)
+static PictureFile& picture(const char* path)
 {
     for (int i = 0; i < pictureCount; ++i)
         if (strcmp(pictures[i].path, path) == 0)
-            return pictures[i].image;
+            return pictures[i];
     PictureFile& file = pictures[pictureCount++];
     file.path = path;
-    loadBmp(path, file.image);
+    file.rgb = false;
+    loadBmpFileOrder(path, file.image);
+    return file;
+}
+
+static const Image& rgbPicture(const char* path)
+{
+    PictureFile& file = picture(path);
+    if (!file.rgb) {
+        swapRedBlue(file.image);
+        file.rgb = true;
+    }
     return file.image;
 }
 
@@ -81,15 +94,20 @@ static void releasePictures()
 
 static unsigned texture(const char* path)
 {
-    return makeTexture(picture(path));
+    return makeTexture(rgbPicture(path));
+}
+
+static void combinePictures(const char* colourPath, const char* alphaPath, Image& rgba)
+{
+    const PictureFile& colour = picture(colourPath);
+    const PictureFile& alpha = picture(alphaPath);
+    combineAlphaInOrder(colour.image, colour.rgb, alpha.image, alpha.rgb, rgba);
 }
 
 static unsigned alphaTexture(const char* colourPath, const char* alphaPath)
 {
-    const Image& colour = picture(colourPath);
-    const Image& alpha = picture(alphaPath);
     Image rgba;
-    combineAlpha(colour, alpha, rgba);
+    combinePictures(colourPath, alphaPath, rgba);
     unsigned name = makeAlphaTexture(rgba);
     releaseImage(rgba);
     return name;
@@ -99,7 +117,7 @@ static unsigned alphaTexture(const char* colourPath, const char* alphaPath)
 static unsigned panelTexture(const char* colourPath, const char* alphaPath)
 {
     Image rgba;
-    combineAlpha(picture(colourPath), picture(alphaPath), rgba);
+    combinePictures(colourPath, alphaPath, rgba);
     unsigned name = makeAlphaTexture(rgba);
     measurePanel(rgba);
     releaseImage(rgba);

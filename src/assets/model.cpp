@@ -3,10 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include <sys/stat.h>
 
 Model* modelList = nullptr;
 int nextModelId = 0;
@@ -43,14 +46,101 @@ static int countCorners(const char* line)
     return count;
 }
 
-// Reads n floats; a number that does not scan, or is not finite, reads as 0.
+// Reads n floats as sscanf's "%f" reads them: stopping at the first number that does not scan, which reads as
+// 0, as does one that is not finite. Plain decimal numbers, nearly all there are, go straight to strtof (what
+// sscanf calls on the same characters); anything else goes to sscanf itself.
+static bool isScanSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+static bool isPlainDecimal(char c)
+{
+    return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E';
+}
+
+// strtof's result for a short decimal without its general machinery: a mantissa below 2^24 and a power of
+// ten up to 10^10 are both exact floats, so one float multiply or divide rounds once, exactly as strtof does.
+// False when the number is longer or further out; strtof reads it then.
+static bool readShortDecimal(const char* begin, const char* end, float& value)
+{
+    static const float powers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    const char* p = begin;
+    bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    uint32_t mantissa = 0;
+    int digits = 0, exponent = 0;
+    for (bool point = false; p < end; ++p) {
+        if (*p == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (*p < '0' || *p > '9')
+            break;
+        ++digits;
+        mantissa = mantissa * 10 + (uint32_t)(*p - '0');
+        if (mantissa > (1u << 24))
+            return false;
+        if (point)
+            --exponent;
+    }
+    if (digits == 0)
+        return false;
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        bool negativeExponent = *p == '-';
+        if (*p == '-' || *p == '+')
+            ++p;
+        if (p == end)
+            return false;
+        int shift = 0;
+        for (; p < end && *p >= '0' && *p <= '9'; ++p)
+            if ((shift = shift * 10 + (*p - '0')) > 100)
+                return false;
+        exponent += negativeExponent ? -shift : shift;
+    }
+    if (p != end || exponent < -10 || exponent > 10)
+        return false;
+    float magnitude = exponent >= 0 ? (float)mantissa * powers[exponent] : (float)mantissa / powers[-exponent];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+static bool scanPlainFloats(const char* text, float* value, int n)
+{
+    const char* p = text;
+    for (int i = 0; i < n; ++i) {
+        while (isScanSpace(*p))
+            ++p;
+        if (!*p)
+            return true;  // sscanf stops here too, leaving the rest 0
+        const char* end = p;
+        while (isPlainDecimal(*end))
+            ++end;
+        if (end == p || !(isScanSpace(*end) || *end == 0))
+            return false;
+        if (!readShortDecimal(p, end, value[i])) {
+            char* stop = nullptr;
+            value[i] = strtof(p, &stop);
+            if (stop != end)
+                return false;
+        }
+        p = end;
+    }
+    return true;
+}
+
 static void scanFloats(const char* text, float* out, int n)
 {
     float value[3] = {0.0f, 0.0f, 0.0f};
-    if (n == 3)
-        sscanf(text, "%f%f%f", &value[0], &value[1], &value[2]);
-    else
-        sscanf(text, "%f%f", &value[0], &value[1]);
+    if (!scanPlainFloats(text, value, n)) {
+        value[0] = value[1] = value[2] = 0.0f;
+        if (n == 3)
+            sscanf(text, "%f%f%f", &value[0], &value[1], &value[2]);
+        else
+            sscanf(text, "%f%f", &value[0], &value[1]);
+    }
     for (int i = 0; i < n; ++i)
         out[i] = std::isfinite(value[i]) ? value[i] : 0.0f;
 }
@@ -60,6 +150,15 @@ static int parsePart(const char* begin, const char* end)
 {
     if (begin == end)
         return 1;
+    // Up to nine plain digits, nearly every index there is, need no strtol.
+    if (end - begin <= 9) {
+        int value = 0;
+        const char* p = begin;
+        for (; p < end && *p >= '0' && *p <= '9'; ++p)
+            value = value * 10 + (*p - '0');
+        if (p == end)
+            return value;
+    }
     char buffer[24];
     size_t length = end - begin;
     if (length >= sizeof buffer)
@@ -129,11 +228,13 @@ struct FaceWriter {
     int firstCount;
     int capacity;
     std::vector<Face> extra;
+    std::vector<Corner> corners;  // of the face line being read, kept to spare an allocation a line
 };
 
 static void readFace(Model* model, const char* line, FaceWriter& writer)
 {
-    std::vector<Corner> corners;
+    std::vector<Corner>& corners = writer.corners;
+    corners.clear();
     const char* p = line + 2;
     while (*p) {
         p += strspn(p, SEPARATORS);
@@ -179,36 +280,58 @@ static void readLine(Model* model, const char* line, FaceWriter& writer)
 }
 
 // First pass: how many entries of each kind, and how many triangles the faces make.
-static void countLines(FILE* file, Model* model, int& triangles)
+static void countLine(const char* line, Model* model, int& triangles)
 {
-    char* line = nullptr;
-    size_t size = 0;
-    triangles = 0;
-    while (getline(&line, &size, file) != -1) {
-        switch (lineKind(line)) {
-        case LINE_NORMAL: ++model->normalCount; break;
-        case LINE_TEXCOORD: ++model->texCoordCount; break;
-        case LINE_VERTEX: ++model->vertexCount; break;
-        case LINE_FACE: {
-            int corners = countCorners(line);
-            if (corners >= 3)
-                triangles += corners - 2;
-            break;
-        }
-        default: break;
-        }
+    switch (lineKind(line)) {
+    case LINE_NORMAL: ++model->normalCount; break;
+    case LINE_TEXCOORD: ++model->texCoordCount; break;
+    case LINE_VERTEX: ++model->vertexCount; break;
+    case LINE_FACE: {
+        int corners = countCorners(line);
+        if (corners >= 3)
+            triangles += corners - 2;
+        break;
     }
-    free(line);
+    default: break;
+    }
 }
 
-static FILE* openModel(const char* path)
+// The whole file in one read, for both passes, with a NUL after it.
+static std::vector<char> readModelFile(const char* path)
 {
     FILE* file = fopen(path, "r");
     if (!file) {
         printf("Cannot open model file: %s\n", path);
         exit(1);
     }
-    return file;
+    setvbuf(file, nullptr, _IONBF, 0);
+    struct stat info;
+    size_t expected = fstat(fileno(file), &info) == 0 && info.st_size > 0 ? (size_t)info.st_size : 0;
+    std::vector<char> text(expected);
+    text.resize(fread(text.data(), 1, expected, file));
+    // Read on past the expected size: a file that grows, or a pipe, still gives every line.
+    char more[4096];
+    for (size_t read; (read = fread(more, 1, sizeof more, file)) > 0;)
+        text.insert(text.end(), more, more + read);
+    fclose(file);
+    text.push_back(0);
+    return text;
+}
+
+// Each line as getline gives it, up to and with its newline, as a C string.
+template <typename Visit>
+static void forEachLine(std::vector<char>& text, Visit visit)
+{
+    const size_t size = text.size() - 1;
+    for (size_t start = 0; start < size;) {
+        const char* newline = (const char*)memchr(text.data() + start, '\n', size - start);
+        size_t end = newline ? (size_t)(newline - text.data()) + 1 : size;
+        char next = text[end];
+        text[end] = 0;
+        visit(text.data() + start);
+        text[end] = next;
+        start = end;
+    }
 }
 
 int loadModel(const char* path)
@@ -218,10 +341,9 @@ int loadModel(const char* path)
     model->next = modelList;
     modelList = model;
 
-    FILE* file = openModel(path);
+    std::vector<char> text = readModelFile(path);
     int triangles = 0;
-    countLines(file, model, triangles);
-    fclose(file);
+    forEachLine(text, [&](const char* line) { countLine(line, model, triangles); });
 
     // Zeroed, so an entry whose numbers do not scan is 0 and not left over memory.
     model->vertices = (float*)calloc(model->vertexCount * 3 + 1, sizeof(float));
@@ -231,14 +353,8 @@ int loadModel(const char* path)
         model->texCoords = (float*)calloc(model->texCoordCount * 2, sizeof(float));
     model->faces = (Face*)calloc(triangles + 1, sizeof(Face));
 
-    FaceWriter writer = {0, 0, 0, 0, triangles, {}};
-    file = openModel(path);
-    char* line = nullptr;
-    size_t size = 0;
-    while (getline(&line, &size, file) != -1)
-        readLine(model, line, writer);
-    free(line);
-    fclose(file);
+    FaceWriter writer = {0, 0, 0, 0, triangles, {}, {}};
+    forEachLine(text, [&](const char* line) { readLine(model, line, writer); });
 
     // Fan triangles after the first triangle of every face line, in the order met.
     for (size_t i = 0; i < writer.extra.size(); ++i)

@@ -1,8 +1,7 @@
-// The sound layer over SDL2_mixer: fixed channels 0-31 as numbered, a pool above them for free requests.
+// The sound layer over SDL's audio device: fixed channels 0-31 as numbered, a pool above them for free requests.
 #include "sound/sound.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,27 +10,29 @@
 #include <dlfcn.h>
 
 #include "sound/format.h"
+#include "sound/mixer.h"
+#include "sound/sound_device.h"
 
 struct SoundSample {
-    Mix_Chunk* chunk;
-    Mix_Chunk* bidiChunk;  // forwards then backwards, made the first time a channel loops it
-    Uint8* bidiBuffer;
+    int16_t* frames;  // the device's format
+    uint32_t frameCount;
+    int16_t* bidiFrames;  // forwards then backwards, made the first time a channel loops it
 };
-
-enum { FIXED_CHANNELS = 32, POOL_CHANNELS = 32, POOL_GROUP = 1 };
 
 struct ChannelState {
     SoundSample* sample;
     int volume;  // 0-255, before the master volume
 };
 
-static bool available;
+MixChannel soundChannels[SOUND_MIX_CHANNELS];
+static SDL_AudioDeviceID device;
 static int masterVolume = 255;
-static ChannelState channels[FIXED_CHANNELS + POOL_CHANNELS];
+static ChannelState channels[SOUND_MIX_CHANNELS];
+static uint64_t starts;
 
 static bool validChannel(int channel)
 {
-    return channel >= 0 && channel < FIXED_CHANNELS;
+    return channel >= 0 && channel < SOUND_FIXED_CHANNELS;
 }
 
 static int clampVolume(int volume)
@@ -39,16 +40,33 @@ static int clampVolume(int volume)
     return volume < 0 ? 0 : (volume > 255 ? 255 : volume);
 }
 
-static void applyVolume(int mixChannel)
+void lockSound()
 {
-    int scaled = channels[mixChannel].volume * masterVolume * MIX_MAX_VOLUME / (255 * 255);
-    Mix_Volume(mixChannel, scaled);
+    if (device)
+        SDL_LockAudioDevice(device);
+}
+
+void unlockSound()
+{
+    if (device)
+        SDL_UnlockAudioDevice(device);
+}
+
+// Called with the device locked.
+static void applyVolume(int channel)
+{
+    soundChannels[channel].volume = channels[channel].volume * masterVolume * MIX_FULL_VOLUME / (255 * 255);
+}
+
+static void mixCallback(void*, Uint8* stream, int bytes)
+{
+    mixChannels(soundChannels, SOUND_MIX_CHANNELS, (int16_t*)stream, bytes / (int)sizeof(int16_t) / SOUND_CHANNELS);
 }
 
 static void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 
 // ALSA prints its own lines for every device it fails to find; the one line below says all of it. The
-// library stays loaded, so the mixer's own load of it later finds the quiet handler in place.
+// library stays loaded, so SDL's own load of it later finds the quiet handler in place.
 static void quietAlsa()
 {
     typedef void (*Handler)(const char*, int, const char*, int, const char*, ...);
@@ -62,113 +80,172 @@ static void quietAlsa()
 
 bool soundInit(int mixRate, int, int)
 {
-    available = false;
+    if (device)
+        soundClose();
     quietAlsa();
     // SDL would turn SIGINT and SIGTERM into quit events that nothing reads: Ctrl+C and kill must end the game.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(mixRate, AUDIO_S16SYS, SOUND_CHANNELS, 1024) != 0) {
+    SDL_AudioSpec wanted;
+    SDL_zero(wanted);
+    wanted.freq = mixRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = SOUND_CHANNELS;
+    wanted.samples = 1024;
+    wanted.callback = mixCallback;
+    memset(soundChannels, 0, sizeof soundChannels);
+    for (int i = 0; i < SOUND_MIX_CHANNELS; ++i) {
+        channels[i] = ChannelState{nullptr, 255};
+        applyVolume(i);
+    }
+    // No changes allowed: SDL converts for a device that differs, so the mix is always in the samples' format.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
+        (device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0)) == 0) {
         printf("No audio device (%s): the game runs without sound.\n", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    Mix_AllocateChannels(FIXED_CHANNELS + POOL_CHANNELS);
-    Mix_GroupChannels(FIXED_CHANNELS, FIXED_CHANNELS + POOL_CHANNELS - 1, POOL_GROUP);
-    for (int i = 0; i < FIXED_CHANNELS + POOL_CHANNELS; ++i) {
-        channels[i] = ChannelState{nullptr, 255};
-        applyVolume(i);
+    SDL_PauseAudioDevice(device, 0);
+    return true;
+}
+
+// A file in another format is converted once, as it is read.
+static bool toDeviceFormat(const SDL_AudioSpec& spec, Uint8*& buffer, Uint32& bytes)
+{
+    SDL_AudioCVT cvt;
+    int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, SOUND_CHANNELS,
+                                  SOUND_RATE);
+    if (built < 0)
+        return false;
+    if (built == 0)
+        return true;
+    cvt.len = (int)bytes;
+    cvt.buf = (Uint8*)SDL_malloc((size_t)bytes * cvt.len_mult);
+    if (!cvt.buf)
+        return false;
+    memcpy(cvt.buf, buffer, bytes);
+    if (SDL_ConvertAudio(&cvt) != 0) {
+        SDL_free(cvt.buf);
+        return false;
     }
-    available = true;
+    SDL_FreeWAV(buffer);
+    buffer = cvt.buf;
+    bytes = (Uint32)cvt.len_cvt;
     return true;
 }
 
 SoundSample* soundLoadSample(const char* path)
 {
-    if (!available)
+    if (!device)
         return nullptr;
-    Mix_Chunk* chunk = Mix_LoadWAV(path);
-    if (!chunk) {
+    SDL_AudioSpec spec;
+    Uint8* buffer = nullptr;
+    Uint32 bytes = 0;
+    if (!SDL_LoadWAV(path, &spec, &buffer, &bytes)) {
         printf("Cannot load sound %s: it stays silent.\n", path);
         return nullptr;
     }
-    return new SoundSample{chunk, nullptr, nullptr};
+    if (!toDeviceFormat(spec, buffer, bytes)) {
+        SDL_free(buffer);
+        printf("Cannot load sound %s: it stays silent.\n", path);
+        return nullptr;
+    }
+    const Uint32 frameBytes = sizeof(int16_t) * SOUND_CHANNELS;
+    return new SoundSample{(int16_t*)buffer, bytes / frameBytes, nullptr};
 }
 
 // The sample followed by its reverse, so a plain loop of it sounds like a ping-pong loop.
-static Mix_Chunk* bidiChunkOf(SoundSample* sample)
+static int16_t* bidiFramesOf(SoundSample* sample)
 {
-    if (sample->bidiChunk)
-        return sample->bidiChunk;
-    // Chunks hold the device's format, which may differ from what was asked for.
-    int frequency = 0, channelCount = 0;
-    Uint16 format = 0;
-    if (!Mix_QuerySpec(&frequency, &format, &channelCount) || channelCount <= 0)
-        return sample->chunk;
-    const Uint32 frameBytes = SDL_AUDIO_BITSIZE(format) / 8 * channelCount;
-    Uint32 length = sample->chunk->alen - sample->chunk->alen % frameBytes;
-    sample->bidiBuffer = (Uint8*)SDL_malloc(length * 2);
-    if (!sample->bidiBuffer)
-        return sample->chunk;
-    memcpy(sample->bidiBuffer, sample->chunk->abuf, length);
-    Uint32 frames = length / frameBytes;
-    for (Uint32 i = 0; i < frames; ++i)
-        memcpy(sample->bidiBuffer + length + i * frameBytes, sample->chunk->abuf + (frames - 1 - i) * frameBytes,
-               frameBytes);
-    sample->bidiChunk = Mix_QuickLoad_RAW(sample->bidiBuffer, length * 2);
-    return sample->bidiChunk ? sample->bidiChunk : sample->chunk;
+    if (sample->bidiFrames)
+        return sample->bidiFrames;
+    // A frame is one 32-bit word (two 16-bit sides), so the reverse moves whole words.
+    static_assert(SOUND_CHANNELS * sizeof(int16_t) == sizeof(uint32_t), "a frame is one word");
+    const size_t frames = sample->frameCount;
+    uint32_t* both = (uint32_t*)SDL_malloc(frames * 2 * sizeof(uint32_t));
+    if (!both)
+        return nullptr;
+    memcpy(both, sample->frames, frames * sizeof(uint32_t));
+    for (size_t i = 0; i < frames; ++i)
+        both[frames + i] = both[frames - 1 - i];
+    sample->bidiFrames = (int16_t*)both;
+    return sample->bidiFrames;
+}
+
+// Called with the device locked.
+static void start(int channel, const int16_t* frames, uint32_t frameCount, bool looping)
+{
+    MixChannel& mix = soundChannels[channel];
+    mix.frames = frames;
+    mix.frameCount = frameCount;
+    mix.position = 0;
+    mix.looping = looping;
+    mix.paused = false;
+    mix.started = ++starts;
+}
+
+// The first idle channel of the pool, else the one that started longest ago. Called with the device locked.
+static int freeChannel()
+{
+    int oldest = SOUND_FIXED_CHANNELS;
+    for (int i = SOUND_FIXED_CHANNELS; i < SOUND_MIX_CHANNELS; ++i) {
+        if (!soundChannels[i].frames)
+            return i;
+        if (soundChannels[i].started < soundChannels[oldest].started)
+            oldest = i;
+    }
+    return oldest;
 }
 
 void soundPlay(int channel, SoundSample* sample)
 {
-    if (!available || !sample)
+    if (!device || !sample)
         return;
-    int mixChannel = channel;
-    if (channel == FSOUND_FREE) {
-        mixChannel = Mix_GroupAvailable(POOL_GROUP);
-        if (mixChannel < 0)
-            mixChannel = Mix_GroupOldest(POOL_GROUP);
-        if (mixChannel < 0)
-            return;
-    } else if (!validChannel(channel)) {
+    if (channel != FSOUND_FREE && !validChannel(channel))
         return;
-    }
+    lockSound();
+    int mixChannel = channel == FSOUND_FREE ? freeChannel() : channel;
     channels[mixChannel].sample = sample;
     applyVolume(mixChannel);
-    Mix_PlayChannel(mixChannel, sample->chunk, 0);
+    start(mixChannel, sample->frames, sample->frameCount, false);
+    unlockSound();
 }
 
 void soundSetPaused(int channel, bool paused)
 {
-    if (!available || !validChannel(channel))
+    if (!device || !validChannel(channel))
         return;
-    if (paused)
-        Mix_Pause(channel);
-    else
-        Mix_Resume(channel);
+    lockSound();
+    soundChannels[channel].paused = paused;
+    unlockSound();
 }
 
 void soundSetLoopMode(int channel, int mode)
 {
-    if (!available || !validChannel(channel) || !channels[channel].sample)
+    if (!device || !validChannel(channel) || !channels[channel].sample)
         return;
     if (mode != SOUND_LOOP_BIDI && mode != 2)
         return;
-    // The mixer fixes looping when a sound starts: start it again, silently if it was paused.
-    bool paused = Mix_Paused(channel) != 0;
     SoundSample* sample = channels[channel].sample;
-    Mix_Chunk* chunk = mode == SOUND_LOOP_BIDI ? bidiChunkOf(sample) : sample->chunk;
-    Mix_Volume(channel, 0);
-    Mix_PlayChannel(channel, chunk, -1);
-    if (paused)
-        Mix_Pause(channel);
-    applyVolume(channel);
+    lockSound();
+    // Looping starts the sound again from its first frame, paused if it was.
+    bool paused = soundChannels[channel].paused;
+    int16_t* bidi = mode == SOUND_LOOP_BIDI ? bidiFramesOf(sample) : nullptr;
+    if (bidi)
+        start(channel, bidi, sample->frameCount * 2, true);
+    else
+        start(channel, sample->frames, sample->frameCount, true);
+    soundChannels[channel].paused = paused;
+    unlockSound();
 }
 
 void soundSetVolume(int channel, int volume)
 {
-    if (!available || !validChannel(channel))
+    if (!device || !validChannel(channel))
         return;
+    lockSound();
     channels[channel].volume = clampVolume(volume);
     applyVolume(channel);
+    unlockSound();
 }
 
 int soundGetMasterVolume()
@@ -179,34 +256,39 @@ int soundGetMasterVolume()
 void soundSetMasterVolume(int volume)
 {
     masterVolume = clampVolume(volume);
-    if (!available)
+    if (!device)
         return;
-    for (int i = 0; i < FIXED_CHANNELS + POOL_CHANNELS; ++i)
+    lockSound();
+    for (int i = 0; i < SOUND_MIX_CHANNELS; ++i)
         applyVolume(i);
+    unlockSound();
 }
 
 void soundFreeSample(SoundSample* sample)
 {
     if (!sample)
         return;
-    for (ChannelState& state : channels)
-        if (state.sample == sample)
-            state.sample = nullptr;
-    if (available) {
-        // Freeing a chunk halts every channel that plays it.
-        if (sample->bidiChunk)
-            Mix_FreeChunk(sample->bidiChunk);
-        Mix_FreeChunk(sample->chunk);
+    lockSound();
+    // Freeing a sample stops every channel that plays it.
+    for (int i = 0; i < SOUND_MIX_CHANNELS; ++i) {
+        if (channels[i].sample == sample)
+            channels[i].sample = nullptr;
+        const int16_t* frames = soundChannels[i].frames;
+        if (frames && (frames == sample->frames || frames == sample->bidiFrames))
+            soundChannels[i].frames = nullptr;
     }
-    SDL_free(sample->bidiBuffer);
+    unlockSound();
+    SDL_free(sample->bidiFrames);
+    SDL_free(sample->frames);
     delete sample;
 }
 
 void soundClose()
 {
-    if (!available)
+    if (!device)
         return;
-    Mix_CloseAudio();
+    SDL_CloseAudioDevice(device);
+    device = 0;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    available = false;
+    memset(soundChannels, 0, sizeof soundChannels);
 }

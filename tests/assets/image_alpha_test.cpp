@@ -25,6 +25,40 @@ TEST(LoadBmpWithAlpha, AlphaIsTheBlueByteOfTheMask)
     releaseImage(image);
 }
 
+// Pictures kept in the file's order combine to the same RGBA as turned ones, in any mix of orders.
+TEST(LoadBmpWithAlpha, EitherPixelOrderCombinesToTheSamePicture)
+{
+    ScratchFolder folder;
+    BmpHeader h;
+    h.width = 3;
+    h.height = 2;
+    std::string colour =
+        folder.write("c.bmp", bmpFile(h, {{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}, {{10, 11, 12}, {13, 14, 15}, {16, 17, 18}}}));
+    std::string mask =
+        folder.write("m.bmp", bmpFile(h, {{{0, 255, 9}, {255, 0, 0}, {128, 7, 200}}, {{77, 1, 2}, {3, 4, 5}, {6, 7, 8}}}));
+    Image expected;
+    ASSERT_TRUE(loadBmpWithAlpha(colour.c_str(), mask.c_str(), expected));
+    Image rgbColour, rgbMask, fileColour, fileMask;
+    ASSERT_TRUE(loadBmp(colour.c_str(), rgbColour));
+    ASSERT_TRUE(loadBmp(mask.c_str(), rgbMask));
+    ASSERT_TRUE(loadBmpFileOrder(colour.c_str(), fileColour));
+    ASSERT_TRUE(loadBmpFileOrder(mask.c_str(), fileMask));
+    EXPECT_EQ(std::vector<int>(fileColour.data, fileColour.data + 3), (std::vector<int>{1, 2, 3})) << "blue first";
+    for (bool colourRgb : {false, true})
+        for (bool maskRgb : {false, true}) {
+            Image image;
+            ASSERT_TRUE(combineAlphaInOrder(colourRgb ? rgbColour : fileColour, colourRgb, maskRgb ? rgbMask : fileMask,
+                                            maskRgb, image));
+            EXPECT_EQ(std::vector<int>(image.data, image.data + 24), std::vector<int>(expected.data, expected.data + 24))
+                << "colour " << (colourRgb ? "RGB" : "as in the file") << ", mask " << (maskRgb ? "RGB" : "as in the file");
+            releaseImage(image);
+        }
+    swapRedBlue(fileColour);
+    EXPECT_EQ(std::vector<int>(fileColour.data, fileColour.data + 18), std::vector<int>(rgbColour.data, rgbColour.data + 18));
+    for (Image* image : {&expected, &rgbColour, &rgbMask, &fileColour, &fileMask})
+        releaseImage(*image);
+}
+
 struct Pair {
     const char* what;
     std::string colour, mask;

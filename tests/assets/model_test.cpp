@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -215,6 +219,11 @@ TEST_F(ModelTest, CornersAreCountedByTokensNotSlashes)
         {"two corners", "f 1//1 2//2\n", {}},
         {"nothing", "f \n", {}},
         {"mixed forms", "f 4 3/3 2//2 1/1/1\n", {3, 2, 1, 3, 1, 0}},
+        // An index reads as strtol reads it: zeros, a sign, a blank of its own, and what follows ignored.
+        {"indices spelt oddly", "f 004 +3 2x \v1\n", {3, 2, 1, 3, 1, 0}},
+        {"a billion is too far", "f 1 2 1000000000\n", {}},
+        {"past a billion is no number", "f 1 2 99999999999 3\n", {}},
+        {"zero and negative", "f 0 1 2\nf -1 1 2\n", {}},
     };
     for (const TokenCount& c : cases) {
         const Model* model = load(std::string(square) + c.line);
@@ -231,6 +240,49 @@ TEST_F(ModelTest, MalformedNumbersReadAsZero)
     EXPECT_EQ(model->texCoords[1], 0.0f);  // the scan stopped at x
     EXPECT_EQ(model->normals[0], 0.0f);    // 1e40 is not a float
     EXPECT_EQ(model->normals[1], 2.0f);
+}
+
+// Every number reads as sscanf's "%f%f%f" reads the line, bit for bit: plain decimals, odd spellings, and
+// numbers run together with other characters, where the scan stops and the rest stay 0.
+TEST_F(ModelTest, NumbersReadExactlyAsAScanReadsThem)
+{
+    const char* const odd[] = {
+        " 0.1 -2.5e-3 +7", "\t1.\v.5\f-.25\r", "3.14159265358979 1e-45 -1e-46", "1e+ 2 3", "1e5x 2 3",
+        "1.5.3 4 5", "- 1 2", "+-1 2 3", ".e1 2 3", "0x1p3 2 3", "nan(1) 2 3", "infinity -INF 4", "1,5 2 3",
+        "12e 3 4", "1e-5e 2 3", "7 8", "   ", "1 2 3 4 5", "99999999999999999999 1E38 -3.4028236e38",
+        "0.000000000000000000000000000000000000000000001 2 3", "16777216 16777217 -16777215.5",
+        "1e10 1e-10 1e11", "0.0000000001 -0.00000000001 1.5e-9", "-0 +0.0 -0e5", "123456.7e-3 0.1e+2 5E-1"};
+    std::vector<std::string> lines(odd, odd + sizeof odd / sizeof *odd);
+    // And many plain ones: one to ten digits, a point anywhere, signs, exponents either side of the short range.
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) { return (seed = seed * 1103515245u + 12345u) / 65536 % n; };
+    for (int i = 0; i < 3000; ++i) {
+        std::string line;
+        for (int k = 0; k < 3; ++k) {
+            std::string number = next(3) == 0 ? "-" : "";
+            int digits = 1 + next(10), point = next(digits + 2);
+            for (int d = 0; d < digits; ++d)
+                number += (d == point ? "." : "") + std::to_string(next(10));
+            if (next(4) == 0)
+                number += "e" + std::to_string((int)next(27) - 13);
+            line += " " + number;
+        }
+        lines.push_back(line);
+    }
+    std::string text;
+    for (const std::string& line : lines)
+        text += "v " + line + "\n";
+    const Model* model = load(text);
+    ASSERT_EQ(model->vertexCount, (int)lines.size());
+    for (int i = 0; i < model->vertexCount; ++i) {
+        float expected[3] = {0.0f, 0.0f, 0.0f};
+        sscanf(lines[i].c_str(), "%f%f%f", &expected[0], &expected[1], &expected[2]);
+        for (int k = 0; k < 3; ++k) {
+            float want = std::isfinite(expected[k]) ? expected[k] : 0.0f;
+            EXPECT_EQ(memcmp(&model->vertices[3 * i + k], &want, sizeof want), 0)
+                << "v " << lines[i] << " number " << k << ": " << model->vertices[3 * i + k] << " against " << want;
+        }
+    }
 }
 
 TEST_F(ModelTest, LongLinesAreReadWhole)

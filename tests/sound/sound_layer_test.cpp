@@ -1,8 +1,8 @@
-// The sound layer over SDL2_mixer: fixed channels, free requests, volumes, loops, missing files, no device.
+// The sound layer on SDL's audio device: fixed channels, free requests, volumes, loops, files, no device.
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -14,7 +14,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "sound/format.h"
 #include "sound/sound.h"
+#include "sound/sound_device.h"
 
 namespace {
 
@@ -59,6 +61,20 @@ SoundSample* loadTone(const char* name, double seconds = 1.0)
     return sample;
 }
 
+// A copy of a channel's record, taken under the lock the device's thread mixes under.
+MixChannel channelRecord(int channel)
+{
+    lockSound();
+    MixChannel record = soundChannels[channel];
+    unlockSound();
+    return record;
+}
+
+bool playing(int channel)
+{
+    return channelRecord(channel).frames != nullptr;
+}
+
 class SoundLayer : public ::testing::Test {
 protected:
     void SetUp() override
@@ -77,49 +93,63 @@ protected:
 
 }  // namespace
 
-TEST_F(SoundLayer, FreeRequestsNeverTakeAFixedChannel)
+TEST_F(SoundLayer, FreeRequestsNeverTakeAFixedChannelAndReplaceTheOldest)
 {
     for (int i = 0; i < 60; ++i)
         soundPlay(FSOUND_FREE, sample);
-    for (int channel = 0; channel < 32; ++channel)
-        EXPECT_EQ(Mix_Playing(channel), 0) << "fixed channel " << channel;
-    EXPECT_GT(Mix_Playing(-1), 0);
+    for (int channel = 0; channel < SOUND_FIXED_CHANNELS; ++channel)
+        EXPECT_FALSE(playing(channel)) << "fixed channel " << channel;
+    // All 32 pool channels are busy with a second-long tone: the last 28 requests each took the oldest.
+    uint64_t first = UINT64_MAX, last = 0;
+    for (int channel = SOUND_FIXED_CHANNELS; channel < SOUND_MIX_CHANNELS; ++channel) {
+        MixChannel record = channelRecord(channel);
+        EXPECT_NE(record.frames, nullptr) << "pool channel " << channel;
+        first = std::min(first, record.started);
+        last = std::max(last, record.started);
+    }
+    EXPECT_EQ(last - first, uint64_t(SOUND_MIX_CHANNELS - SOUND_FIXED_CHANNELS - 1)) << "the newest 32 starts";
 }
 
 TEST_F(SoundLayer, FixedChannelsPlayPauseAndResume)
 {
     soundPlay(4, sample);
-    EXPECT_EQ(Mix_Playing(4), 1);
+    EXPECT_TRUE(playing(4));
     soundSetPaused(4, true);
-    EXPECT_EQ(Mix_Paused(4), 1);
+    EXPECT_TRUE(channelRecord(4).paused);
+    EXPECT_TRUE(playing(4)) << "a paused channel keeps its sound";
     soundSetPaused(4, false);
-    EXPECT_EQ(Mix_Paused(4), 0);
-    soundPlay(4, sample);  // a new request on a channel replaces what plays there
-    EXPECT_EQ(Mix_Playing(4), 1);
+    EXPECT_FALSE(channelRecord(4).paused);
+    soundSetPaused(4, true);
+    soundPlay(4, sample);  // a new request on a channel replaces what plays there, and plays
+    EXPECT_TRUE(playing(4));
+    EXPECT_FALSE(channelRecord(4).paused);
+    EXPECT_FALSE(channelRecord(4).looping);
 }
 
 TEST_F(SoundLayer, MasterVolumeReadsBackAndScalesChannels)
 {
     const struct {
         int master, channel, mixer;
-    } cases[] = {{255, 255, MIX_MAX_VOLUME}, {200, 255, 200 * MIX_MAX_VOLUME / 255}, {0, 255, 0},
-                 {255, 0, 0}, {255, 110, 110 * MIX_MAX_VOLUME / 255}};
+    } cases[] = {{255, 255, MIX_FULL_VOLUME}, {200, 255, 200 * MIX_FULL_VOLUME / 255}, {0, 255, 0},
+                 {255, 0, 0}, {255, 110, 110 * MIX_FULL_VOLUME / 255}, {200, 110, 200 * 110 * MIX_FULL_VOLUME / (255 * 255)}};
     for (const auto& c : cases) {
         soundSetMasterVolume(c.master);
         soundSetVolume(15, c.channel);
         EXPECT_EQ(soundGetMasterVolume(), c.master);
-        EXPECT_EQ(Mix_Volume(15, -1), c.mixer) << c.master << " x " << c.channel;
+        EXPECT_EQ(channelRecord(15).volume, c.mixer) << c.master << " x " << c.channel;
     }
     soundSetMasterVolume(300);
     EXPECT_EQ(soundGetMasterVolume(), 255);
+    soundSetVolume(15, -4);
+    EXPECT_EQ(channelRecord(15).volume, 0);
 }
 
-// Waits (up to a generous bound, never a pass/fail time) until the mixer has finished a channel.
+// Waits (up to a generous bound, never a pass/fail time) until the device has finished a channel.
 bool finishes(int channel)
 {
-    for (int waited = 0; waited < 10000 && Mix_Playing(channel); waited += 10)
+    for (int waited = 0; waited < 10000 && playing(channel); waited += 10)
         SDL_Delay(10);
-    return !Mix_Playing(channel);
+    return !playing(channel);
 }
 
 TEST_F(SoundLayer, LoopingChannelStaysPausedUntilResumedAndKeepsPlaying)
@@ -128,63 +158,68 @@ TEST_F(SoundLayer, LoopingChannelStaysPausedUntilResumedAndKeepsPlaying)
     soundPlay(2, blip);
     soundSetPaused(2, true);
     soundSetLoopMode(2, SOUND_LOOP_BIDI);
-    EXPECT_EQ(Mix_Paused(2), 1) << "switching the loop on must not start a paused channel";
+    EXPECT_TRUE(channelRecord(2).paused) << "switching the loop on must not start a paused channel";
     soundSetPaused(2, false);
     // Three single blips on another channel measure out more than one forwards-and-back pass.
     for (int i = 0; i < 3; ++i) {
         soundPlay(3, blip);
         EXPECT_TRUE(finishes(3)) << "a plain request plays once";
     }
-    EXPECT_EQ(Mix_Playing(2), 1) << "the looping channel still plays";
+    EXPECT_TRUE(playing(2)) << "the looping channel still plays";
     soundFreeSample(blip);
-    EXPECT_EQ(Mix_Playing(2), 0) << "freeing a sample stops its channels";
+    EXPECT_FALSE(playing(2)) << "freeing a sample stops its channels";
 }
 
-// The loop's second half is the first half backwards, whole frames at a time, in whatever format the device
-// was really opened with (the mixer converts every sample to it).
-TEST_F(SoundLayer, BidirectionalLoopReversesWholeFramesOfTheDeviceFormat)
+// The loop is the sample forwards, then its whole frames backwards.
+TEST_F(SoundLayer, BidirectionalLoopReversesWholeFrames)
 {
-    const struct {
-        Uint16 format;
-        int channels;
-    } devices[] = {{AUDIO_S16SYS, 2}, {AUDIO_S16SYS, 1}, {AUDIO_S16SYS, 6}, {AUDIO_U8, 1},
-                   {AUDIO_F32SYS, 4}, {AUDIO_S32SYS, 2}};
-    for (const auto& device : devices) {
-        SCOPED_TRACE(std::to_string(SDL_AUDIO_BITSIZE(device.format)) + " bits, " +
-                     std::to_string(device.channels) + " channels");
-        // A device that gave another layout than the one asked for.
-        Mix_CloseAudio();
-        ASSERT_EQ(Mix_OpenAudio(44100, device.format, device.channels, 1024), 0) << SDL_GetError();
-        Mix_AllocateChannels(64);
-        SoundSample* blip = loadTone("bidi", 0.05);
-        ASSERT_NE(blip, nullptr);
-        soundPlay(2, blip);
-        soundSetLoopMode(2, SOUND_LOOP_BIDI);
-        Mix_Chunk* chunk = Mix_GetChunk(2);
-        ASSERT_NE(chunk, nullptr);
-        const size_t frame = SDL_AUDIO_BITSIZE(device.format) / 8 * device.channels;
-        const size_t half = chunk->alen / 2;
-        ASSERT_EQ(chunk->alen % 2, 0u);
-        ASSERT_EQ(half % frame, 0u);
-        ASSERT_GT(half / frame, 100u);
-        size_t wrong = 0;
-        for (size_t i = 0; i < half / frame; ++i)
-            wrong += memcmp(chunk->abuf + half + i * frame, chunk->abuf + half - (i + 1) * frame, frame) != 0;
-        EXPECT_EQ(wrong, 0u) << "of " << half / frame << " frames";
-        soundFreeSample(blip);
+    soundPlay(2, sample);
+    MixChannel once = channelRecord(2);
+    soundSetPaused(2, true);
+    soundSetLoopMode(2, SOUND_LOOP_BIDI);
+    MixChannel loop = channelRecord(2);
+    ASSERT_NE(loop.frames, nullptr);
+    EXPECT_TRUE(loop.looping);
+    EXPECT_EQ(loop.position, 0u) << "the loop starts from the first frame";
+    ASSERT_EQ(loop.frameCount, 2 * once.frameCount);
+    const size_t frame = SOUND_CHANNELS;
+    size_t wrong = 0;
+    for (size_t i = 0; i < once.frameCount; ++i) {
+        wrong += memcmp(loop.frames + i * frame, once.frames + i * frame, frame * sizeof(int16_t)) != 0;
+        wrong += memcmp(loop.frames + (loop.frameCount - 1 - i) * frame, once.frames + i * frame,
+                        frame * sizeof(int16_t)) != 0;
     }
+    EXPECT_EQ(wrong, 0u) << "of " << once.frameCount << " frames";
+}
+
+// The generated sounds are already in the device's format; a file in another one is converted as it is read.
+TEST_F(SoundLayer, OtherFormatsAreReadInTheDevicesFormat)
+{
+    soundPlay(5, sample);
+    MixChannel record = channelRecord(5);
+    // The tone is a second of 22050 Hz mono.
+    EXPECT_NEAR(record.frameCount, SOUND_RATE, SOUND_RATE / 100);
+    size_t unequal = 0, sound = 0;
+    for (uint32_t f = 0; f < record.frameCount; ++f) {
+        unequal += record.frames[f * SOUND_CHANNELS] != record.frames[f * SOUND_CHANNELS + 1];
+        sound += std::abs(record.frames[f * SOUND_CHANNELS]) > 4000;
+    }
+    EXPECT_EQ(unequal, 0u) << "mono reaches both sides alike";
+    EXPECT_GT(sound, record.frameCount / 4);
 }
 
 TEST_F(SoundLayer, RequestsOutsideTheChannelsOrWithoutASampleDoNothing)
 {
     soundPlay(7, nullptr);
-    EXPECT_EQ(Mix_Playing(7), 0);
+    EXPECT_FALSE(playing(7));
     soundPlay(99, sample);
     soundPlay(-5, sample);
+    soundPlay(SOUND_FIXED_CHANNELS, sample);
     soundSetVolume(99, 10);
     soundSetPaused(-3, true);
     soundSetLoopMode(7, SOUND_LOOP_BIDI);  // nothing on the channel to loop
-    EXPECT_EQ(Mix_Playing(-1), 0);
+    for (int channel = 0; channel < SOUND_MIX_CHANNELS; ++channel)
+        EXPECT_FALSE(playing(channel)) << channel;
 }
 
 TEST_F(SoundLayer, InterruptAndTerminateStillEndTheProcess)
@@ -196,16 +231,23 @@ TEST_F(SoundLayer, InterruptAndTerminateStillEndTheProcess)
     }
 }
 
-TEST(SoundLayerFiles, MissingSampleIsANullHandleWithOneLine)
+TEST(SoundLayerFiles, UnreadableSampleIsANullHandleWithOneLine)
 {
     ASSERT_TRUE(soundInit(44100, 32, 0));
-    testing::internal::CaptureStdout();
-    SoundSample* missing = soundLoadSample("/tmp/kabumi-no-such-sound.wav");
-    std::string text = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(missing, nullptr);
-    EXPECT_EQ(text, "Cannot load sound /tmp/kabumi-no-such-sound.wav: it stays silent.\n");
-    soundPlay(3, missing);
-    soundFreeSample(missing);
+    std::string garbage = "/tmp/kabumi-sound-test-garbage-" + std::to_string(getpid()) + ".wav";
+    FILE* file = fopen(garbage.c_str(), "wb");
+    fputs("RIFF\x10\0\0\0WAVEdata this is no sound", file);
+    fclose(file);
+    for (std::string path : {std::string("/tmp/kabumi-no-such-sound.wav"), garbage}) {
+        testing::internal::CaptureStdout();
+        SoundSample* missing = soundLoadSample(path.c_str());
+        std::string text = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(missing, nullptr);
+        EXPECT_EQ(text, "Cannot load sound " + path + ": it stays silent.\n");
+        soundPlay(3, missing);
+        soundFreeSample(missing);
+    }
+    std::remove(garbage.c_str());
     soundClose();
 }
 
@@ -229,4 +271,19 @@ TEST(SoundLayerDevice, WithoutADeviceEveryCallIsHarmless)
     EXPECT_EQ(soundGetMasterVolume(), 180) << "the volume keys still read back what they set";
     soundFreeSample(sample);
     soundClose();
+}
+
+// Closed and opened again, the layer plays as before (the game opens it once, the tests many times).
+TEST(SoundLayerDevice, ReopensAfterClosing)
+{
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(soundInit(44100, 32, 0));
+        SoundSample* sample = loadTone("again");
+        ASSERT_NE(sample, nullptr);
+        soundPlay(1, sample);
+        EXPECT_TRUE(playing(1));
+        soundClose();
+        EXPECT_FALSE(playing(1)) << "closing stops everything";
+        soundFreeSample(sample);
+    }
 }
