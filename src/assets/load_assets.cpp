@@ -286,6 +286,8 @@ static void setGlState()
     // A held key gives one down and one up event, never a stream of repeats.
     glutIgnoreKeyRepeat(1);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // The colour is white: textures stand for themselves until a tint switches multiplying on.
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
 }
 
 void loadAssets()

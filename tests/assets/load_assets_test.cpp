@@ -231,14 +231,16 @@ TEST_F(LoadAssetsTest, StateFirstAndWhiteBeforeTheActorGroups)
     EXPECT_FALSE(keys['a']);
     EXPECT_FALSE(specialKeys[KEY_UP - 1]);
     std::vector<std::string> ops = glOps();
-    EXPECT_EQ(std::vector<std::string>(ops.begin(), ops.begin() + 8),
+    EXPECT_EQ(std::vector<std::string>(ops.begin(), ops.begin() + 9),
               (std::vector<std::string>{"clearColor", "clear", "enable", "enable", "enable", "ignoreKeyRepeat",
-                                        "blendFunc", "genTextures"}));
+                                        "blendFunc", "texEnvi", "genTextures"}));
     EXPECT_EQ(glRecords[2].args[0], GL_DEPTH_TEST);
     EXPECT_EQ(glRecords[3].args[0], GL_BLEND);
     EXPECT_EQ(glRecords[4].args[0], GL_TEXTURE_2D);
     EXPECT_EQ(glRecords[5].args[0], 1);
     EXPECT_EQ(glRecords[6].args, (std::vector<double>{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}));
+    // The colour starts white, so textures start out replacing it.
+    EXPECT_EQ(glRecords[7].args, (std::vector<double>{GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE}));
     // Outside any list, just before each actor group's glGenLists (the strength labels need none).
     int found = 0;
     for (size_t i = 1; i < glRecords.size(); ++i)
