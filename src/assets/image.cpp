@@ -8,6 +8,10 @@
 
 #include <sys/stat.h>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 static bool allocate(Image& image, int width, int height, int bytesPerPixel)
 {
     releaseImage(image);
@@ -178,30 +182,60 @@ static bool readBmp(const char* path, Image& image, bool toRgb)
     return true;
 }
 
-// The byte places fixed at compile time. A pixel's colour is read as one word (the next pixel's first byte
-// rides along, so the last pixel goes byte by byte), turned whole when it is in the file's order.
+// The byte places fixed at compile time: RED is where red sits in a colour pixel, ALPHA the mask byte used
+// (OPAQUE: no mask, alpha 255). Four pixels at a time where the processor can shuffle bytes, one by one after.
+static const int OPAQUE = -1;
+
+#if defined(__x86_64__) || defined(__i386__)
+template <int RED, int ALPHA>
+__attribute__((target("ssse3"))) static size_t combineFourSsse3(const unsigned char* c, const unsigned char* a,
+                                                                 unsigned char* out, size_t pixels)
+{
+    const char z = (char)0x80;  // a shuffle index with the top bit set gives a zero byte
+    const __m128i colourBytes = _mm_setr_epi8(RED, 1, 2 - RED, z, 3 + RED, 4, 5 - RED, z, 6 + RED, 7, 8 - RED, z,
+                                              9 + RED, 10, 11 - RED, z);
+    const int at = ALPHA == OPAQUE ? 0 : ALPHA;
+    const __m128i alphaBytes = _mm_setr_epi8(z, z, z, at, z, z, z, 3 + at, z, z, z, 6 + at, z, z, z, 9 + at);
+    const __m128i opaque = _mm_set1_epi32((int)0xff000000u);
+    // Each load reads 16 bytes for the 12 of four pixels: only blocks whose 16 bytes lie inside the pictures.
+    size_t blocks = pixels * 3 >= 16 ? (pixels * 3 - 16) / 12 + 1 : 0;
+#pragma GCC unroll 4
+    for (size_t b = 0; b < blocks; ++b) {
+        __m128i colour = _mm_shuffle_epi8(_mm_loadu_si128((const __m128i*)(c + b * 12)), colourBytes);
+        __m128i alpha = opaque;
+        if (ALPHA != OPAQUE)
+            alpha = _mm_shuffle_epi8(_mm_loadu_si128((const __m128i*)(a + b * 12)), alphaBytes);
+        _mm_storeu_si128((__m128i*)(out + b * 16), _mm_or_si128(colour, alpha));
+    }
+    return blocks * 4;
+}
+
+template <int RED, int ALPHA>
+static size_t combineFour(const unsigned char* c, const unsigned char* a, unsigned char* out, size_t pixels)
+{
+    static const bool shuffles = __builtin_cpu_supports("ssse3");
+    return shuffles ? combineFourSsse3<RED, ALPHA>(c, a, out, pixels) : 0;
+}
+#else
+template <int RED, int ALPHA>
+static size_t combineFour(const unsigned char*, const unsigned char*, unsigned char*, size_t)
+{
+    return 0;
+}
+#endif
+
 template <int RED, int ALPHA>
 static void combinePixels(const Image& colour, const Image& alpha, Image& image)
 {
     size_t pixels = (size_t)image.width * image.height;
-    const unsigned char* c = colour.data;
-    const unsigned char* a = alpha.data;
-    unsigned char* out = image.data;
-    size_t i = 0;
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    for (; i + 1 < pixels; ++i, c += 3, a += 3, out += 4) {
-        uint32_t word;
-        memcpy(&word, c, 4);
-        uint32_t rgb = RED == 2 ? __builtin_bswap32(word) >> 8 : (word & 0xffffff);
-        uint32_t rgba = rgb | (uint32_t)a[ALPHA] << 24;
-        memcpy(out, &rgba, 4);
-    }
-#endif
-    for (; i < pixels; ++i, c += 3, a += 3, out += 4) {
+    size_t i = combineFour<RED, ALPHA>(colour.data, alpha.data, image.data, pixels);
+    const unsigned char* c = colour.data + i * 3;
+    unsigned char* out = image.data + i * 4;
+    for (; i < pixels; ++i, c += 3, out += 4) {
         out[0] = c[RED];
         out[1] = c[1];
         out[2] = c[2 - RED];
-        out[3] = a[ALPHA];
+        out[3] = ALPHA == OPAQUE ? 255 : alpha.data[i * 3 + ALPHA];
     }
 }
 
@@ -230,6 +264,17 @@ bool combineAlphaInOrder(const Image& colour, bool colourRgb, const Image& alpha
         alphaRgb ? combinePixels<0, 2>(colour, alpha, image) : combinePixels<0, 0>(colour, alpha, image);
     else
         alphaRgb ? combinePixels<2, 2>(colour, alpha, image) : combinePixels<2, 0>(colour, alpha, image);
+    return true;
+}
+
+bool opaqueRgba(const Image& colour, bool colourRgb, Image& image)
+{
+    releaseImage(image);
+    if (!allocateRgba(image, colour.width, colour.height)) {
+        printf("Could not allocate memory for image.\n");
+        return false;
+    }
+    colourRgb ? combinePixels<0, OPAQUE>(colour, colour, image) : combinePixels<2, OPAQUE>(colour, colour, image);
     return true;
 }
 

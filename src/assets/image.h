@@ -29,5 +29,7 @@ void swapRedBlue(Image& image);
 bool combineAlpha(const Image& colour, const Image& alpha, Image& image);
 // The same from images in either order: RGB when the flag is set, the file's blue-green-red otherwise.
 bool combineAlphaInOrder(const Image& colour, bool colourRgb, const Image& alpha, bool alphaRgb, Image& image);
+// The colour of an RGB image in either order (as above) with alpha 255 in every pixel, into an RGBA image.
+bool opaqueRgba(const Image& colour, bool colourRgb, Image& image);
 // Colour from one BMP, alpha from the blue byte of a second BMP of the same size.
 bool loadBmpWithAlpha(const char* colourPath, const char* alphaPath, Image& image);

@@ -53,35 +53,23 @@ struct Textures {
 };
 
 // Each picture file is read once, however many textures use it: the overlays share one mask, and the
-// digits and world pictures serve with and without alpha. Pixels stay in the file's order until a plain
-// texture needs RGB, so masks and overlay pictures are never turned.
+// digits and world pictures serve with and without alpha. Pixels stay in the file's order: every texture
+// takes four-byte pixels made straight from it, so no picture is ever turned.
 struct PictureFile {
     const char* path;
     Image image;
-    bool rgb;
 };
 static PictureFile pictures[32];
 static int pictureCount = 0;
 
-static PictureFile& picture(const char* path)
+static const Image& picture(const char* path)
 {
     for (int i = 0; i < pictureCount; ++i)
         if (strcmp(pictures[i].path, path) == 0)
-            return pictures[i];
+            return pictures[i].image;
     PictureFile& file = pictures[pictureCount++];
     file.path = path;
-    file.rgb = false;
     loadBmpFileOrder(path, file.image);
-    return file;
-}
-
-static const Image& rgbPicture(const char* path)
-{
-    PictureFile& file = picture(path);
-    if (!file.rgb) {
-        swapRedBlue(file.image);
-        file.rgb = true;
-    }
     return file.image;
 }
 
@@ -94,14 +82,18 @@ static void releasePictures()
 
 static unsigned texture(const char* path)
 {
-    return makeTexture(rgbPicture(path));
+    Image rgba;
+    opaqueRgba(picture(path), false, rgba);
+    unsigned name = makeTextureFromRgba(rgba);
+    releaseImage(rgba);
+    return name;
 }
 
 static void combinePictures(const char* colourPath, const char* alphaPath, Image& rgba)
 {
-    const PictureFile& colour = picture(colourPath);
-    const PictureFile& alpha = picture(alphaPath);
-    combineAlphaInOrder(colour.image, colour.rgb, alpha.image, alpha.rgb, rgba);
+    const Image& colour = picture(colourPath);
+    const Image& alpha = picture(alphaPath);
+    combineAlphaInOrder(colour, false, alpha, false, rgba);
 }
 
 static unsigned alphaTexture(const char* colourPath, const char* alphaPath)
@@ -294,6 +286,8 @@ static void setGlState()
     // A held key gives one down and one up event, never a stream of repeats.
     glutIgnoreKeyRepeat(1);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // The colour is white: textures stand for themselves until a tint switches multiplying on.
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
 }
 
 void loadAssets()

@@ -21,7 +21,8 @@ bool textureHasAlpha(unsigned name)
     return std::find(alphaNames.begin(), alphaNames.end(), name) != alphaNames.end();
 }
 
-unsigned makeTexture(const Image& image)
+// Both plain uploads: the texels are the same RGB whether the source pixels have three bytes or four.
+static unsigned makePlainTexture(const Image& image, GLenum format)
 {
     GLuint name = 0;
     glGenTextures(1, &name);
@@ -32,9 +33,19 @@ unsigned makeTexture(const Image& image)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, image.width, image.height, 0, GL_RGB, GL_UNSIGNED_BYTE, image.data);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, image.width, image.height, 0, format, GL_UNSIGNED_BYTE, image.data);
     noteAlpha(name, false);
     return name;
+}
+
+unsigned makeTexture(const Image& image)
+{
+    return makePlainTexture(image, GL_RGB);
+}
+
+unsigned makeTextureFromRgba(const Image& image)
+{
+    return makePlainTexture(image, GL_RGBA);
 }
 
 unsigned makeAlphaTexture(const Image& image)

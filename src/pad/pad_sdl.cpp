@@ -1,7 +1,7 @@
 // The pad layer over SDL's game controller subsystem alone: no SDL video, no window, no event queue.
 #include "pad/pad.h"
 
-#include <SDL.h>
+#include "sdl/sdl_calls.h"
 
 static bool available;
 static SDL_GameController* slots[PAD_SLOTS];
@@ -14,13 +14,15 @@ static const SDL_GameControllerButton sdlButtons[PAD_BUTTONS] = {
 
 bool padInit()
 {
+    if (!loadSdl())
+        return false;
     // Ctrl+C and SIGTERM stay the game's own: SDL would turn them into quit events that nobody reads.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (sdl.InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         return false;
     // The state is read directly every frame; queued events would only pile up unread.
-    SDL_JoystickEventState(SDL_IGNORE);
-    SDL_GameControllerEventState(SDL_IGNORE);
+    sdl.JoystickEventState(SDL_IGNORE);
+    sdl.GameControllerEventState(SDL_IGNORE);
     available = true;
     return true;
 }
@@ -28,8 +30,8 @@ bool padInit()
 static void closeUnplugged()
 {
     for (SDL_GameController*& pad : slots) {
-        if (pad && !SDL_GameControllerGetAttached(pad)) {
-            SDL_GameControllerClose(pad);
+        if (pad && !sdl.GameControllerGetAttached(pad)) {
+            sdl.GameControllerClose(pad);
             pad = nullptr;
         }
     }
@@ -38,7 +40,7 @@ static void closeUnplugged()
 static bool inSlot(SDL_JoystickID id)
 {
     for (SDL_GameController* pad : slots)
-        if (pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == id)
+        if (pad && sdl.JoystickInstanceID(sdl.GameControllerGetJoystick(pad)) == id)
             return true;
     return false;
 }
@@ -54,11 +56,11 @@ static int freeSlot()
 // Lowest device index first, so pads present at start keep the order the system lists them in.
 static void fillFreeSlots()
 {
-    int count = SDL_NumJoysticks();
+    int count = sdl.NumJoysticks();
     for (int index = 0; index < count && freeSlot() >= 0; ++index) {
-        if (inSlot(SDL_JoystickGetDeviceInstanceID(index)) || !SDL_IsGameController(index))
+        if (inSlot(sdl.JoystickGetDeviceInstanceID(index)) || !sdl.IsGameController(index))
             continue;
-        if (SDL_GameController* pad = SDL_GameControllerOpen(index))
+        if (SDL_GameController* pad = sdl.GameControllerOpen(index))
             slots[freeSlot()] = pad;
     }
 }
@@ -70,7 +72,7 @@ void padRead(PadState pads[PAD_SLOTS])
     if (!available)
         return;
     // Polls the devices, notices pads plugged in or pulled out, and refreshes every open pad's state.
-    SDL_GameControllerUpdate();
+    sdl.GameControllerUpdate();
     closeUnplugged();
     if (freeSlot() >= 0)
         fillFreeSlots();
@@ -81,9 +83,9 @@ void padRead(PadState pads[PAD_SLOTS])
         PadState& state = pads[slot];
         state.connected = true;
         for (int button = 0; button < PAD_BUTTONS; ++button)
-            state.buttons[button] = SDL_GameControllerGetButton(pad, sdlButtons[button]) != 0;
-        state.stickX = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
-        state.stickY = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
+            state.buttons[button] = sdl.GameControllerGetButton(pad, sdlButtons[button]) != 0;
+        state.stickX = sdl.GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
+        state.stickY = sdl.GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
     }
 }
 
@@ -93,9 +95,9 @@ void padClose()
         return;
     for (SDL_GameController*& pad : slots) {
         if (pad)
-            SDL_GameControllerClose(pad);
+            sdl.GameControllerClose(pad);
         pad = nullptr;
     }
-    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    sdl.QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     available = false;
 }

@@ -63,10 +63,24 @@ static void drawBurningBlock(const Block& block)
     drawFlameModel(block.x, block.z, 0.8, height * 1.25, phase * 90.0 + 45.0, 0.5 + 0.5 * life);
 }
 
+// Textures replace the fragment's colour while it is white (a product by white changes nothing and costs the
+// rasteriser a multiply per pixel); any other colour must be multiplied in, so it switches that on first.
+static void multiplyColour()
+{
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+}
+
+void whiteColour()
+{
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+}
+
 void charBlock(double life)
 {
     // From its own colours to a glowing char as its life runs out.
     double c = life < 0.0 ? 0.0 : (life > 1.0 ? 1.0 : life);
+    multiplyColour();
     glColor4f((float)(0.35 + 0.65 * c), (float)(0.2 + 0.8 * c * c), (float)(0.15 + 0.85 * c * c), 1.0f);
 }
 
@@ -85,6 +99,7 @@ void drawFireEffects()
         return;
     // See-through fire must not hide what lies behind it, whatever the order it is drawn in.
     glDepthMask(GL_FALSE);
+    multiplyColour();
     for (const Block* block : blocks)
         if (block->life != 1.0)
             drawBurningBlock(*block);
@@ -99,5 +114,5 @@ void drawFireEffects()
             drawTrailMark(mark, fade, slotPhase((unsigned)slot));
     }
     glDepthMask(GL_TRUE);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    whiteColour();
 }

@@ -8,15 +8,28 @@
 
 PanelMask panelMask;
 
-static void sumTable(std::vector<int>& table, int width, int height, const Image& rgba, bool (*counts)(int alpha))
+// Both summed-area tables in one pass over the alpha bytes: texels that draw (alpha above 0) and texels the
+// scene shows through (alpha below 255).
+static void sumTables(const Image& rgba)
 {
-    int stride = width + 1;
-    table.assign((size_t)stride * (height + 1), 0);
+    int width = rgba.width, height = rgba.height;
+    size_t stride = (size_t)width + 1;
+    panelMask.drawn.assign(stride * (height + 1), 0);
+    panelMask.seeThrough.assign(stride * (height + 1), 0);
+    int* drawn = panelMask.drawn.data();
+    int* seeThrough = panelMask.seeThrough.data();
+    const unsigned char* alpha = rgba.data + 3;
     for (int y = 0; y < height; ++y) {
-        int row = 0;
-        for (int x = 0; x < width; ++x) {
-            row += counts(rgba.data[((size_t)y * width + x) * 4 + 3]) ? 1 : 0;
-            table[(size_t)(y + 1) * stride + x + 1] = table[(size_t)y * stride + x + 1] + row;
+        const int* drawnAbove = drawn + (size_t)y * stride + 1;
+        const int* seeAbove = seeThrough + (size_t)y * stride + 1;
+        int* drawnRow = drawn + (size_t)(y + 1) * stride + 1;
+        int* seeRow = seeThrough + (size_t)(y + 1) * stride + 1;
+        int drawnRun = 0, seeRun = 0;
+        for (int x = 0; x < width; ++x, alpha += 4) {
+            drawnRun += *alpha > 0;
+            seeRun += *alpha < 255;
+            drawnRow[x] = drawnAbove[x] + drawnRun;
+            seeRow[x] = seeAbove[x] + seeRun;
         }
     }
 }
@@ -32,8 +45,7 @@ void measurePanel(const Image& rgba)
         panelMask.seeThrough.clear();
         return;
     }
-    sumTable(panelMask.drawn, rgba.width, rgba.height, rgba, [](int alpha) { return alpha > 0; });
-    sumTable(panelMask.seeThrough, rgba.width, rgba.height, rgba, [](int alpha) { return alpha < 255; });
+    sumTables(rgba);
 }
 
 // Texels in columns x0..x1 and rows y0..y1, all inside the picture.

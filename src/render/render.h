@@ -21,6 +21,8 @@ void drawExit(Exit& exit);
 void drawFireEffects();
 // The colour a hit block is drawn in: its own at full life, charred as it sinks.
 void charBlock(double life);
+// Back to white, where textures stand for themselves; any other colour is set with multiplying on.
+void whiteColour();
 
 // The panel, the players' numbers, the map number, the power icons and the overlay screen.
 void drawHud();

@@ -128,7 +128,7 @@ static void drawBlock(Block& block)
     glCallList(block.model);
     glPopMatrix();
     if (hit)
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        whiteColour();
 }
 
 static void drawBomb(Bomb& bomb)

@@ -1,7 +1,7 @@
 // The sound layer over SDL's audio device: fixed channels 0-31 as numbered, a pool above them for free requests.
 #include "sound/sound.h"
 
-#include <SDL.h>
+#include "sdl/sdl_calls.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -43,13 +43,13 @@ static int clampVolume(int volume)
 void lockSound()
 {
     if (device)
-        SDL_LockAudioDevice(device);
+        sdl.LockAudioDevice(device);
 }
 
 void unlockSound()
 {
     if (device)
-        SDL_UnlockAudioDevice(device);
+        sdl.UnlockAudioDevice(device);
 }
 
 // Called with the device locked.
@@ -82,11 +82,15 @@ bool soundInit(int mixRate, int, int)
 {
     if (device)
         soundClose();
+    if (!loadSdl()) {
+        printf("No audio device (SDL 2 library not found): the game runs without sound.\n");
+        return false;
+    }
     quietAlsa();
     // SDL would turn SIGINT and SIGTERM into quit events that nothing reads: Ctrl+C and kill must end the game.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_AudioSpec wanted;
-    SDL_zero(wanted);
+    memset(&wanted, 0, sizeof wanted);
     wanted.freq = mixRate;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = SOUND_CHANNELS;
@@ -98,13 +102,13 @@ bool soundInit(int mixRate, int, int)
         applyVolume(i);
     }
     // No changes allowed: SDL converts for a device that differs, so the mix is always in the samples' format.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
-        (device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0)) == 0) {
-        printf("No audio device (%s): the game runs without sound.\n", SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (sdl.InitSubSystem(SDL_INIT_AUDIO) != 0 ||
+        (device = sdl.OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0)) == 0) {
+        printf("No audio device (%s): the game runs without sound.\n", sdl.GetError());
+        sdl.QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    SDL_PauseAudioDevice(device, 0);
+    sdl.PauseAudioDevice(device, 0);
     return true;
 }
 
@@ -112,22 +116,22 @@ bool soundInit(int mixRate, int, int)
 static bool toDeviceFormat(const SDL_AudioSpec& spec, Uint8*& buffer, Uint32& bytes)
 {
     SDL_AudioCVT cvt;
-    int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, SOUND_CHANNELS,
+    int built = sdl.BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, SOUND_CHANNELS,
                                   SOUND_RATE);
     if (built < 0)
         return false;
     if (built == 0)
         return true;
     cvt.len = (int)bytes;
-    cvt.buf = (Uint8*)SDL_malloc((size_t)bytes * cvt.len_mult);
+    cvt.buf = (Uint8*)sdl.malloc((size_t)bytes * cvt.len_mult);
     if (!cvt.buf)
         return false;
     memcpy(cvt.buf, buffer, bytes);
-    if (SDL_ConvertAudio(&cvt) != 0) {
-        SDL_free(cvt.buf);
+    if (sdl.ConvertAudio(&cvt) != 0) {
+        sdl.free(cvt.buf);
         return false;
     }
-    SDL_FreeWAV(buffer);
+    sdl.FreeWAV(buffer);
     buffer = cvt.buf;
     bytes = (Uint32)cvt.len_cvt;
     return true;
@@ -140,12 +144,12 @@ SoundSample* soundLoadSample(const char* path)
     SDL_AudioSpec spec;
     Uint8* buffer = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV(path, &spec, &buffer, &bytes)) {
+    if (!sdl.LoadWAV_RW(sdl.RWFromFile(path, "rb"), 1, &spec, &buffer, &bytes)) {
         printf("Cannot load sound %s: it stays silent.\n", path);
         return nullptr;
     }
     if (!toDeviceFormat(spec, buffer, bytes)) {
-        SDL_free(buffer);
+        sdl.free(buffer);
         printf("Cannot load sound %s: it stays silent.\n", path);
         return nullptr;
     }
@@ -161,7 +165,7 @@ static int16_t* bidiFramesOf(SoundSample* sample)
     // A frame is one 32-bit word (two 16-bit sides), so the reverse moves whole words.
     static_assert(SOUND_CHANNELS * sizeof(int16_t) == sizeof(uint32_t), "a frame is one word");
     const size_t frames = sample->frameCount;
-    uint32_t* both = (uint32_t*)SDL_malloc(frames * 2 * sizeof(uint32_t));
+    uint32_t* both = (uint32_t*)sdl.malloc(frames * 2 * sizeof(uint32_t));
     if (!both)
         return nullptr;
     memcpy(both, sample->frames, frames * sizeof(uint32_t));
@@ -278,8 +282,8 @@ void soundFreeSample(SoundSample* sample)
             soundChannels[i].frames = nullptr;
     }
     unlockSound();
-    SDL_free(sample->bidiFrames);
-    SDL_free(sample->frames);
+    sdl.free(sample->bidiFrames);
+    sdl.free(sample->frames);
     delete sample;
 }
 
@@ -287,8 +291,8 @@ void soundClose()
 {
     if (!device)
         return;
-    SDL_CloseAudioDevice(device);
+    sdl.CloseAudioDevice(device);
     device = 0;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdl.QuitSubSystem(SDL_INIT_AUDIO);
     memset(soundChannels, 0, sizeof soundChannels);
 }

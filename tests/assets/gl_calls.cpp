@@ -74,4 +74,5 @@ void glClear(GLbitfield mask) { record("clear", {(double)mask}); }
 void glEnable(GLenum cap) { record("enable", {(double)cap}); }
 void glDisable(GLenum cap) { record("disable", {(double)cap}); }
 void glBlendFunc(GLenum source, GLenum destination) { record("blendFunc", {(double)source, (double)destination}); }
+void glTexEnvi(GLenum target, GLenum name, GLint value) { record("texEnvi", {(double)target, (double)name, (double)value}); }
 void glutIgnoreKeyRepeat(int ignore) { record("ignoreKeyRepeat", {(double)ignore}); }

@@ -59,6 +59,37 @@ TEST(LoadBmpWithAlpha, EitherPixelOrderCombinesToTheSamePicture)
         releaseImage(*image);
 }
 
+// Every width up to a few blocks of pixels and past them, with a mask and opaque, so the block loop and the pixels after it both count.
+TEST(CombineAlpha, EverySizeAndOrderGivesEachPixelItsBytes)
+{
+    for (int width = 1; width <= 13; ++width)
+        for (int height = 1; height <= 3; ++height)
+            for (int order = 0; order < 4; ++order) {
+                bool colourRgb = order & 1, alphaRgb = order & 2;
+                Image colour, alpha, image;
+                ASSERT_TRUE(allocateRgb(colour, width, height));
+                ASSERT_TRUE(allocateRgb(alpha, width, height));
+                for (int i = 0; i < width * height * 3; ++i) {
+                    colour.data[i] = (unsigned char)(i * 7 + 1);
+                    alpha.data[i] = (unsigned char)(255 - i * 5);
+                }
+                Image opaque;
+                ASSERT_TRUE(combineAlphaInOrder(colour, colourRgb, alpha, alphaRgb, image));
+                ASSERT_TRUE(opaqueRgba(colour, colourRgb, opaque));
+                for (int p = 0; p < width * height; ++p) {
+                    const unsigned char* c = colour.data + p * 3;
+                    int want[4] = {c[colourRgb ? 0 : 2], c[1], c[colourRgb ? 2 : 0], alpha.data[p * 3 + (alphaRgb ? 2 : 0)]};
+                    EXPECT_EQ(std::vector<int>(image.data + p * 4, image.data + p * 4 + 4), std::vector<int>(want, want + 4))
+                        << width << " x " << height << " order " << order << " pixel " << p;
+                    want[3] = 255;
+                    EXPECT_EQ(std::vector<int>(opaque.data + p * 4, opaque.data + p * 4 + 4), std::vector<int>(want, want + 4))
+                        << width << " x " << height << " opaque, order " << order << " pixel " << p;
+                }
+                for (Image* each : {&colour, &alpha, &image, &opaque})
+                    releaseImage(*each);
+            }
+}
+
 struct Pair {
     const char* what;
     std::string colour, mask;

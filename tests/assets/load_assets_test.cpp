@@ -215,10 +215,10 @@ TEST_F(LoadAssetsTest, TexturesComeFromTheirFilesInOrder)
     ASSERT_EQ(uploads.size(), 17u);
     for (int t = 0; t < 17; ++t) {
         bool alpha = files[t][1] >= 0;
-        std::vector<double> first = {(double)files[t][0], 0, 100.0 + files[t][0]};
-        if (alpha)
-            first.push_back(100.0 + files[t][1]);
+        // Every upload hands four-byte pixels over; a plain texture's fourth byte is unused and opaque.
+        std::vector<double> first = {(double)files[t][0], 0, 100.0 + files[t][0], alpha ? 100.0 + files[t][1] : 255};
         EXPECT_EQ(uploads[t][2], alpha ? GL_RGBA8 : GL_RGB) << t;
+        EXPECT_EQ(uploads[t][3], GL_RGBA) << t;
         EXPECT_EQ(std::vector<double>(uploads[t].begin() + 7, uploads[t].end()), first) << t;
     }
 }
@@ -231,14 +231,16 @@ TEST_F(LoadAssetsTest, StateFirstAndWhiteBeforeTheActorGroups)
     EXPECT_FALSE(keys['a']);
     EXPECT_FALSE(specialKeys[KEY_UP - 1]);
     std::vector<std::string> ops = glOps();
-    EXPECT_EQ(std::vector<std::string>(ops.begin(), ops.begin() + 8),
+    EXPECT_EQ(std::vector<std::string>(ops.begin(), ops.begin() + 9),
               (std::vector<std::string>{"clearColor", "clear", "enable", "enable", "enable", "ignoreKeyRepeat",
-                                        "blendFunc", "genTextures"}));
+                                        "blendFunc", "texEnvi", "genTextures"}));
     EXPECT_EQ(glRecords[2].args[0], GL_DEPTH_TEST);
     EXPECT_EQ(glRecords[3].args[0], GL_BLEND);
     EXPECT_EQ(glRecords[4].args[0], GL_TEXTURE_2D);
     EXPECT_EQ(glRecords[5].args[0], 1);
     EXPECT_EQ(glRecords[6].args, (std::vector<double>{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}));
+    // The colour starts white, so textures start out replacing it.
+    EXPECT_EQ(glRecords[7].args, (std::vector<double>{GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE}));
     // Outside any list, just before each actor group's glGenLists (the strength labels need none).
     int found = 0;
     for (size_t i = 1; i < glRecords.size(); ++i)

@@ -9,26 +9,38 @@
 
 namespace {
 
+// Three- or four-byte pixels make the same plain texture: only the source format differs, and a fourth byte
+// is dropped by the GL.
 TEST(MakeTexture, CallsAndParametersInOrder)
 {
-    clearGlRecords();
-    Image image;
-    allocateRgb(image, 2, 1);
-    for (int i = 0; i < 6; ++i)
-        image.data[i] = (unsigned char)(i + 1);
-    EXPECT_EQ(makeTexture(image), 1u);
-    releaseImage(image);
-    EXPECT_EQ(glOps(), (std::vector<std::string>{"genTextures", "pixelStore", "bindTexture", "texParameteri",
-                                                 "texParameteri", "texParameterf", "texParameterf", "texImage"}));
-    EXPECT_EQ(glRecords[1].args, (std::vector<double>{GL_UNPACK_ALIGNMENT, 1}));
-    EXPECT_EQ(glRecords[2].args, (std::vector<double>{GL_TEXTURE_2D, 1}));
-    EXPECT_EQ(glRecords[3].args, (std::vector<double>{GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT}));
-    EXPECT_EQ(glRecords[4].args, (std::vector<double>{GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT}));
-    EXPECT_EQ(glRecords[5].args, (std::vector<double>{GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR}));
-    EXPECT_EQ(glRecords[6].args, (std::vector<double>{GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR}));
-    EXPECT_EQ(glRecords[7].args,
-              (std::vector<double>{2, 1, GL_RGB, GL_RGB, 0, 0, GL_UNSIGNED_BYTE, 1, 2, 3}));
-    EXPECT_EQ(lastTexels, (std::vector<unsigned char>{1, 2, 3, 4, 5, 6}));
+    struct Case {
+        unsigned (*make)(const Image&);
+        int bytesPerPixel;
+        GLenum format;
+    };
+    for (const Case& c : {Case{makeTexture, 3, GL_RGB}, Case{makeTextureFromRgba, 4, GL_RGBA}}) {
+        clearGlRecords();
+        Image image;
+        c.bytesPerPixel == 3 ? allocateRgb(image, 2, 1) : allocateRgba(image, 2, 1);
+        std::vector<unsigned char> bytes;
+        for (int i = 0; i < 2 * c.bytesPerPixel; ++i)
+            bytes.push_back(image.data[i] = (unsigned char)(i + 1));
+        EXPECT_EQ(c.make(image), 1u);
+        releaseImage(image);
+        EXPECT_EQ(glOps(), (std::vector<std::string>{"genTextures", "pixelStore", "bindTexture", "texParameteri",
+                                                     "texParameteri", "texParameterf", "texParameterf", "texImage"}));
+        EXPECT_EQ(glRecords[1].args, (std::vector<double>{GL_UNPACK_ALIGNMENT, 1}));
+        EXPECT_EQ(glRecords[2].args, (std::vector<double>{GL_TEXTURE_2D, 1}));
+        EXPECT_EQ(glRecords[3].args, (std::vector<double>{GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT}));
+        EXPECT_EQ(glRecords[4].args, (std::vector<double>{GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT}));
+        EXPECT_EQ(glRecords[5].args, (std::vector<double>{GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR}));
+        EXPECT_EQ(glRecords[6].args, (std::vector<double>{GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR}));
+        std::vector<double> upload = {2, 1, GL_RGB, (double)c.format, 0, 0, GL_UNSIGNED_BYTE};
+        upload.insert(upload.end(), bytes.begin(), bytes.begin() + c.bytesPerPixel);
+        EXPECT_EQ(glRecords[7].args, upload) << c.bytesPerPixel;
+        EXPECT_EQ(lastTexels, bytes) << c.bytesPerPixel;
+        EXPECT_FALSE(textureHasAlpha(1));
+    }
 }
 
 TEST(MakeAlphaTexture, CallsAndParametersInOrder)

@@ -1,5 +1,7 @@
 // The fire effects: drawn where flames were tested and nowhere else, for about half a second, fading;
 // a burst at the bomb; burning, charring blocks; the GL state left as the rest of the scene expects.
+#include <GL/gl.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -187,6 +189,54 @@ TEST_F(DrawTest, HitBlocksBurnAndCharAndTheSceneGetsItsStateBack)
     for (int c = 0; c < 4; ++c)
         EXPECT_EQ(glCalls[lastColour].args[c], 1.0);
     EXPECT_EQ(listsCalled().back(), SKY + 1);
+}
+
+// Textures replace the colour while it is white (the state the game starts in) and must multiply it in
+// whenever it is not: every list called under a tint is called with multiplying on, and the scene ends
+// white and replacing again.
+TEST_F(DrawTest, EveryTintIsMultipliedInAndTheSceneEndsWhiteAndReplacing)
+{
+    struct Case {
+        const char* name;
+        bool hitBlock, burst, trail;
+    } cases[] = {
+        {"a hit block alone", true, false, false},
+        {"a burst alone", false, true, false},
+        {"a trail alone", false, false, true},
+        {"all of them", true, true, true},
+        {"no fire", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        clearFireMarks();
+        addBlock(2.5, 2.5, false);
+        addBlock(4.5, 2.5, false);
+        if (c.hitBlock)
+            blocks.back()->life = 0.4;
+        frameDelta = 0.02;
+        frameTime = 1000.0;
+        if (c.burst)
+            noteBurstMark(6.5, 6.5);
+        if (c.trail)
+            noteFlameMark(3.5, 3.5);
+        frameTime = 1000.1;
+        drawWorld();
+        bool white = true, multiplying = false;
+        int tintedCalls = 0;
+        for (const GlCall& call : glCalls) {
+            if (call.op == "colour")
+                white = call.args[0] == 1.0 && call.args[1] == 1.0 && call.args[2] == 1.0 && call.args[3] == 1.0;
+            else if (call.op == "texEnvMode")
+                multiplying = call.args[0] == GL_MODULATE;
+            else if (call.op == "call" && !white) {
+                ++tintedCalls;
+                EXPECT_TRUE(multiplying) << c.name << ": list " << call.list << " tinted but replaced";
+            }
+        }
+        EXPECT_EQ(tintedCalls > 0, c.hitBlock || c.burst || c.trail) << c.name;
+        EXPECT_TRUE(white) << c.name;
+        EXPECT_FALSE(multiplying) << c.name;
+    }
 }
 
 TEST_F(DrawTest, WithoutFireNothingChangesInTheScene)

@@ -201,6 +201,12 @@ void glColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha)
     record("colour", red, green, blue, alpha);
 }
 
+void glTexEnvi(GLenum target, GLenum name, GLint value)
+{
+    if (target == GL_TEXTURE_ENV && name == GL_TEXTURE_ENV_MODE)
+        record("texEnvMode", value);
+}
+
 void glDepthMask(GLboolean flag)
 {
     record("depthMask", flag);
