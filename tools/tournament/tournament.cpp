@@ -58,7 +58,8 @@ enum Opponent { STANDS, WALKS };
 struct Tally {
     int games = 0, wins = 0, losses = 0, draws = 0;
     int lostOwn = 0, lostBomb = 0, lostEnemy = 0;
-    int killed = 0;  // lives player 1 lost to the computer's bombs
+    int killed = 0;      // lives player 1 lost to the computer's bombs
+    int p1ToEnemy = 0;   // lives player 1 lost to enemies: how exposed a player who merely stands or wanders is
 };
 
 // Where flames were tested in this step: every flame before it moved, every bomb about to burst.
@@ -177,9 +178,12 @@ static void playGame(int map, Opponent opponent, double limit, Tally& tally)
         }
         wasLife = player2.life;
         if (wasLife1 == 1.0 && player1.life < 1.0) {
-            traceDeath(t, "player 1", player1, cause(player1));
-            if (!strcmp(cause(player1), "own"))
+            const char* why = cause(player1);
+            traceDeath(t, "player 1", player1, why);
+            if (!strcmp(why, "own"))
                 tally.killed += 1;
+            else if (!strcmp(why, "enemy"))
+                tally.p1ToEnemy += 1;
         }
         wasLife1 = player1.life;
         if (screenState == SCREEN_P1_DIE) {
@@ -239,7 +243,7 @@ int main(int argc, char** argv)
     for (int s = firstStrength; s <= lastStrength && s < STRENGTH_COUNT; ++s) {
         computerStrength = s;
         fprintf(out, "\n%s: %d games a map, %.0f s each at most\n", names[s], games, limit);
-        fprintf(out, "map  opponent  wins  losses  draws  lives lost: own bomb  other bomb  enemy  player 1 burnt\n");
+        fprintf(out, "map  opponent  wins  losses  draws  lives lost: own bomb  other bomb  enemy  player 1 burnt  player 1 to enemies\n");
     for (int m = 1; m <= maps; ++m)
         if (!only || m == only)
             for (Opponent o : {STANDS, WALKS}) {
@@ -249,8 +253,8 @@ int main(int argc, char** argv)
                         fprintf(trace, "map %02d, %s, game %d\n", m, o == STANDS ? "stands" : "walks", g + 1);
                     playGame(m, o, limit, tally);
                 }
-                fprintf(out, "%02d   %-8s  %4d  %6d  %5d  %20d  %10d  %5d  %14d\n", m, o == STANDS ? "stands" : "walks",
-                        tally.wins, tally.losses, tally.draws, tally.lostOwn, tally.lostBomb, tally.lostEnemy, tally.killed);
+                fprintf(out, "%02d   %-8s  %4d  %6d  %5d  %20d  %10d  %5d  %14d  %19d\n", m, o == STANDS ? "stands" : "walks",
+                        tally.wins, tally.losses, tally.draws, tally.lostOwn, tally.lostBomb, tally.lostEnemy, tally.killed, tally.p1ToEnemy);
                 fflush(out);
             }
     }
