@@ -135,6 +135,16 @@ bool blastTouchesTarget(double x, double z, double flameLife, int flameCount)
     return touched;
 }
 
+void blastBlocks(double x, double z, double flameLife, int flameCount, std::vector<int>& cells)
+{
+    cells.clear();
+    forEachBlastCell(x, z, flameLife * 20.0 + STEP_OVERSHOOT, flameCount, [&](int cx, int cz) {
+        int cell = cellIndex(cx, cz);
+        if ((grid.flags[cell] & CELL_BLOCK) && std::find(cells.begin(), cells.end(), cell) == cells.end())
+            cells.push_back(cell);
+    });
+}
+
 static void addDanger(int cx, int cz, float from, float to)
 {
     Danger& d = grid.danger[cellIndex(cx, cz)];

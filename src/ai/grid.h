@@ -62,3 +62,5 @@ const float ENEMY_CELL_SECONDS = 0.2f;
 
 // Whether a bomb at (x, z) would burn a cell marked in grid.target (walls and blocks stop its flames).
 bool blastTouchesTarget(double x, double z, double flameLife, int flameCount);
+// Every block a bomb at (x, z) may burn, by its flames' full reach, into cells (each once).
+void blastBlocks(double x, double z, double flameLife, int flameCount, std::vector<int>& cells);

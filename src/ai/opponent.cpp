@@ -202,9 +202,98 @@ static PlannedBomb bombAt(int cell)
     return PlannedBomb{true, cellX(cell) + 0.5, cellZ(cell) + 0.5, fuse, player2.fireRad, flameCount()};
 }
 
+// With this many enemies about, walking the maze costs more lives than it wins.
+static const int CROWD = 9;
+// In a crowd it bars its corridor while an enemy is still this far off in walking time.
+static const float BAR_SECONDS = 0.8f;
+
+static int aliveEnemies()
+{
+    int alive = 0;
+    for (const Enemy* enemy : enemies)
+        alive += enemy->life == 1.0;
+    return alive;
+}
+
+static bool crowded() { return aliveEnemies() >= CROWD; }
+
+// In a crowd, the maze splits into rooms walled off by blocks, each with its own enemies. A bomb
+// that opens our room to more than a straggler lets the crowd in.
+static bool mindRooms;
+static std::vector<int> room, roomEnemies;
+// One straggler at a time can be barred and burnt; in a bigger crowd even one keeps it running until caught.
+static int stragglers;
+static const int CROWD_FOR_NONE = 13;
+
+// Labels the rooms (bombs go and burning blocks crumble: both count as floor) and counts the enemies in each.
+// Runs on the danger known before any drop is considered.
+static void measureRooms()
+{
+    static std::vector<int> queue;
+    static std::vector<unsigned char> solid;
+    static const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    solid.resize(grid.flags.size());
+    // A block some flame is already due at is as good as gone.
+    for (size_t i = 0; i < solid.size(); ++i)
+        solid[i] = (grid.flags[i] & CELL_WALL) || ((grid.flags[i] & CELL_BLOCK) && grid.danger[i].from >= NO_DANGER);
+    for (const Block* block : blocks) {
+        int x = cellOf(block->x), z = cellOf(block->z);
+        if (block->life < 1.0 && inGrid(x, z) && !(grid.flags[cellIndex(x, z)] & CELL_WALL))
+            solid[cellIndex(x, z)] = 0;
+    }
+    room.assign(grid.flags.size(), -1);
+    roomEnemies.clear();
+    for (size_t start = 0; start < grid.flags.size(); ++start) {
+        if (room[start] >= 0 || solid[start])
+            continue;
+        int label = (int)roomEnemies.size();
+        roomEnemies.push_back(0);
+        room[start] = label;
+        queue.assign(1, (int)start);
+        for (size_t head = 0; head < queue.size(); ++head)
+            for (const auto& step : steps) {
+                int nx = cellX(queue[head]) + step[0], nz = cellZ(queue[head]) + step[1];
+                if (!inGrid(nx, nz) || room[cellIndex(nx, nz)] >= 0 || solid[cellIndex(nx, nz)])
+                    continue;
+                room[cellIndex(nx, nz)] = label;
+                queue.push_back(cellIndex(nx, nz));
+            }
+    }
+    for (const Enemy* enemy : enemies) {
+        int x = cellOf(enemy->x), z = cellOf(enemy->z);
+        if (enemy->life == 1.0 && inGrid(x, z) && room[cellIndex(x, z)] >= 0)
+            roomEnemies[room[cellIndex(x, z)]] += 1;
+    }
+}
+
+// How many enemies the room of `home` holds once a bomb at the cell has burnt its blocks.
+static int letIn(int cell, int home)
+{
+    static std::vector<int> burnt, joined;
+    static const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    blastBlocks(cellX(cell) + 0.5, cellZ(cell) + 0.5, player2.fireRad, flameCount(), burnt);
+    // A ghost may stand inside a block: a room of its own then, with nobody in it.
+    joined.assign(1, room[home]);
+    int count = room[home] >= 0 ? roomEnemies[room[home]] : 0;
+    for (int block : burnt)
+        for (const auto& step : steps) {
+            int nx = cellX(block) + step[0], nz = cellZ(block) + step[1];
+            if (!inGrid(nx, nz))
+                continue;
+            int r = room[cellIndex(nx, nz)];
+            if (r < 0 || std::find(joined.begin(), joined.end(), r) != joined.end())
+                continue;
+            joined.push_back(r);
+            count += roomEnemies[r];
+        }
+    return count;
+}
+
 // Where to wait out a bomb dropped in the cell, reached through escape; -1 when there is no way out.
 static int escapeFrom(int cell, bool chains, bool mortal)
 {
+    if (mindRooms && letIn(cell, cell) > stragglers)
+        return -1;
     unsigned char saved = grid.flags[cell];
     grid.flags[cell] |= CELL_BOMB;  // once off it, neither we nor enemies walk over our bomb
     predictDanger(bombAt(cell), chains, mortal);
@@ -380,6 +469,61 @@ static bool bombTargets(Targets targets, const char* intent, int reach, int here
     return true;
 }
 
+static int openNeighbours(int cell)
+{
+    static const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    int open = 0;
+    for (const auto& step : steps) {
+        int nx = cellX(cell) + step[0], nz = cellZ(cell) + step[1];
+        open += inGrid(nx, nz) && !(grid.flags[cellIndex(nx, nz)] & (CELL_WALL | CELL_BLOCK | CELL_BOMB));
+    }
+    return open;
+}
+
+// The crowd's way of play: bar the corridor with a bomb as an enemy comes, burn those in line, fetch
+// what lies safely near, and otherwise wait in the reachable cell with the fewest ways in and the
+// enemies furthest off. False when it has nothing better than the usual plan.
+static bool defend(int here, bool drop, bool chains)
+{
+    if (drop && grid.enemyTime[here] < BAR_SECONDS) {
+        int rest = escapeFrom(here, chains, true);
+        if (rest >= 0) {
+            computerIntent = "bar the corridor";
+            computerInput.drop = true;
+            takePath(escape, rest);
+            return true;
+        }
+    }
+    if (drop && bombTargets(ENEMIES, "burn the line", 0, here, chains, true))
+        return true;
+    for (int cell : around.order)
+        if (around.dist[cell] <= 3 && (grid.flags[cell] & CELL_POWER_UP) && restful(cell, around.dist[cell]) &&
+            wanted(cell)) {
+            computerIntent = "power-up";
+            takePath(around, cell);
+            return true;
+        }
+    // Blocks that let in no more than a straggler open the maze towards player 1 (the escape check refuses the rest).
+    if (drop && bombTargets(BLOCKS, "open", 1 << 20, here, chains, true))
+        return true;
+    int best = -1;
+    double bestScore = 1e18;
+    for (int cell : around.order) {
+        if (!restful(cell, around.dist[cell]))
+            continue;
+        double score = openNeighbours(cell) - std::min((double)grid.enemyTime[cell], 5.0) + 0.3 * around.dist[cell];
+        if (score < bestScore) {
+            best = cell;
+            bestScore = score;
+        }
+    }
+    if (best < 0)
+        return false;
+    computerIntent = "guard";
+    takePath(around, best);
+    return true;
+}
+
 static void plan()
 {
     path.clear();
@@ -396,6 +540,11 @@ static void plan()
     knownDanger = grid.danger;
     knownEnemyTime = grid.enemyTime;
     bool drop = canDrop();
+    mindRooms = mortal && crowded();
+    if (mindRooms) {
+        measureRooms();
+        stragglers = aliveEnemies() >= CROWD_FOR_NONE ? 0 : 1;
+    }
 
     // First, out of the way of every flame that is due.
     if (mortal && grid.danger[here].from < NO_DANGER) {
@@ -433,6 +582,10 @@ static void plan()
 
     search(around, here, KEEP_CLEAR, s.lookAhead);
     measureToPlayerOne();
+
+    // A crowd it can see makes every walk a gamble: it holds a guarded spot and thins the crowd first.
+    if (mindRooms && defend(here, drop, s.chains))
+        return;
 
     if (drop && playerOneTarget() && bombTargets(PLAYER_ONE, "hunt", 1 << 20, here, s.chains, mortal))
         return;

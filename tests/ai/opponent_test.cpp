@@ -176,6 +176,36 @@ TEST(Computer, OpensTheBlockWithNoEnemyBehindItFirst)
     EXPECT_GT(bombs.front()->x, 6.5) << "it opened the enemy's gate";
 }
 
+bool blockAt(int x, int z)
+{
+    for (const Block* block : blocks)
+        if ((int)std::floor(block->x) == x && (int)std::floor(block->z) == z)
+            return true;
+    return false;
+}
+
+TEST(Computer, InACrowdOpensOnlyTheRoomWithoutEnemies)
+{
+    // The computer's room has two blocks: behind the left one an empty room, behind the right one, on
+    // the way to player 1, nine enemies. Opening the right one lets the whole crowd in.
+    startAgainstComputer(
+        "WWWWWWWWWWWWWWWWWWWWWW\n"
+        "W   B p B            W\n"
+        "WWWWWWW WW           W\n"
+        "WWWWWWW WW  EEEEE    W\n"
+        "WWWWWWW WW  EEEE     W\n"
+        "WWWWWWWWWW          BW\n"
+        "WWWWWWWWWWWWWWWWWWWWPW\n"
+        "WWWWWWWWWWWWWWWWWWWWWW\n");
+    ASSERT_EQ(enemies.size(), 9u);
+    for (int frame = 0; frame < 30 * 60; ++frame) {
+        runFrame(DT);
+        ASSERT_EQ(player2.life, 1.0) << "caught at (" << player2.x << ", " << player2.z << ") frame " << frame;
+        ASSERT_TRUE(blockAt(8, 1)) << "it let the crowd in at frame " << frame;
+    }
+    EXPECT_FALSE(blockAt(4, 1)) << "the empty room stays shut";
+}
+
 TEST(Computer, SetsOffItsRemoteBombOnceClear)
 {
     // With controlled detonation its bomb bursts only on the key: it must let go between two presses.
