@@ -247,10 +247,13 @@ class Game:
         env = dict(os.environ, DISPLAY=display.name, SDL_AUDIODRIVER="dummy")
         game_env = dict(env, **sanitizer_env(binary))
         self.console_file = open(self.console_path, "wb")
-        # Standard output alone when another program's own lines go to standard error.
+        # Standard output alone when another program's own lines go to standard error; those are kept
+        # apart, so a display lost at its start is still recognised.
+        self.errors_path = os.path.join(self.folder, "errors.txt")
+        self.errors_file = subprocess.STDOUT if program == "kabumi" else open(self.errors_path, "wb")
         self.process = subprocess.Popen([binary] + list(args), cwd=self.folder, env=game_env,
                                         stdin=subprocess.PIPE if commands else None, stdout=self.console_file,
-                                        stderr=subprocess.STDOUT if program == "kabumi" else subprocess.DEVNULL)
+                                        stderr=self.errors_file)
         self.window = None
         self.env = env
 
@@ -262,9 +265,10 @@ class Game:
         deadline = time.time() + timeout
         while time.time() < deadline:
             if self.process.poll() is not None:
-                if "failed to open display" in self.console():
-                    raise DisplayLost(self.console().strip())
-                raise Failure("the game ended before its window opened:\n" + self.console())
+                said = (self.console() + self.errors()).strip()
+                if "failed to open display" in said:
+                    raise DisplayLost(said)
+                raise Failure("the game ended before its window opened (status %d):\n%s" % (self.process.returncode, said))
             found = self.xdotool("search", "--name", "^kabumi$").stdout.split()
             if found:
                 self.window = found[0]
@@ -279,6 +283,13 @@ class Game:
         """One line to a test build's standard input."""
         self.process.stdin.write((line + "\n").encode())
         self.process.stdin.flush()
+
+    def errors(self):
+        """What another program wrote on its standard error ("" for the game, whose errors are in the console)."""
+        if not os.path.exists(self.errors_path):
+            return ""
+        with open(self.errors_path, "rb") as f:
+            return f.read().decode("latin-1")
 
     def console(self):
         self.console_file.flush()
@@ -450,6 +461,8 @@ class Game:
             self.process.kill()
             self.process.wait()
         self.console_file.close()
+        if self.errors_file is not subprocess.STDOUT:
+            self.errors_file.close()
 
 
 def run(test, maps, keep_on_failure=True, program="kabumi", args=(), commands=False):
