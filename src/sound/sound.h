@@ -7,6 +7,8 @@ struct SoundSample;
 // A request for any channel that none of the fixed effect channels (1-17) uses.
 const int FSOUND_FREE = -1;
 
+// Loop mode that plays the sample again from its start.
+const int SOUND_LOOP_NORMAL = 2;
 // Loop mode that plays the sample forwards, then backwards, and again.
 const int SOUND_LOOP_BIDI = 4;
 

@@ -113,10 +113,10 @@ bool soundInit(int mixRate, int, int)
 }
 
 // A file in another format is converted once, as it is read.
-static bool toDeviceFormat(const SDL_AudioSpec& spec, Uint8*& buffer, Uint32& bytes)
+static bool toDeviceFormat(const SDL_AudioSpec& file, Uint8*& buffer, Uint32& bytes)
 {
     SDL_AudioCVT cvt;
-    int built = sdl.BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, SOUND_CHANNELS,
+    int built = sdl.BuildAudioCVT(&cvt, file.format, file.channels, file.freq, AUDIO_S16SYS, SOUND_CHANNELS,
                                   SOUND_RATE);
     if (built < 0)
         return false;
@@ -141,14 +141,14 @@ SoundSample* soundLoadSample(const char* path)
 {
     if (!device)
         return nullptr;
-    SDL_AudioSpec spec;
+    SDL_AudioSpec file;
     Uint8* buffer = nullptr;
     Uint32 bytes = 0;
-    if (!sdl.LoadWAV_RW(sdl.RWFromFile(path, "rb"), 1, &spec, &buffer, &bytes)) {
+    if (!sdl.LoadWAV_RW(sdl.RWFromFile(path, "rb"), 1, &file, &buffer, &bytes)) {
         printf("Cannot load sound %s: it stays silent.\n", path);
         return nullptr;
     }
-    if (!toDeviceFormat(spec, buffer, bytes)) {
+    if (!toDeviceFormat(file, buffer, bytes)) {
         sdl.free(buffer);
         printf("Cannot load sound %s: it stays silent.\n", path);
         return nullptr;
@@ -227,7 +227,7 @@ void soundSetLoopMode(int channel, int mode)
 {
     if (!device || !validChannel(channel) || !channels[channel].sample)
         return;
-    if (mode != SOUND_LOOP_BIDI && mode != 2)
+    if (mode != SOUND_LOOP_BIDI && mode != SOUND_LOOP_NORMAL)
         return;
     SoundSample* sample = channels[channel].sample;
     lockSound();
