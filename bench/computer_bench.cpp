@@ -16,24 +16,12 @@
 #include "world/random.h"
 #include "world/world.h"
 
-static double benchClock = 1000.0;
-
-static bool handFrequency(int64_t* ticksPerSecond)
-{
-    *ticksPerSecond = 1000000000;
-    return true;
-}
-
-static int64_t handRead()
-{
-    return (int64_t)std::llround((benchClock - 1000.0) * 1e9);
-}
-
 static void step()
 {
-    benchClock += 1.0 / 60;
+    // Unlike stepHandClock, every step moves the frame on, even while the game is paused.
+    handClock += 1.0 / 60;
     lastFrameTime = frameTime;
-    frameTime = lastClockValue = benchClock;
+    frameTime = lastClockValue = handClock;
     frameDelta = 1.0 / 60;
     updateFrame();
     drawnFrameTimers();
@@ -49,7 +37,7 @@ static void BM_ComputerLooks(benchmark::State& state)
             state.SkipWithError("no run folder");
             return;
         }
-        clockCounter = ClockCounter{handFrequency, handRead};
+        useHandClock();
         initClock();
         startSound();
         ready = true;

@@ -1,6 +1,7 @@
 // Frame clock over a monotonic tick counter.
 #include "shell/clock.h"
 
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -64,4 +65,37 @@ void resetFrameStep()
     double t = clockNow();
     frameTime = t;
     lastFrameTime = t;
+}
+
+double handClock = 1000.0;
+
+static bool handFrequency(int64_t* ticksPerSecond)
+{
+    *ticksPerSecond = 1000000000;
+    return true;
+}
+
+static int64_t handRead()
+{
+    return (int64_t)std::llround((handClock - 1000.0) * 1e9);
+}
+
+void useHandClock()
+{
+    clockCounter = ClockCounter{handFrequency, handRead};
+    secondsPerTick = 1e-9;
+    clockStart = 0;
+    handClock = 1000.0;
+}
+
+void stepHandClock(double delta)
+{
+    handClock += delta;
+    if (clockPaused) {
+        frameDelta = 0.0;
+    } else {
+        lastFrameTime = frameTime;
+        frameTime = lastClockValue = handClock;
+        frameDelta = delta;
+    }
 }

@@ -22,3 +22,10 @@ struct ClockCounter {
     int64_t (*read)();
 };
 extern ClockCounter clockCounter;
+
+// A clock moved by hand, for tests and tools that play faster than time: the counter reads it in nanoseconds.
+extern double handClock;
+// Puts the frame clock on the hand counter, at 1000 s as a fresh game's clock reads.
+void useHandClock();
+// Moves the hand clock on by delta and, unless the game is paused, makes that the drawn frame's step.
+void stepHandClock(double delta);

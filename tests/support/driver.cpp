@@ -1,4 +1,4 @@
-// Headless play driver over the game logic, the recording sound layer and a hand-driven clock.
+// Headless play driver over the game logic, the recording sound layer and the hand clock.
 #include "support/driver.h"
 
 #include <cmath>
@@ -14,27 +14,10 @@
 #include "support/world_fixture.h"
 #include "world/world.h"
 
-double driverClock = 1000.0;
-
-// The game's clock reads nanosecond ticks of the driver's clock, so a resume lands on driver time.
-static bool driverFrequency(int64_t* ticksPerSecond)
-{
-    *ticksPerSecond = 1000000000;
-    return true;
-}
-
-static int64_t driverRead()
-{
-    return (int64_t)std::llround((driverClock - 1000.0) * 1e9);
-}
-
 void startPlay(const char* mapText, bool twoPlayers)
 {
     resetWorld();
-    clockCounter = ClockCounter{driverFrequency, driverRead};
-    secondsPerTick = 1e-9;
-    clockStart = 0;
-    driverClock = 1000.0;
+    useHandClock();
     startSound();
     twoPlayerMode = twoPlayers;
     // A map without an exit keeps the last one: put it out of reach rather than at the origin.
@@ -45,7 +28,7 @@ void startPlay(const char* mapText, bool twoPlayers)
     }
     clockPaused = false;
     screenState = 0;
-    frameTime = lastFrameTime = lastClockValue = driverClock;
+    frameTime = lastFrameTime = lastClockValue = handClock;
     frameDelta = 0.0;
     clearSoundCalls();
 }
@@ -86,14 +69,7 @@ void tapSpecial(int key, double delta)
 
 void stepClock(double delta)
 {
-    driverClock += delta;
-    if (clockPaused) {
-        frameDelta = 0.0;
-    } else {
-        lastFrameTime = frameTime;
-        frameTime = lastClockValue = driverClock;
-        frameDelta = delta;
-    }
+    stepHandClock(delta);
 }
 
 void runFrame(double delta)

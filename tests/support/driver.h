@@ -26,8 +26,5 @@ void runFrames(int count, double delta = 0.05);
 // Runs frames until the condition holds or the limit is reached; returns the frames run.
 int runUntil(bool (*condition)(), int limit, double delta = 0.05);
 
-// The driver's clock: frameTime follows it while the game runs; the game's own clock reads it too.
-extern double driverClock;
-
 // Counts of the world lists, in one line, for failure messages.
 std::string worldSummary();

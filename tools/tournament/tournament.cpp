@@ -17,30 +17,10 @@
 #include "world/map.h"
 #include "world/world.h"
 
-static double gameClock = 1000.0;
-
-static bool handFrequency(int64_t* ticksPerSecond)
-{
-    *ticksPerSecond = 1000000000;
-    return true;
-}
-
-static int64_t handRead()
-{
-    return (int64_t)std::llround((gameClock - 1000.0) * 1e9);
-}
-
 // One simulation step of 1/60 s as the game runs it: clock, update, the drawn frame's timers.
 static void step(double dt)
 {
-    gameClock += dt;
-    if (clockPaused) {
-        frameDelta = 0.0;
-    } else {
-        lastFrameTime = frameTime;
-        frameTime = lastClockValue = gameClock;
-        frameDelta = dt;
-    }
+    stepHandClock(dt);
     updateFrame();
     drawnFrameTimers();
 }
@@ -227,7 +207,7 @@ int main(int argc, char** argv)
     if (argc > 6)
         trace = out;
     traceMoves = argc > 6 && !strcmp(argv[6], "moves");
-    clockCounter = ClockCounter{handFrequency, handRead};
+    useHandClock();
     initClock();
     startSound();
 

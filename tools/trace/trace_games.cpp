@@ -44,30 +44,13 @@ static unsigned scriptDraw(unsigned n)
     return (unsigned)(z % n);
 }
 
-// The game's clock reads nanosecond ticks of the script's clock.
-static double scriptClock = 1000.0;
-
-static bool scriptFrequency(int64_t* ticksPerSecond)
-{
-    *ticksPerSecond = 1000000000;
-    return true;
-}
-
-static int64_t scriptRead()
-{
-    return (int64_t)std::llround((scriptClock - 1000.0) * 1e9);
-}
-
 // Every global of the game as a fresh process has it, the players holding ids 1 and 2.
 static void freshProcess()
 {
     // Its "Clearing Level" line has always opened each game's console, so console hashes stay comparable.
     clearLevel();
     freshStart();
-    clockCounter = ClockCounter{scriptFrequency, scriptRead};
-    scriptClock = 1000.0;
-    secondsPerTick = 1e-9;
-    clockStart = 0;
+    useHandClock();
     resetSoundTrace();
     startSound();
 }
@@ -75,14 +58,7 @@ static void freshProcess()
 // One frame as the game runs it: the clock steps (not while paused), the update in steps, the drawn frame's timers.
 static void runFrame(double delta)
 {
-    scriptClock += delta;
-    if (clockPaused) {
-        frameDelta = 0.0;
-    } else {
-        lastFrameTime = frameTime;
-        frameTime = lastClockValue = scriptClock;
-        frameDelta = delta;
-    }
+    stepHandClock(delta);
     updateDrawnFrame();
     drawnFrameTimers();
 }
