@@ -59,12 +59,16 @@ static void noteBurners()
             burners.push_back({bomb->x, bomb->z, bomb->owner});
 }
 
-static const char* cause(const Actor& player)
+// What took a life: a flame tested in this step where the player stands, or else an enemy.
+enum Cause { COMPUTERS_BOMB, PLAYER_ONES_BOMB, ENEMY };
+static const char* const causeNames[] = {"the computer's bomb", "player 1's bomb", "enemy"};
+
+static Cause cause(const Actor& player)
 {
     for (const Burner& b : burners)
         if (std::fabs(b.x - player.x) < 0.5 && std::fabs(b.z - player.z) < 0.5)
-            return b.owner == player2.id ? "own" : "bomb";
-    return "enemy";
+            return b.owner == player2.id ? COMPUTERS_BOMB : PLAYER_ONES_BOMB;
+    return ENEMY;
 }
 
 static bool startOnMap(int map)
@@ -147,22 +151,22 @@ static void playGame(int map, Opponent opponent, double limit, Tally& tally)
         if (traceMoves)
             traceMove(t);
         if (wasLife == 1.0 && player2.life < 1.0) {
-            const char* why = cause(player2);
-            traceDeath(t, "computer", player2, why);
-            if (!strcmp(why, "own"))
+            Cause why = cause(player2);
+            traceDeath(t, "computer", player2, causeNames[why]);
+            if (why == COMPUTERS_BOMB)
                 tally.lostOwn += 1;
-            else if (!strcmp(why, "bomb"))
+            else if (why == PLAYER_ONES_BOMB)
                 tally.lostBomb += 1;
             else
                 tally.lostEnemy += 1;
         }
         wasLife = player2.life;
         if (wasLife1 == 1.0 && player1.life < 1.0) {
-            const char* why = cause(player1);
-            traceDeath(t, "player 1", player1, why);
-            if (!strcmp(why, "own"))
+            Cause why = cause(player1);
+            traceDeath(t, "player 1", player1, causeNames[why]);
+            if (why == COMPUTERS_BOMB)
                 tally.killed += 1;
-            else if (!strcmp(why, "enemy"))
+            else if (why == ENEMY)
                 tally.p1ToEnemy += 1;
         }
         wasLife1 = player1.life;
