@@ -121,14 +121,18 @@ static void forEachBlastCell(double x, double z, double reach, int flameCount, F
     }
 }
 
+// A flame is last tested somewhere within its final frame's flight, and a whole clock tick sooner
+// when the sum of frame times rounds past its lifetime: count only on where it surely gets.
+static double sureReach(double flameLife)
+{
+    double frameFlight = 20.0 * std::max(frameDelta, 1.0 / 60);
+    return std::max(0.2, flameLife * 20.0 - frameFlight);
+}
+
 bool blastTouchesTarget(double x, double z, double flameLife, int flameCount)
 {
     bool touched = false;
-    // A flame is last tested somewhere within its final frame's flight, and a whole clock tick sooner
-    // when the sum of frame times rounds past its lifetime: count only on where it surely gets.
-    double frameFlight = 20.0 * std::max(frameDelta, 1.0 / 60);
-    double sureReach = std::max(0.2, flameLife * 20.0 - frameFlight);
-    forEachBlastCell(x, z, sureReach, flameCount, [&](int cx, int cz) {
+    forEachBlastCell(x, z, sureReach(flameLife), flameCount, [&](int cx, int cz) {
         if (grid.target[cellIndex(cx, cz)])
             touched = true;
     });
@@ -254,4 +258,64 @@ void predictDanger(const PlannedBomb& planned, bool chains, bool enemiesHurt)
         enemyDanger();
     else
         grid.enemyTime.assign(grid.flags.size(), NO_DANGER);
+}
+
+std::vector<float> enemyChance;
+
+void predictEnemyChance()
+{
+    // Mass per cell and per way it last walked (+x, -x, +z, -z); an enemy that stands has no way.
+    static std::vector<float> mass, next;
+    static const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    const unsigned char solid = CELL_WALL | CELL_BLOCK | CELL_BOMB;
+    size_t n = grid.flags.size();
+    mass.assign(n * 5, 0.0f);
+    for (const Enemy* enemy : enemies) {
+        int ex = cellOf(enemy->x), ez = cellOf(enemy->z);
+        if (enemy->life != 1.0 || !inGrid(ex, ez))
+            continue;
+        int way = 4;
+        if (enemy->velX > 0) way = 0;
+        else if (enemy->velX < 0) way = 1;
+        else if (enemy->velZ > 0) way = 2;
+        else if (enemy->velZ < 0) way = 3;
+        mass[cellIndex(ex, ez) * 5 + way] += 1.0f;
+    }
+    enemyChance.assign(n * (CHANCE_STEPS + 1), 0.0f);
+    for (int t = 0;; ++t) {
+        float* now = &enemyChance[t * n];
+        for (size_t cell = 0; cell < n; ++cell)
+            for (int w = 0; w < 5; ++w)
+                now[cell] += mass[cell * 5 + w];
+        if (t == CHANCE_STEPS)
+            break;
+        next.assign(n * 5, 0.0f);
+        for (size_t cell = 0; cell < n; ++cell) {
+            int cx = (int)cell % grid.width, cz = (int)cell / grid.width;
+            int open[4], ways = 0;
+            for (int w = 0; w < 4; ++w) {
+                int nx = cx + steps[w][0], nz = cz + steps[w][1];
+                if (inGrid(nx, nz) && !(grid.flags[cellIndex(nx, nz)] & solid))
+                    open[ways++] = w;
+            }
+            for (int w = 0; w < 5; ++w) {
+                float m = mass[cell * 5 + w];
+                if (m == 0.0f)
+                    continue;
+                if (ways == 0) {
+                    next[cell * 5 + 4] += m;
+                    continue;
+                }
+                // It keeps its way about twice as often as it takes any other one.
+                float total = 0.0f;
+                for (int i = 0; i < ways; ++i)
+                    total += open[i] == w ? 2.0f : 1.0f;
+                for (int i = 0; i < ways; ++i) {
+                    int to = cellIndex(cx + steps[open[i]][0], cz + steps[open[i]][1]);
+                    next[to * 5 + open[i]] += m * (open[i] == w ? 2.0f : 1.0f) / total;
+                }
+            }
+        }
+        mass.swap(next);
+    }
 }

@@ -64,3 +64,10 @@ const float ENEMY_CELL_SECONDS = 0.2f;
 bool blastTouchesTarget(double x, double z, double flameLife, int flameCount);
 // Every block a bomb at (x, z) may burn, by its flames' full reach, into cells (each once).
 void blastBlocks(double x, double z, double flameLife, int flameCount, std::vector<int>& cells);
+
+// How many fifths of a second ahead the enemies' likely places are followed.
+const int CHANCE_STEPS = 10;
+// The chance of an enemy in each cell after each fifth of a second: enemyChance[step * cells + cell],
+// step 0 being now. Each wanders on at random, keeping its way a little more often than turning.
+extern std::vector<float> enemyChance;
+void predictEnemyChance();

@@ -480,6 +480,81 @@ static int openNeighbours(int cell)
     return open;
 }
 
+// In a crowd every cell may be reached by some enemy, so it weighs how likely: over the next two
+// seconds, step by step, the walk (or wait) that meets the fewest enemies, flames never entered,
+// ending where few ways lead in. -1 when no cell is free of flames.
+static int saferWalk(int here)
+{
+    static std::vector<float> cost;
+    static std::vector<int> from;
+    static const int steps[5][2] = {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    size_t n = grid.flags.size();
+    const float none = 1e30f;
+    cost.assign(n * (CHANCE_STEPS + 1), none);
+    from.assign(n * (CHANCE_STEPS + 1), -1);
+    cost[here] = 0.0f;
+    auto chance = [&](int t, int cell) { return enemyChance[std::min(t, CHANCE_STEPS) * n + cell]; };
+    for (int t = 0; t < CHANCE_STEPS; ++t)
+        for (size_t cell = 0; cell < n; ++cell) {
+            float c = cost[t * n + cell];
+            if (c >= none)
+                continue;
+            int cx = (int)cell % grid.width, cz = (int)cell / grid.width;
+            for (const auto& step : steps) {
+                int nx = cx + step[0], nz = cz + step[1];
+                if (!inGrid(nx, nz))
+                    continue;
+                int next = cellIndex(nx, nz);
+                if (next != (int)cell && !walkable(next, true))
+                    continue;
+                // Flames are certain where enemies are not: it keeps out of every blast still to come.
+                if (grid.danger[next].from < NO_DANGER)
+                    continue;
+                // Meeting one there, or passing one that comes the other way.
+                float risk = chance(t + 1, next);
+                // A step costs a little, so that where nothing threatens it stays put.
+                if (next != (int)cell)
+                    risk += 0.5f * chance(t, next) + 0.001f;
+                float total = c + risk;
+                if (total < cost[(t + 1) * n + next]) {
+                    cost[(t + 1) * n + next] = total;
+                    from[(t + 1) * n + next] = (int)cell;
+                }
+            }
+        }
+    int best = -1;
+    float bestCost = none;
+    for (size_t cell = 0; cell < n; ++cell) {
+        float c = cost[CHANCE_STEPS * n + cell];
+        if (c >= none)
+            continue;
+        // Beyond the last step: few ways in, and none with an enemy likely at its door.
+        c += 0.02f * openNeighbours((int)cell);
+        int cx = (int)cell % grid.width, cz = (int)cell / grid.width;
+        for (int k = 1; k < 5; ++k) {
+            int nx = cx + steps[k][0], nz = cz + steps[k][1];
+            if (inGrid(nx, nz))
+                c += 0.5f * chance(CHANCE_STEPS, cellIndex(nx, nz));
+        }
+        if (c < bestCost) {
+            bestCost = c;
+            best = (int)cell;
+        }
+    }
+    if (best < 0)
+        return -1;
+    path.clear();
+    int cell = best;
+    for (int t = CHANCE_STEPS; t > 0; --t) {
+        if (path.empty() || path.front() != cell)
+            path.insert(path.begin(), cell);
+        cell = from[t * n + cell];
+    }
+    if (path.empty() || path.front() != here)
+        path.insert(path.begin(), here);
+    return best;
+}
+
 // The crowd's way of play: bar the corridor with a bomb as an enemy comes, burn those in line, fetch
 // what lies safely near, and otherwise wait in the reachable cell with the fewest ways in and the
 // enemies furthest off. False when it has nothing better than the usual plan.
@@ -496,8 +571,10 @@ static bool defend(int here, bool drop, bool chains)
     }
     if (drop && bombTargets(ENEMIES, "burn the line", 0, here, chains, true))
         return true;
+    // Out in the crowd only what lies close is worth the walk; in a room of our own all of it is.
+    bool alone = room[here] >= 0 && roomEnemies[room[here]] == 0;
     for (int cell : around.order)
-        if (around.dist[cell] <= 3 && (grid.flags[cell] & CELL_POWER_UP) && restful(cell, around.dist[cell]) &&
+        if ((alone || around.dist[cell] <= 3) && (grid.flags[cell] & CELL_POWER_UP) && restful(cell, around.dist[cell]) &&
             wanted(cell)) {
             computerIntent = "power-up";
             takePath(around, cell);
@@ -506,22 +583,9 @@ static bool defend(int here, bool drop, bool chains)
     // Blocks that let in no more than a straggler open the maze towards player 1 (the escape check refuses the rest).
     if (drop && bombTargets(BLOCKS, "open", 1 << 20, here, chains, true))
         return true;
-    int best = -1;
-    double bestScore = 1e18;
-    for (int cell : around.order) {
-        if (!restful(cell, around.dist[cell]))
-            continue;
-        double score = openNeighbours(cell) - std::min((double)grid.enemyTime[cell], 5.0) + 0.3 * around.dist[cell];
-        if (score < bestScore) {
-            best = cell;
-            bestScore = score;
-        }
-    }
-    if (best < 0)
-        return false;
+    // Otherwise it waits where the fewest enemies are likely to come, and moves as they come.
     computerIntent = "guard";
-    takePath(around, best);
-    return true;
+    return saferWalk(here) >= 0;
 }
 
 static void plan()
@@ -543,6 +607,7 @@ static void plan()
     mindRooms = mortal && crowded();
     if (mindRooms) {
         measureRooms();
+        predictEnemyChance();
         stragglers = aliveEnemies() >= CROWD_FOR_NONE ? 0 : 1;
     }
 
@@ -565,6 +630,8 @@ static void plan()
             }
         }
         computerIntent = "flee enemy";
+        if (mindRooms && saferWalk(here) >= 0)
+            return;
         flee(here);
         return;
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "ai/grid.h"
 #include "ai/opponent.h"
 #include "support/driver.h"
 #include "world/world.h"
@@ -204,6 +205,71 @@ TEST(Computer, InACrowdOpensOnlyTheRoomWithoutEnemies)
         ASSERT_TRUE(blockAt(8, 1)) << "it let the crowd in at frame " << frame;
     }
     EXPECT_FALSE(blockAt(4, 1)) << "the empty room stays shut";
+}
+
+TEST(Computer, InARoomOfItsOwnFetchesAFarPowerUpDespiteACrowd)
+{
+    // Nine enemies are shut away; the computer's room is its own, so the long walk is safe.
+    startAgainstComputer(
+        "WWWWWWWWWWWWWW\n"
+        "Wp          WW\n"
+        "WWWWWWWWWWWWWW\n"
+        "W  EEEEEEEEE W\n"
+        "WWWWWWWWWWWWWW\n"
+        "WWWWWWWWWWWWPW\n"
+        "WWWWWWWWWWWWWW\n");
+    ASSERT_EQ(enemies.size(), 9u);
+    addPowerUp(11.5, 1.5, KIND_FIRE_RAD);
+    int frames = runUntil([] { return powerUps.empty() || player2.life != 1.0; }, 10 * 60, DT);
+    EXPECT_EQ(player2.life, 1.0);
+    EXPECT_TRUE(powerUps.empty()) << "still waiting after " << frames << " frames";
+}
+
+// The computer's picture of where the enemies may be, step by step, on small mazes.
+struct ChanceCase {
+    const char* name;
+    const char* map;
+    double velX;   // the one enemy's way at the start
+    int cellX, cellZ;  // where to look after the first step...
+    int otherX, otherZ;  // ...and a cell that must be less likely (or, with -1, a cell it cannot be in)
+};
+
+TEST(Computer, FollowsTheEnemiesLikelyPlaces)
+{
+    const ChanceCase cases[] = {
+        // In a corridor it keeps its way more often than it turns back.
+        {"keeps its way", "WWWWWWWWW\nW   E   W\nWWWWWWWWW\nWWWWWPWpW\nWWWWWWWWW\n", 5.0, 5, 1, 3, 1},
+        {"the other way", "WWWWWWWWW\nW   E   W\nWWWWWWWWW\nWWWWWPWpW\nWWWWWWWWW\n", -5.0, 3, 1, 5, 1},
+        // Shut in by blocks it stays where it is, and never stands in a block.
+        {"shut in", "WWWWWW\nWBEB W\nWWWWWW\nWWPWpW\nWWWWWW\n", 0.0, 2, 1, -1, -1},
+    };
+    for (const ChanceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAgainstComputer(c.map);
+        ASSERT_EQ(enemies.size(), 1u);
+        enemies.front()->velX = c.velX;
+        ASSERT_TRUE(buildGrid());
+        predictEnemyChance();
+        size_t n = grid.flags.size();
+        ASSERT_EQ(enemyChance.size(), n * (CHANCE_STEPS + 1));
+        for (int t = 0; t <= CHANCE_STEPS; ++t) {
+            double total = 0.0;
+            for (size_t cell = 0; cell < n; ++cell) {
+                float p = enemyChance[t * n + cell];
+                total += p;
+                if (grid.flags[cell] & (CELL_WALL | CELL_BLOCK)) {
+                    ASSERT_EQ(p, 0.0f) << "in a wall or block at step " << t;
+                }
+            }
+            EXPECT_NEAR(total, 1.0, 1e-4) << "the enemy is lost or doubled at step " << t;
+        }
+        float here = enemyChance[n + cellIndex(c.cellX, c.cellZ)];
+        if (c.otherX < 0) {
+            EXPECT_NEAR(here, 1.0f, 1e-6);
+        } else {
+            EXPECT_GT(here, enemyChance[n + cellIndex(c.otherX, c.otherZ)]);
+        }
+    }
 }
 
 TEST(Computer, SetsOffItsRemoteBombOnceClear)
