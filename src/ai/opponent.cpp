@@ -206,6 +206,7 @@ static PlannedBomb bombAt(int cell)
 static const int CROWD = 9;
 // In a crowd it bars its corridor while an enemy is still this far off in walking time.
 static const float BAR_SECONDS = 0.8f;
+static const int BAR_STEPS = 2;
 
 static int aliveEnemies()
 {
@@ -560,15 +561,19 @@ static int saferWalk(int here)
 // enemies furthest off. False when it has nothing better than the usual plan.
 static bool defend(int here, bool drop, bool chains)
 {
-    if (drop && grid.enemyTime[here] < BAR_SECONDS) {
-        int rest = escapeFrom(here, chains, true);
-        if (rest >= 0) {
+    // The bar may lie a step or two ahead, where a bomb leaves a way back that its flames miss.
+    if (drop)
+        for (int cell : around.order) {
+            int steps = around.dist[cell];
+            if (steps > BAR_STEPS)
+                break;
+            float enemy = grid.enemyTime[cell];
+            if (enemy >= BAR_SECONDS + arrival(steps) || escapeFrom(cell, chains, true) < 0)
+                continue;
             computerIntent = "bar the corridor";
-            computerInput.drop = true;
-            takePath(escape, rest);
+            bombFrom(cell, here, chains, true);
             return true;
         }
-    }
     if (drop && bombTargets(ENEMIES, "burn the line", 0, here, chains, true))
         return true;
     // Out in the crowd only what lies close is worth the walk; in a room of our own all of it is.
@@ -586,6 +591,40 @@ static bool defend(int here, bool drop, bool chains)
     // Otherwise it waits where the fewest enemies are likely to come, and moves as they come.
     computerIntent = "guard";
     return saferWalk(here) >= 0;
+}
+
+// The bomb our detonation key sets off next: the oldest of ours, when we have the power.
+static const Bomb* oldestRemote()
+{
+    if (!(player2.powerFlags & POWER_DETONATOR))
+        return nullptr;
+    for (const Bomb* bomb : bombs)
+        if (bomb->owner == player2.id)
+            return bomb;
+    return nullptr;
+}
+
+static bool enemyInBlast(const Bomb& bomb)
+{
+    markTargets(ENEMIES);
+    return blastTouchesTarget(bomb.x, bomb.z, bomb.flameLife, bomb.flameCount);
+}
+
+// An enemy this near a remote bomb of ours, in walking time, may soon step into its flames.
+static const float LURK_SECONDS = 1.0f;
+
+// In a crowd a remote bomb is a post that walls its cell: while an enemy lurks near it waits for
+// the enemy to step into its flames; otherwise it goes off and the bomb is ours again.
+static bool worthSettingOff(const Bomb& bomb)
+{
+    static const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    if (enemyInBlast(bomb))
+        return true;
+    int bx = cellOf(bomb.x), bz = cellOf(bomb.z);
+    for (const auto& step : steps)
+        if (inGrid(bx + step[0], bz + step[1]) && grid.enemyTime[cellIndex(bx + step[0], bz + step[1])] < LURK_SECONDS)
+            return false;
+    return true;
 }
 
 static void plan()
@@ -617,6 +656,13 @@ static void plan()
         flee(here);
         return;
     }
+    // An enemy at our post goes up with it, before anything else, as long as we stand clear.
+    if (mindRooms && oldestRemote() && enemyInBlast(*oldestRemote())) {
+        computerIntent = "spring the trap";
+        computerInput.detonate = true;
+        path.assign(1, here);
+        return;
+    }
     // An enemy closing in: a bomb here stops it (and may burn it) if we can get clear of the bomb;
     // otherwise keep away from it.
     if (mortal && grid.enemyTime[here] < ENEMY_REST) {
@@ -638,14 +684,12 @@ static void plan()
 
     // Clear of everything: a remote bomb of ours can go now. It counted as going off later, so the
     // computer stays put until its next look sees the burst coming.
-    if (player2.powerFlags & POWER_DETONATOR)
-        for (const Bomb* bomb : bombs)
-            if (bomb->owner == player2.id) {
-                computerIntent = "detonate";
-                computerInput.detonate = true;
-                path.assign(1, here);
-                return;
-            }
+    if (oldestRemote() && (!mindRooms || worthSettingOff(*oldestRemote()))) {
+        computerIntent = "detonate";
+        computerInput.detonate = true;
+        path.assign(1, here);
+        return;
+    }
 
     search(around, here, KEEP_CLEAR, s.lookAhead);
     measureToPlayerOne();

@@ -272,6 +272,25 @@ TEST(Computer, FollowsTheEnemiesLikelyPlaces)
     }
 }
 
+TEST(Computer, InACrowdHoldsItsRemoteBombUntilAnEnemyStepsIntoIt)
+{
+    // Nine enemies shut away make a crowd; a tenth walks the computer's corridor. A remote bomb held
+    // as a post between them burns it for sure; set off at once, it would only have barred the way.
+    startAgainstComputer(
+        "WWWWWWWWWWWWWW\n"
+        "Wp      E    W\n"
+        "WWWWWWWWWWWWWW\n"
+        "W  EEEEEEEEE W\n"
+        "WWWWWWWWWWWWWW\n"
+        "WWWWWWWWWWWWPW\n"
+        "WWWWWWWWWWWWWW\n");
+    player2.powerFlags |= POWER_DETONATOR;
+    ASSERT_EQ(enemies.size(), 10u);
+    int frames = runUntil([] { return enemies.size() < 10 || player2.life != 1.0; }, 40 * 60, DT);
+    EXPECT_EQ(player2.life, 1.0) << "caught at (" << player2.x << ", " << player2.z << ")";
+    EXPECT_EQ(enemies.size(), 9u) << "the corridor's enemy still walks after " << frames << " frames";
+}
+
 TEST(Computer, SetsOffItsRemoteBombOnceClear)
 {
     // With controlled detonation its bomb bursts only on the key: it must let go between two presses.
