@@ -291,6 +291,8 @@ void predictEnemyChance()
             break;
         next.assign(n * 5, 0.0f);
         for (size_t cell = 0; cell < n; ++cell) {
+            if (now[cell] == 0.0f)
+                continue;  // no enemy can be here yet
             int cx = (int)cell % grid.width, cz = (int)cell / grid.width;
             int open[4], ways = 0;
             for (int w = 0; w < 4; ++w) {

@@ -488,25 +488,28 @@ static int saferWalk(int here)
 {
     static std::vector<float> cost;
     static std::vector<int> from;
+    static std::vector<int> layer, nextLayer;  // the cells reached at this step and the next
     static const int steps[5][2] = {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     size_t n = grid.flags.size();
     const float none = 1e30f;
     cost.assign(n * (CHANCE_STEPS + 1), none);
     from.assign(n * (CHANCE_STEPS + 1), -1);
     cost[here] = 0.0f;
+    layer.assign(1, here);
     auto chance = [&](int t, int cell) { return enemyChance[std::min(t, CHANCE_STEPS) * n + cell]; };
-    for (int t = 0; t < CHANCE_STEPS; ++t)
-        for (size_t cell = 0; cell < n; ++cell) {
+    for (int t = 0; t < CHANCE_STEPS; ++t, layer.swap(nextLayer)) {
+        nextLayer.clear();
+        // In the maze's order, so that of equal walks the same one wins however they were found.
+        std::sort(layer.begin(), layer.end());
+        for (int cell : layer) {
             float c = cost[t * n + cell];
-            if (c >= none)
-                continue;
-            int cx = (int)cell % grid.width, cz = (int)cell / grid.width;
+            int cx = cell % grid.width, cz = cell / grid.width;
             for (const auto& step : steps) {
                 int nx = cx + step[0], nz = cz + step[1];
                 if (!inGrid(nx, nz))
                     continue;
                 int next = cellIndex(nx, nz);
-                if (next != (int)cell && !walkable(next, true))
+                if (next != cell && !walkable(next, true))
                     continue;
                 // Flames are certain where enemies are not: it keeps out of every blast still to come.
                 if (grid.danger[next].from < NO_DANGER)
@@ -514,15 +517,18 @@ static int saferWalk(int here)
                 // Meeting one there, or passing one that comes the other way.
                 float risk = chance(t + 1, next);
                 // A step costs a little, so that where nothing threatens it stays put.
-                if (next != (int)cell)
+                if (next != cell)
                     risk += 0.5f * chance(t, next) + 0.001f;
                 float total = c + risk;
                 if (total < cost[(t + 1) * n + next]) {
+                    if (cost[(t + 1) * n + next] >= none)
+                        nextLayer.push_back(next);
                     cost[(t + 1) * n + next] = total;
-                    from[(t + 1) * n + next] = (int)cell;
+                    from[(t + 1) * n + next] = cell;
                 }
             }
         }
+    }
     int best = -1;
     float bestCost = none;
     for (size_t cell = 0; cell < n; ++cell) {
