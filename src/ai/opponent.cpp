@@ -206,6 +206,7 @@ static PlannedBomb bombAt(int cell)
 static const int CROWD = 9;
 // In a crowd it bars its corridor while an enemy is still this far off in walking time.
 static const float BAR_SECONDS = 0.8f;
+// It may step this far ahead to bar: further off, the enemy is there first.
 static const int BAR_STEPS = 2;
 
 static int aliveEnemies()
@@ -563,8 +564,8 @@ static int saferWalk(int here)
 }
 
 // The crowd's way of play: bar the corridor with a bomb as an enemy comes, burn those in line, fetch
-// what lies safely near, and otherwise wait in the reachable cell with the fewest ways in and the
-// enemies furthest off. False when it has nothing better than the usual plan.
+// what lies safely near, open what lets in no crowd, and otherwise take the walk that meets the
+// fewest enemies. False when it has nothing better than the usual plan.
 static bool defend(int here, bool drop, bool chains)
 {
     // The bar may lie a step or two ahead, where a bomb leaves a way back that its flames miss.
