@@ -19,8 +19,6 @@ static const float AFTERGLOW = 0.5f;
 // Bombs that only the other player's key sets off may go off at once; ours wait until we are clear.
 static const double OWN_DETONATOR_DELAY = 1.5;
 
-static int cellOf(double v) { return (int)std::floor(v); }
-
 bool buildGrid()
 {
     int w = 0, h = 0;
@@ -181,8 +179,6 @@ static const int ENEMY_STEPS = 8;
 static void enemyDanger()
 {
     static std::vector<int> depth, queue;
-    static const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-    const unsigned char solid = CELL_WALL | CELL_BLOCK | CELL_BOMB;
     grid.enemyTime.assign(grid.flags.size(), NO_DANGER);
     for (const Enemy* enemy : enemies) {
         int ex = cellOf(enemy->x), ez = cellOf(enemy->z);
@@ -194,7 +190,7 @@ static void enemyDanger()
         queue.push_back(cellIndex(ex, ez));
         int sx = (enemy->velX > 0) - (enemy->velX < 0), sz = (enemy->velZ > 0) - (enemy->velZ < 0);
         int hx = ex + sx, hz = ez + sz;
-        if ((sx || sz) && inGrid(hx, hz) && !(grid.flags[cellIndex(hx, hz)] & solid)) {
+        if ((sx || sz) && inGrid(hx, hz) && !(grid.flags[cellIndex(hx, hz)] & CELL_SOLID)) {
             depth[cellIndex(hx, hz)] = 0;
             queue.push_back(cellIndex(hx, hz));
         }
@@ -206,10 +202,10 @@ static void enemyDanger()
                 grid.flags[cell] |= CELL_NEAR_ENEMY;
             if (depth[cell] == ENEMY_STEPS)
                 continue;
-            int cx = cell % grid.width, cz = cell / grid.width;
-            for (const auto& step : steps) {
+            int cx = cellX(cell), cz = cellZ(cell);
+            for (const auto& step : STEPS) {
                 int nx = cx + step[0], nz = cz + step[1];
-                if (!inGrid(nx, nz) || depth[cellIndex(nx, nz)] >= 0 || (grid.flags[cellIndex(nx, nz)] & solid))
+                if (!inGrid(nx, nz) || depth[cellIndex(nx, nz)] >= 0 || (grid.flags[cellIndex(nx, nz)] & CELL_SOLID))
                     continue;
                 depth[cellIndex(nx, nz)] = depth[cell] + 1;
                 queue.push_back(cellIndex(nx, nz));
@@ -266,8 +262,6 @@ void predictEnemyChance()
 {
     // Mass per cell and per way it last walked (+x, -x, +z, -z); an enemy that stands has no way.
     static std::vector<float> mass, next;
-    static const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-    const unsigned char solid = CELL_WALL | CELL_BLOCK | CELL_BOMB;
     size_t n = grid.flags.size();
     mass.assign(n * 5, 0.0f);
     for (const Enemy* enemy : enemies) {
@@ -293,11 +287,11 @@ void predictEnemyChance()
         for (size_t cell = 0; cell < n; ++cell) {
             if (now[cell] == 0.0f)
                 continue;  // no enemy can be here yet
-            int cx = (int)cell % grid.width, cz = (int)cell / grid.width;
+            int cx = cellX((int)cell), cz = cellZ((int)cell);
             int open[4], ways = 0;
             for (int w = 0; w < 4; ++w) {
-                int nx = cx + steps[w][0], nz = cz + steps[w][1];
-                if (inGrid(nx, nz) && !(grid.flags[cellIndex(nx, nz)] & solid))
+                int nx = cx + STEPS[w][0], nz = cz + STEPS[w][1];
+                if (inGrid(nx, nz) && !(grid.flags[cellIndex(nx, nz)] & CELL_SOLID))
                     open[ways++] = w;
             }
             for (int w = 0; w < 5; ++w) {
@@ -313,7 +307,7 @@ void predictEnemyChance()
                 for (int i = 0; i < ways; ++i)
                     total += open[i] == w ? 2.0f : 1.0f;
                 for (int i = 0; i < ways; ++i) {
-                    int to = cellIndex(cx + steps[open[i]][0], cz + steps[open[i]][1]);
+                    int to = cellIndex(cx + STEPS[open[i]][0], cz + STEPS[open[i]][1]);
                     next[to * 5 + open[i]] += m * (open[i] == w ? 2.0f : 1.0f) / total;
                 }
             }

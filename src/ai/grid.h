@@ -1,6 +1,7 @@
 // The computer's picture of the maze: what stands in each cell and when flames may touch it.
 #pragma once
 
+#include <cmath>
 #include <vector>
 
 enum {
@@ -11,6 +12,11 @@ enum {
     CELL_ENEMY = 16,
     CELL_NEAR_ENEMY = 32,  // an enemy may touch a player here at once
 };
+// What stops an enemy (and the computer, unless it walks through blocks).
+const unsigned char CELL_SOLID = CELL_WALL | CELL_BLOCK | CELL_BOMB;
+
+// The four ways to a neighbouring cell: +x, -x, +z, -z.
+const int STEPS[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
 
 // A time window in seconds from now in which a flame or an enemy may reach the cell.
 struct Danger {
@@ -38,6 +44,10 @@ extern double standSlack;
 
 inline bool inGrid(int cx, int cz) { return cx >= 0 && cz >= 0 && cx < grid.width && cz < grid.height; }
 inline int cellIndex(int cx, int cz) { return cz * grid.width + cx; }
+inline int cellX(int cell) { return cell % grid.width; }
+inline int cellZ(int cell) { return cell / grid.width; }
+// The cell a coordinate of the world lies in.
+inline int cellOf(double v) { return (int)std::floor(v); }
 
 // Reads walls, blocks, bombs, visible power-ups and enemies into the grid and clears the danger.
 // False when the maze is empty or too large to think about.

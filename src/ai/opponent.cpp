@@ -47,9 +47,6 @@ void resetComputer()
     computerInput = ComputerInput{0, false, false};
 }
 
-static int cellOf(double v) { return (int)std::floor(v); }
-static int cellX(int cell) { return cell % grid.width; }
-static int cellZ(int cell) { return cell / grid.width; }
 
 static double speed()
 {
@@ -119,13 +116,12 @@ static void search(Search& s, int start, Care care, int limit)
     s.order.clear();
     s.dist[start] = 0;
     s.order.push_back(start);
-    static const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     for (size_t head = 0; head < s.order.size(); ++head) {
         int cell = s.order[head];
         int d = s.dist[cell];
         if (d >= limit)
             continue;
-        for (const auto& step : steps) {
+        for (const auto& step : STEPS) {
             int nx = cellX(cell) + step[0], nz = cellZ(cell) + step[1];
             if (!inGrid(nx, nz))
                 continue;
@@ -233,7 +229,6 @@ static void measureRooms()
 {
     static std::vector<int> queue;
     static std::vector<unsigned char> solid;
-    static const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     solid.resize(grid.flags.size());
     // A block some flame is already due at is as good as gone.
     for (size_t i = 0; i < solid.size(); ++i)
@@ -253,7 +248,7 @@ static void measureRooms()
         room[start] = label;
         queue.assign(1, (int)start);
         for (size_t head = 0; head < queue.size(); ++head)
-            for (const auto& step : steps) {
+            for (const auto& step : STEPS) {
                 int nx = cellX(queue[head]) + step[0], nz = cellZ(queue[head]) + step[1];
                 if (!inGrid(nx, nz) || room[cellIndex(nx, nz)] >= 0 || solid[cellIndex(nx, nz)])
                     continue;
@@ -272,13 +267,12 @@ static void measureRooms()
 static int letIn(int cell, int home)
 {
     static std::vector<int> burnt, joined;
-    static const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     blastBlocks(cellX(cell) + 0.5, cellZ(cell) + 0.5, player2.fireRad, flameCount(), burnt);
     // A ghost may stand inside a block: a room of its own then, with nobody in it.
     joined.assign(1, room[home]);
     int count = room[home] >= 0 ? roomEnemies[room[home]] : 0;
     for (int block : burnt)
-        for (const auto& step : steps) {
+        for (const auto& step : STEPS) {
             int nx = cellX(block) + step[0], nz = cellZ(block) + step[1];
             if (!inGrid(nx, nz))
                 continue;
@@ -337,7 +331,6 @@ static std::vector<int> toPlayerOne;
 static void measureToPlayerOne()
 {
     static std::vector<std::vector<int>> buckets;
-    static const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     const int far = 1 << 20;
     toPlayerOne.assign(grid.flags.size(), far);
     int px = cellOf(player1.x), pz = cellOf(player1.z);
@@ -350,7 +343,7 @@ static void measureToPlayerOne()
             int cell = buckets[cost][i];
             if (toPlayerOne[cell] != (int)cost)
                 continue;  // reached more cheaply since it was queued
-            for (const auto& step : steps) {
+            for (const auto& step : STEPS) {
                 int nx = cellX(cell) + step[0], nz = cellZ(cell) + step[1];
                 if (!inGrid(nx, nz) || (grid.flags[cellIndex(nx, nz)] & CELL_WALL))
                     continue;
@@ -396,17 +389,19 @@ static int bestBombCell(bool chains, bool mortal)
 
 enum Targets { PLAYER_ONE, ENEMIES, QUIET_BLOCKS, BLOCKS };
 
-// A block with an enemy close behind it is a gate: burning it lets the enemy in.
-static const float GATE_SECONDS = 1.0f;
-
-static bool gate(int x, int z)
+// Whether an enemy may reach a cell beside (x, z) within the given seconds.
+static bool enemyBeside(int x, int z, float seconds)
 {
-    static const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-    for (const auto& step : steps)
-        if (inGrid(x + step[0], z + step[1]) && grid.enemyTime[cellIndex(x + step[0], z + step[1])] < GATE_SECONDS)
+    for (const auto& step : STEPS)
+        if (inGrid(x + step[0], z + step[1]) && grid.enemyTime[cellIndex(x + step[0], z + step[1])] < seconds)
             return true;
     return false;
 }
+
+// A block with an enemy close behind it is a gate: burning it lets the enemy in.
+static const float GATE_SECONDS = 1.0f;
+
+static bool gate(int x, int z) { return enemyBeside(x, z, GATE_SECONDS); }
 
 static void markTarget(double x, double z)
 {
@@ -473,11 +468,10 @@ static bool bombTargets(Targets targets, const char* intent, int reach, int here
 
 static int openNeighbours(int cell)
 {
-    static const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     int open = 0;
-    for (const auto& step : steps) {
+    for (const auto& step : STEPS) {
         int nx = cellX(cell) + step[0], nz = cellZ(cell) + step[1];
-        open += inGrid(nx, nz) && !(grid.flags[cellIndex(nx, nz)] & (CELL_WALL | CELL_BLOCK | CELL_BOMB));
+        open += inGrid(nx, nz) && !(grid.flags[cellIndex(nx, nz)] & CELL_SOLID);
     }
     return open;
 }
@@ -490,7 +484,8 @@ static int saferWalk(int here)
     static std::vector<float> cost;
     static std::vector<int> from;
     static std::vector<int> layer, nextLayer;  // the cells reached at this step and the next
-    static const int steps[5][2] = {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    // Waiting, then the four ways.
+    static const int moves[5][2] = {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     size_t n = grid.flags.size();
     const float none = 1e30f;
     cost.assign(n * (CHANCE_STEPS + 1), none);
@@ -504,9 +499,9 @@ static int saferWalk(int here)
         std::sort(layer.begin(), layer.end());
         for (int cell : layer) {
             float c = cost[t * n + cell];
-            int cx = cell % grid.width, cz = cell / grid.width;
-            for (const auto& step : steps) {
-                int nx = cx + step[0], nz = cz + step[1];
+            int cx = cellX(cell), cz = cellZ(cell);
+            for (const auto& move : moves) {
+                int nx = cx + move[0], nz = cz + move[1];
                 if (!inGrid(nx, nz))
                     continue;
                 int next = cellIndex(nx, nz);
@@ -532,21 +527,19 @@ static int saferWalk(int here)
     }
     int best = -1;
     float bestCost = none;
-    for (size_t cell = 0; cell < n; ++cell) {
+    std::sort(layer.begin(), layer.end());
+    for (int cell : layer) {
         float c = cost[CHANCE_STEPS * n + cell];
-        if (c >= none)
-            continue;
         // Beyond the last step: few ways in, and none with an enemy likely at its door.
-        c += 0.02f * openNeighbours((int)cell);
-        int cx = (int)cell % grid.width, cz = (int)cell / grid.width;
-        for (int k = 1; k < 5; ++k) {
-            int nx = cx + steps[k][0], nz = cz + steps[k][1];
+        c += 0.02f * openNeighbours(cell);
+        for (const auto& step : STEPS) {
+            int nx = cellX(cell) + step[0], nz = cellZ(cell) + step[1];
             if (inGrid(nx, nz))
                 c += 0.5f * chance(CHANCE_STEPS, cellIndex(nx, nz));
         }
         if (c < bestCost) {
             bestCost = c;
-            best = (int)cell;
+            best = cell;
         }
     }
     if (best < 0)
@@ -624,14 +617,7 @@ static const float LURK_SECONDS = 1.0f;
 // the enemy to step into its flames; otherwise it goes off and the bomb is ours again.
 static bool worthSettingOff(const Bomb& bomb)
 {
-    static const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-    if (enemyInBlast(bomb))
-        return true;
-    int bx = cellOf(bomb.x), bz = cellOf(bomb.z);
-    for (const auto& step : steps)
-        if (inGrid(bx + step[0], bz + step[1]) && grid.enemyTime[cellIndex(bx + step[0], bz + step[1])] < LURK_SECONDS)
-            return false;
-    return true;
+    return enemyInBlast(bomb) || !enemyBeside(cellOf(bomb.x), cellOf(bomb.z), LURK_SECONDS);
 }
 
 static void plan()
