@@ -12,8 +12,9 @@ struct SoundSample {
 
 void (*soundListener)(const SoundCallEvent& call) = nullptr;
 
-// One handle per file for the whole run, like a mixer that keeps what it loaded.
-static SoundSample samples[32];
+// One handle per file for the whole run, like a mixer that keeps what it loaded; the game has 18 files.
+static const int MAX_SAMPLES = 32;
+static SoundSample samples[MAX_SAMPLES];
 static int sampleCount = 0;
 static int masterVolume = 255;
 
@@ -40,7 +41,7 @@ SoundSample* soundLoadSample(const char* path)
     for (int i = 0; i < sampleCount && !found; ++i)
         if (strcmp(samples[i].path, path) == 0)
             found = &samples[i];
-    if (!found && sampleCount < 32) {
+    if (!found && sampleCount < MAX_SAMPLES) {
         found = &samples[sampleCount++];
         snprintf(found->path, sizeof found->path, "%s", path);
     }
