@@ -1,4 +1,5 @@
 // Plays the computer against a player who stands still or walks at random, headless, on every shipped map.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -40,7 +41,16 @@ struct Tally {
     int lostOwn = 0, lostBomb = 0, lostEnemy = 0;
     int killed = 0;      // lives player 1 lost to the computer's bombs
     int p1ToEnemy = 0;   // lives player 1 lost to enemies: how exposed a player who merely stands or wanders is
+    int enemiesBurnt = 0;  // by either player's bombs
 };
+
+static int aliveEnemies()
+{
+    int n = 0;
+    for (const Enemy* enemy : enemies)
+        n += enemy->life >= 1.0;
+    return n;
+}
 
 // Where flames were tested in this step: every flame before it moved, every bomb about to burst.
 struct Burner {
@@ -91,19 +101,19 @@ static bool startOnMap(int map)
 // With a sixth argument, each game's deaths and end go to the output: where, why, and what the computer meant.
 static FILE* trace = nullptr;
 
-static void traceDeath(double t, const char* who, const Actor& player, const char* why)
-{
-    if (trace)
-        fprintf(trace, "  %6.2f s  %s lost a life at (%.1f, %.1f): %s; computer at (%.1f, %.1f) meant \"%s\"\n", t, who,
-                player.x, player.z, why, player2.x, player2.z, computerIntent);
-}
-
 static int bombCount(const Actor& player)
 {
     int n = 0;
     for (const Bomb* bomb : bombs)
         n += bomb->owner == player.id;
     return n;
+}
+
+static void traceDeath(double t, const char* who, const Actor& player, const char* why)
+{
+    if (trace)
+        fprintf(trace, "  %6.2f s  %s lost a life at (%.1f, %.1f): %s; computer at (%.1f, %.1f) with %d of %d bombs out meant \"%s\"\n",
+                t, who, player.x, player.z, why, player2.x, player2.z, bombCount(player2), player2.bombLimit, computerIntent);
 }
 
 // With "moves" for the sixth argument, every change of the computer's intent, with the enemies near it.
@@ -147,7 +157,11 @@ static void playGame(int map, Opponent opponent, double limit, Tally& tally)
             specialKeys[KEY_UP - 1] = walkerBits & DIR_NEG_Z;
         }
         noteBurners();
+        int alive = aliveEnemies();
         step(1.0 / 60);
+        // A game that ends reloads the map and its enemies: count only the steps that go on.
+        if (screenState != SCREEN_P1_DIE && screenState != SCREEN_P2_DIE)
+            tally.enemiesBurnt += std::max(0, alive - aliveEnemies());
         if (traceMoves)
             traceMove(t);
         if (wasLife == 1.0 && player2.life < 1.0) {
@@ -185,8 +199,8 @@ static void playGame(int map, Opponent opponent, double limit, Tally& tally)
     }
     tally.draws += 1;
     if (trace)
-        fprintf(trace, "  draw: computer at (%.1f, %.1f) with powers %#x, %d own bombs, meant \"%s\"; player 1 at (%.1f, %.1f)\n",
-                player2.x, player2.z, player2.powerFlags, bombCount(player2), computerIntent, player1.x, player1.z);
+        fprintf(trace, "  draw: computer at (%.1f, %.1f) with powers %#x, %d own bombs, meant \"%s\"; player 1 at (%.1f, %.1f); %d enemies left\n",
+                player2.x, player2.z, player2.powerFlags, bombCount(player2), computerIntent, player1.x, player1.z, aliveEnemies());
 }
 
 int main(int argc, char** argv)
@@ -227,7 +241,7 @@ int main(int argc, char** argv)
     for (int s = firstStrength; s <= lastStrength && s < STRENGTH_COUNT; ++s) {
         computerStrength = s;
         fprintf(out, "\n%s: %d games a map, %.0f s each at most\n", names[s], games, limit);
-        fprintf(out, "map  opponent  wins  losses  draws  lives lost: own bomb  other bomb  enemy  player 1 burnt  player 1 to enemies\n");
+        fprintf(out, "map  opponent  wins  losses  draws  lives lost: own bomb  other bomb  enemy  player 1 burnt  player 1 to enemies  enemies burnt\n");
     for (int m = 1; m <= maps; ++m)
         if (!only || m == only)
             for (Opponent o : {STANDS, WALKS}) {
@@ -237,8 +251,9 @@ int main(int argc, char** argv)
                         fprintf(trace, "map %02d, %s, game %d\n", m, o == STANDS ? "stands" : "walks", g + 1);
                     playGame(m, o, limit, tally);
                 }
-                fprintf(out, "%02d   %-8s  %4d  %6d  %5d  %20d  %10d  %5d  %14d  %19d\n", m, o == STANDS ? "stands" : "walks",
-                        tally.wins, tally.losses, tally.draws, tally.lostOwn, tally.lostBomb, tally.lostEnemy, tally.killed, tally.p1ToEnemy);
+                fprintf(out, "%02d   %-8s  %4d  %6d  %5d  %20d  %10d  %5d  %14d  %19d  %13d\n", m, o == STANDS ? "stands" : "walks",
+                        tally.wins, tally.losses, tally.draws, tally.lostOwn, tally.lostBomb, tally.lostEnemy, tally.killed, tally.p1ToEnemy,
+                        tally.enemiesBurnt);
                 fflush(out);
             }
     }
