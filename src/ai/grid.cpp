@@ -168,6 +168,21 @@ static double burstTime(const Bomb& bomb)
     return bomb.owner == player2.id ? OWN_DETONATOR_DELAY : 0.0;
 }
 
+// A dying enemy spins where it stands for up to a second and still kills what it touches: the cells
+// whose centre lies within a touch of it, give or take how far off a centre the computer may stand.
+template <class F>
+static void forEachTouchCell(const Enemy& enemy, F mark)
+{
+    const double reach = 1.0 + standSlack;
+    int ex = cellOf(enemy.x), ez = cellOf(enemy.z);
+    for (int dz = -1; dz <= 1; ++dz)
+        for (int dx = -1; dx <= 1; ++dx) {
+            int cx = ex + dx, cz = ez + dz;
+            if (inGrid(cx, cz) && std::fabs(cx + 0.5 - enemy.x) < reach && std::fabs(cz + 0.5 - enemy.z) < reach)
+                mark(cellIndex(cx, cz));
+        }
+}
+
 // How many steps out the computer follows each enemy: beyond that its random turns make it no threat yet.
 static const int ENEMY_STEPS = 8;
 
@@ -184,6 +199,13 @@ static void enemyDanger()
         int ex = cellOf(enemy->x), ez = cellOf(enemy->z);
         if (!inGrid(ex, ez))
             continue;
+        if (enemy->life < 1.0) {
+            forEachTouchCell(*enemy, [](int cell) {
+                grid.enemyTime[cell] = 0.0f;
+                grid.flags[cell] |= CELL_NEAR_ENEMY;
+            });
+            continue;
+        }
         depth.assign(grid.flags.size(), -1);
         queue.clear();
         depth[cellIndex(ex, ez)] = 0;
@@ -205,8 +227,16 @@ static void enemyDanger()
             int cx = cellX(cell), cz = cellZ(cell);
             for (const auto& step : STEPS) {
                 int nx = cx + step[0], nz = cz + step[1];
-                if (!inGrid(nx, nz) || depth[cellIndex(nx, nz)] >= 0 || (grid.flags[cellIndex(nx, nz)] & CELL_SOLID))
+                if (!inGrid(nx, nz) || depth[cellIndex(nx, nz)] >= 0)
                     continue;
+                unsigned char f = grid.flags[cellIndex(nx, nz)];
+                if (f & CELL_SOLID) {
+                    // It cannot step in, but it touches whoever stands there (a ghost in a block, or
+                    // the computer still on its own bomb) from the cell beside.
+                    if (!(f & CELL_WALL))
+                        grid.enemyTime[cellIndex(nx, nz)] = std::min(grid.enemyTime[cellIndex(nx, nz)], depth[cell] * ENEMY_CELL_SECONDS);
+                    continue;
+                }
                 depth[cellIndex(nx, nz)] = depth[cell] + 1;
                 queue.push_back(cellIndex(nx, nz));
             }
@@ -276,6 +306,13 @@ void predictEnemyChance()
         mass[cellIndex(ex, ez) * 5 + way] += 1.0f;
     }
     enemyChance.assign(n * (CHANCE_STEPS + 1), 0.0f);
+    // A dying one stays put until it is gone: meeting it is certain.
+    for (const Enemy* enemy : enemies)
+        if (enemy->life < 1.0)
+            forEachTouchCell(*enemy, [&](int cell) {
+                for (int t = 0; t <= CHANCE_STEPS && t * ENEMY_CELL_SECONDS < enemy->life + 0.1; ++t)
+                    enemyChance[t * n + cell] = std::max(enemyChance[t * n + cell], 1.0f);
+            });
     for (int t = 0;; ++t) {
         float* now = &enemyChance[t * n];
         for (size_t cell = 0; cell < n; ++cell)

@@ -78,6 +78,7 @@ void blastBlocks(double x, double z, double flameLife, int flameCount, std::vect
 // How many fifths of a second ahead the enemies' likely places are followed.
 const int CHANCE_STEPS = 10;
 // The chance of an enemy in each cell after each fifth of a second: enemyChance[step * cells + cell],
-// step 0 being now. Each wanders on at random, keeping its way a little more often than turning.
+// step 0 being now. Each wanders on at random, keeping its way a little more often than turning; a dying
+// one stays where it is, certain to touch whoever comes near, until it is gone.
 extern std::vector<float> enemyChance;
 void predictEnemyChance();

@@ -145,12 +145,39 @@ static void takePath(const Search& s, int goal)
         path.insert(path.begin(), cell);
 }
 
-// The nearest cell it can stay in; -1 when there is none.
+static int openNeighbours(int cell)
+{
+    int open = 0;
+    for (const auto& step : STEPS) {
+        int nx = cellX(cell) + step[0], nz = cellZ(cell) + step[1];
+        open += inGrid(nx, nz) && !(grid.flags[cellIndex(nx, nz)] & CELL_SOLID);
+    }
+    return open;
+}
+
+// A dead end is a trap should an enemy come by while it waits there: a quiet cell with a second
+// way out, at most this many steps further, is the better place to wait.
+static const int DEAD_END_STEPS = 2;
+
+static int preferOpen(const Search& s, int rest)
+{
+    if (rest < 0 || openNeighbours(rest) >= 2)
+        return rest;
+    for (int cell : s.order) {
+        if (s.dist[cell] > s.dist[rest] + DEAD_END_STEPS)
+            break;
+        if (openNeighbours(cell) >= 2 && restful(cell, s.dist[cell]))
+            return cell;
+    }
+    return rest;
+}
+
+// The nearest cell it can stay in (or one a little further that is no dead end); -1 when there is none.
 static int nearestRest(const Search& s)
 {
     for (int cell : s.order)
         if (restful(cell, s.dist[cell]))
-            return cell;
+            return preferOpen(s, cell);
     return -1;
 }
 
@@ -294,13 +321,8 @@ static int escapeFrom(int cell, bool chains, bool mortal)
     grid.flags[cell] |= CELL_BOMB;  // once off it, neither we nor enemies walk over our bomb
     predictDanger(bombAt(cell), chains, mortal);
     search(escape, cell, MIND_ALL, 1 << 20);
+    int rest = mortal ? nearestRest(escape) : cell;
     grid.flags[cell] = saved;
-    int rest = mortal ? -1 : cell;
-    for (size_t i = 0; rest < 0 && i < escape.order.size(); ++i) {
-        int c = escape.order[i];
-        if (restful(c, escape.dist[c]))
-            rest = c;
-    }
     grid.danger = knownDanger;
     grid.enemyTime = knownEnemyTime;
     return rest;
@@ -464,16 +486,6 @@ static bool bombTargets(Targets targets, const char* intent, int reach, int here
     computerIntent = intent;
     bombFrom(cell, here, chains, mortal);
     return true;
-}
-
-static int openNeighbours(int cell)
-{
-    int open = 0;
-    for (const auto& step : STEPS) {
-        int nx = cellX(cell) + step[0], nz = cellZ(cell) + step[1];
-        open += inGrid(nx, nz) && !(grid.flags[cellIndex(nx, nz)] & CELL_SOLID);
-    }
-    return open;
 }
 
 // In a crowd every cell may be reached by some enemy, so it weighs how likely: over the next two

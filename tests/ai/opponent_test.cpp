@@ -97,6 +97,25 @@ TEST(Computer, RunsFromABombDroppedUnderIt)
     EXPECT_TRUE(bombs.empty());
 }
 
+TEST(Computer, WaitsOutABlastWhereItHasASecondWayOut)
+{
+    // Two cells from the bomb either way: a dead end on the right, a bend with a passage beyond on the left.
+    startAgainstComputer(
+        "WWWWWWWW\n"
+        "WWW p  W\n"
+        "WWW WWWW\n"
+        "WWW   WW\n"
+        "WWWWWWPW\n"
+        "WWWWWWWW\n");
+    placeBomb(4.5, 1.5, player1.id, 0.05, 2.0, 4);
+    for (int frame = 0; frame < 60; ++frame)
+        runFrame(DT);
+    EXPECT_EQ(cellOf(player2.x), 3);
+    EXPECT_EQ(cellOf(player2.z), 2) << "waiting in the dead end at (" << player2.x << ", " << player2.z << ")";
+    runUntil([] { return bombs.empty() && flames.empty(); }, 3 * 60, DT);
+    EXPECT_EQ(player2.life, 1.0);
+}
+
 struct PocketCase {
     const char* name;
     const char* map;
@@ -269,6 +288,48 @@ TEST(Computer, FollowsTheEnemiesLikelyPlaces)
         } else {
             EXPECT_GT(here, enemyChance[n + cellIndex(c.otherX, c.otherZ)]);
         }
+    }
+}
+
+// What an enemy can still touch though it cannot walk there: a dying one spins where it stands, and
+// one beside a block touches a ghost standing in it.
+TEST(Computer, KnowsWhereAnEnemyTouchesWithoutWalking)
+{
+    // A corridor, with blocks above its middle and player 1 walled in below.
+    const char* map =
+        "WWWWWWWWWWW\n"
+        "WWWWBBBWWWW\n"
+        "W    E    W\n"
+        "WWWWWWWWWWW\n"
+        "WWWWWPWWWpW\n"
+        "WWWWWWWWWWW\n";
+    startAgainstComputer(map);
+    ASSERT_EQ(enemies.size(), 1u);
+    Enemy& enemy = *enemies.front();
+    enemy.velX = enemy.velZ = 0.0;
+    ASSERT_TRUE(buildGrid());
+    predictDanger(PlannedBomb{false, 0, 0, 0, 0, 0}, true, true);
+    EXPECT_EQ(grid.enemyTime[cellIndex(5, 1)], 0.0f) << "the block over the enemy's head counted as out of its reach";
+    EXPECT_EQ(grid.enemyTime[cellIndex(4, 1)], 0.2f) << "a block one step along";
+    EXPECT_EQ(grid.enemyTime[cellIndex(5, 3)], NO_DANGER) << "a wall";
+
+    // Hit by a flame at a cell's edge: it never moves again and is gone within its life.
+    enemy.x = 5.7;
+    enemy.life = 0.5;
+    ASSERT_TRUE(buildGrid());
+    predictDanger(PlannedBomb{false, 0, 0, 0, 0, 0}, true, true);
+    predictEnemyChance();
+    size_t n = grid.flags.size();
+    for (int x : {5, 6}) {
+        EXPECT_EQ(grid.enemyTime[cellIndex(x, 2)], 0.0f) << "cell " << x << " is within its touch";
+        EXPECT_EQ(enemyChance[cellIndex(x, 2)], 1.0f) << "meeting it in cell " << x << " is certain";
+        EXPECT_EQ(enemyChance[2 * n + cellIndex(x, 2)], 1.0f) << "two steps on it is still there";
+        EXPECT_EQ(enemyChance[4 * n + cellIndex(x, 2)], 0.0f) << "gone by the time its life has run out";
+    }
+    for (int x : {4, 7, 9}) {
+        EXPECT_EQ(grid.enemyTime[cellIndex(x, 2)], NO_DANGER) << "cell " << x << ": a dying enemy walks nowhere";
+        for (int t = 0; t <= CHANCE_STEPS; ++t)
+            EXPECT_EQ(enemyChance[t * n + cellIndex(x, 2)], 0.0f) << "cell " << x << " at step " << t;
     }
 }
 
