@@ -328,6 +328,34 @@ static int escapeFrom(int cell, bool chains, bool mortal)
     return rest;
 }
 
+// Without a sure way out: the cell clear of flames that enemies would take longest to reach after we
+// are there, and by how much (seconds, at most five). A bomb planned here walls its cell meanwhile.
+static int bestRefuge(int here, const PlannedBomb& planned, bool chains, double& margin)
+{
+    unsigned char saved = grid.flags[here];
+    if (planned.active) {
+        grid.flags[here] |= CELL_BOMB;
+        predictDanger(planned, chains, true);
+    }
+    search(escape, here, MIND_FLAMES, 1 << 20);
+    grid.flags[here] = saved;
+    int refuge = -1;
+    margin = -1e9;
+    for (int cell : escape.order) {
+        const Danger& d = grid.danger[cell];
+        if (d.from < NO_DANGER && d.to >= (escape.dist[cell] - 0.5) * cellSeconds())
+            continue;
+        double m = std::min((double)grid.enemyTime[cell], 5.0) - arrival(escape.dist[cell]);
+        if (m > margin) {
+            margin = m;
+            refuge = cell;
+        }
+    }
+    grid.danger = knownDanger;
+    grid.enemyTime = knownEnemyTime;
+    return refuge;
+}
+
 static bool canDrop()
 {
     if (player2.powerFlags & POWER_UNLIMITED)
@@ -677,6 +705,19 @@ static void plan()
                 computerIntent = "bomb enemy";
                 computerInput.drop = true;
                 takePath(escape, rest);
+                return;
+            }
+        }
+        // No sure way out of a bomb here either; still, walling the enemy off may leave a better refuge
+        // than running from it.
+        if (drop && !mindRooms) {
+            double without = 0.0, with = 0.0;
+            bestRefuge(here, PlannedBomb{false, 0, 0, 0, 0, 0}, s.chains, without);
+            int refuge = bestRefuge(here, bombAt(here), s.chains, with);
+            if (refuge >= 0 && with > without) {
+                computerIntent = "bar and run";
+                computerInput.drop = true;
+                takePath(escape, refuge);
                 return;
             }
         }

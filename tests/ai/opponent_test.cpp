@@ -116,6 +116,34 @@ TEST(Computer, WaitsOutABlastWhereItHasASecondWayOut)
     EXPECT_EQ(player2.life, 1.0);
 }
 
+TEST(Computer, WallsOffAnEnemyWhenRunningCannotLoseIt)
+{
+    // A corridor with an enemy at each end and the left one coming: wherever the computer runs, one can
+    // reach it first, so no drop has a sure way out. A bomb between it and the coming one still helps.
+    startAgainstComputer(
+        "WWWWWWWWWWWWWWW\n"
+        "WE     p     EW\n"
+        "WWWWWWWWWWWWWWW\n"
+        "WWWWWWWWWWWWWPW\n"
+        "WWWWWWWWWWWWWWW\n");
+    ASSERT_EQ(enemies.size(), 2u);
+    Enemy& coming = *enemies.front();
+    coming.x = 5.5;
+    coming.velX = 5.0;
+    enemies.back()->velX = 5.0;
+    runFrame(DT);
+    ASSERT_EQ(bombsOf(player2), 1) << "no bomb against the coming enemy";
+    const Bomb& bar = *bombs.front();
+    EXPECT_GT(bar.x, coming.x);
+    EXPECT_LT(bar.x, player2.x + 0.5);
+    // The bomb stops it for as long as it lies there.
+    while (!bombs.empty()) {
+        runFrame(DT);
+        if (!bombs.empty())
+            ASSERT_LT(coming.x, bombs.front()->x - 0.5) << "the enemy walked over the bomb";
+    }
+}
+
 struct PocketCase {
     const char* name;
     const char* map;
