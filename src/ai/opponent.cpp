@@ -181,6 +181,25 @@ static int nearestRest(const Search& s)
     return -1;
 }
 
+// Of the cells the search reached, the one clear of flames while we are there that enemies would take
+// longest to reach after us, and by how much (seconds, at most five); -1 when every one is in flames.
+static int farthestFromEnemies(const Search& s, double& margin)
+{
+    int best = -1;
+    margin = -1e9;
+    for (int cell : s.order) {
+        const Danger& d = grid.danger[cell];
+        if (d.from < NO_DANGER && d.to >= (s.dist[cell] - 0.5) * cellSeconds())
+            continue;
+        double m = std::min((double)grid.enemyTime[cell], 5.0) - arrival(s.dist[cell]);
+        if (m > margin) {
+            margin = m;
+            best = cell;
+        }
+    }
+    return best;
+}
+
 // Out of the way of what is due: a clean way to a quiet cell; else, by a way clear of flames if there
 // is one, to the flame-free cell that enemies would take longest to get to after we are there.
 static void flee(int here)
@@ -192,17 +211,8 @@ static void flee(int here)
             break;
         if (care != MIND_ALL)
             search(around, here, care, 1 << 20);
-        double best = -1e9;
-        for (int cell : around.order) {
-            const Danger& d = grid.danger[cell];
-            if (d.from < NO_DANGER && d.to >= (around.dist[cell] - 0.5) * cellSeconds())
-                continue;
-            double score = std::min((double)grid.enemyTime[cell], 5.0) - arrival(around.dist[cell]);
-            if (score > best) {
-                best = score;
-                rest = cell;
-            }
-        }
+        double margin;
+        rest = farthestFromEnemies(around, margin);
         // Standing still where an enemy can come is no escape: look wider.
         if (rest == here && care == MIND_ALL && around.order.size() == 1)
             rest = -1;
@@ -328,8 +338,8 @@ static int escapeFrom(int cell, bool chains, bool mortal)
     return rest;
 }
 
-// Without a sure way out: the cell clear of flames that enemies would take longest to reach after we
-// are there, and by how much (seconds, at most five). A bomb planned here walls its cell meanwhile.
+// Without a sure way out: the refuge farthest from enemies by a way clear of flames, with its margin.
+// A bomb planned here walls its cell meanwhile.
 static int bestRefuge(int here, const PlannedBomb& planned, bool chains, double& margin)
 {
     unsigned char saved = grid.flags[here];
@@ -339,18 +349,7 @@ static int bestRefuge(int here, const PlannedBomb& planned, bool chains, double&
     }
     search(escape, here, MIND_FLAMES, 1 << 20);
     grid.flags[here] = saved;
-    int refuge = -1;
-    margin = -1e9;
-    for (int cell : escape.order) {
-        const Danger& d = grid.danger[cell];
-        if (d.from < NO_DANGER && d.to >= (escape.dist[cell] - 0.5) * cellSeconds())
-            continue;
-        double m = std::min((double)grid.enemyTime[cell], 5.0) - arrival(escape.dist[cell]);
-        if (m > margin) {
-            margin = m;
-            refuge = cell;
-        }
-    }
+    int refuge = farthestFromEnemies(escape, margin);
     grid.danger = knownDanger;
     grid.enemyTime = knownEnemyTime;
     return refuge;
