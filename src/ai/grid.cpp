@@ -227,18 +227,20 @@ static void enemyDanger()
             int cx = cellX(cell), cz = cellZ(cell);
             for (const auto& step : STEPS) {
                 int nx = cx + step[0], nz = cz + step[1];
-                if (!inGrid(nx, nz) || depth[cellIndex(nx, nz)] >= 0)
+                if (!inGrid(nx, nz))
                     continue;
-                unsigned char f = grid.flags[cellIndex(nx, nz)];
-                if (f & CELL_SOLID) {
+                int side = cellIndex(nx, nz);
+                if (depth[side] >= 0)
+                    continue;
+                if (grid.flags[side] & CELL_SOLID) {
                     // It cannot step in, but it touches whoever stands there (a ghost in a block, or
                     // the computer still on its own bomb) from the cell beside.
-                    if (!(f & CELL_WALL))
-                        grid.enemyTime[cellIndex(nx, nz)] = std::min(grid.enemyTime[cellIndex(nx, nz)], depth[cell] * ENEMY_CELL_SECONDS);
+                    if (!(grid.flags[side] & CELL_WALL))
+                        grid.enemyTime[side] = std::min(grid.enemyTime[side], depth[cell] * ENEMY_CELL_SECONDS);
                     continue;
                 }
-                depth[cellIndex(nx, nz)] = depth[cell] + 1;
-                queue.push_back(cellIndex(nx, nz));
+                depth[side] = depth[cell] + 1;
+                queue.push_back(side);
             }
         }
     }

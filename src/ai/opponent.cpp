@@ -47,7 +47,6 @@ void resetComputer()
     computerInput = ComputerInput{0, false, false};
 }
 
-
 static double speed()
 {
     double s = player2.walkSpeed;
@@ -350,8 +349,10 @@ static int bestRefuge(int here, const PlannedBomb& planned, bool chains, double&
     search(escape, here, MIND_FLAMES, 1 << 20);
     grid.flags[here] = saved;
     int refuge = farthestFromEnemies(escape, margin);
-    grid.danger = knownDanger;
-    grid.enemyTime = knownEnemyTime;
+    if (planned.active) {
+        grid.danger = knownDanger;
+        grid.enemyTime = knownEnemyTime;
+    }
     return refuge;
 }
 
