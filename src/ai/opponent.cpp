@@ -38,12 +38,15 @@ static double sinceLook = 1e9;
 static double lastX, lastZ;
 static std::vector<int> path;  // cells from where the plan was made to its goal
 static bool triggerHeld;       // whether it held the detonation key in the last frame
+// Game times since which it has found only gates to open, for each wait; negative when it is not waiting.
+static double gatesWaitFrom = -1.0, gatesOnlyFrom = -1.0;
 
 void resetComputer()
 {
     sinceLook = 1e9;
     path.clear();
     triggerHeld = false;
+    gatesWaitFrom = gatesOnlyFrom = -1.0;
     computerInput = ComputerInput{0, false, false};
 }
 
@@ -448,8 +451,13 @@ static bool enemyBeside(int x, int z, float seconds)
     return false;
 }
 
-// A block with an enemy close behind it is a gate: burning it lets the enemy in.
-static const float GATE_SECONDS = 1.0f;
+// A block with an enemy behind it, as far as enemies are followed, is a gate: burning it lets the enemy in.
+static const float GATE_SECONDS = 1.5f;
+// Walking up to a gate walks towards its enemy, who wanders off as often as not. With only gates left it
+// goes on closing in on player 1 and burns a gate only where it already stands, once it has found nothing
+// else to do for this long (game seconds); after the longer wait it walks to the best gate all the same.
+static const double GATE_PATIENCE = 1.0;
+static const double GATE_LAST_RESORT = 8.0;
 
 static bool gate(int x, int z) { return enemyBeside(x, z, GATE_SECONDS); }
 
@@ -513,6 +521,32 @@ static bool bombTargets(Targets targets, const char* intent, int reach, int here
         return false;
     computerIntent = intent;
     bombFrom(cell, here, chains, mortal);
+    return true;
+}
+
+// With only gates left: after a wait, burns the best one if it stands where the bomb goes (or, after the
+// last-resort wait, wherever it stands). False when it does neither.
+static bool openGate(int here, bool chains, bool mortal)
+{
+    if (gatesWaitFrom < 0.0)
+        gatesWaitFrom = frameTime;
+    if (gatesOnlyFrom < 0.0)
+        gatesOnlyFrom = frameTime;
+    bool lastResort = frameTime - gatesOnlyFrom >= GATE_LAST_RESORT;
+    if (!lastResort && frameTime - gatesWaitFrom < GATE_PATIENCE)
+        return false;
+    markTargets(BLOCKS);
+    int cell = bestBombCell(chains, mortal);
+    if (cell < 0)
+        return false;
+    if (cell != here && !lastResort) {
+        gatesWaitFrom = -1.0;  // not where the bomb goes: the wait starts anew wherever closing in takes it
+        return false;
+    }
+    computerIntent = "open a gate";
+    bombFrom(cell, here, chains, mortal);
+    if (computerInput.drop)
+        gatesWaitFrom = gatesOnlyFrom = -1.0;
     return true;
 }
 
@@ -755,8 +789,11 @@ static void plan()
             return;
         }
     // Blocks that keep enemies out are opened last.
-    if (drop && (bombTargets(QUIET_BLOCKS, "open", 1 << 20, here, s.chains, mortal) ||
-                 bombTargets(BLOCKS, "open a gate", 1 << 20, here, s.chains, mortal)))
+    if (drop && bombTargets(QUIET_BLOCKS, "open", 1 << 20, here, s.chains, mortal)) {
+        gatesWaitFrom = gatesOnlyFrom = -1.0;
+        return;
+    }
+    if (drop && openGate(here, s.chains, mortal))
         return;
     // Nothing to burn in reach: close in on player 1.
     int best = here, bestDist = toPlayerOne[here];

@@ -139,8 +139,9 @@ TEST(Computer, WallsOffAnEnemyWhenRunningCannotLoseIt)
     // The bomb stops it for as long as it lies there.
     while (!bombs.empty()) {
         runFrame(DT);
-        if (!bombs.empty())
+        if (!bombs.empty()) {
             ASSERT_LT(coming.x, bombs.front()->x - 0.5) << "the enemy walked over the bomb";
+        }
     }
 }
 
@@ -222,6 +223,42 @@ TEST(Computer, OpensTheBlockWithNoEnemyBehindItFirst)
     int frames = runUntil([] { return bombsOf(player2) > 0 || player2.life != 1.0; }, 10 * 60, DT);
     ASSERT_EQ(bombsOf(player2), 1) << "no bomb after " << frames << " frames";
     EXPECT_GT(bombs.front()->x, 6.5) << "it opened the enemy's gate";
+}
+
+TEST(Computer, LeavesAGateShutForAWhileButOpensItInTheEnd)
+{
+    // The one block left has an enemy right behind it: burning it lets the enemy out.
+    struct GateCase {
+        const char* name;
+        const char* map;
+        double minSeconds, maxSeconds;  // when the bomb may go down, from the start
+    };
+    const GateCase cases[] = {
+        // Player 1 lies beyond the gate: the computer comes up to it, but gives the enemy a while first.
+        {"on the way to player 1",
+         "WWWWWWWWWWWW\n"
+         "WP EB   p  W\n"
+         "WWWWWWWWWWWW\n",
+         0.9, 4.0},
+        // Player 1 is out of reach and the enemy shut in: nothing brings it to the gate but the long wait.
+        {"with nothing else to do",
+         "WWWWWWWWWWW\n"
+         "WEB   p   W\n"
+         "WWWWWWWWWWW\n"
+         "WPWWWWWWWWW\n"
+         "WWWWWWWWWWW\n",
+         5.0, 12.0},
+    };
+    for (const GateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAgainstComputer(c.map);
+        ASSERT_EQ(enemies.size(), 1u);
+        int frames = runUntil([] { return bombsOf(player2) > 0 || player2.life != 1.0; }, 15 * 60, DT);
+        ASSERT_EQ(bombsOf(player2), 1) << "the gate still shut after " << frames / 60.0 << " s";
+        EXPECT_GE(frames, c.minSeconds * 60) << "it burnt the gate at once";
+        EXPECT_LE(frames, c.maxSeconds * 60);
+        EXPECT_EQ(std::floor(bombs.front()->x), std::floor(blocks.front()->x) + 1.0) << "not at the gate";
+    }
 }
 
 bool blockAt(int x, int z)
