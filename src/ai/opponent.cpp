@@ -38,7 +38,8 @@ static double sinceLook = 1e9;
 static double lastX, lastZ;
 static std::vector<int> path;  // cells from where the plan was made to its goal
 static bool triggerHeld;       // whether it held the detonation key in the last frame
-// Game times since which it has found only gates to open, for each wait; negative when it is not waiting.
+// When this wait for a gate began, and when it first found only gates to open (until it next burns a
+// block); negative when unset.
 static double gatesWaitFrom = -1.0, gatesOnlyFrom = -1.0;
 
 void resetComputer()
@@ -455,7 +456,8 @@ static bool enemyBeside(int x, int z, float seconds)
 static const float GATE_SECONDS = 1.5f;
 // Walking up to a gate walks towards its enemy, who wanders off as often as not. With only gates left it
 // goes on closing in on player 1 and burns a gate only where it already stands, once it has found nothing
-// else to do for this long (game seconds); after the longer wait it walks to the best gate all the same.
+// else to do for this long (game seconds). Once this much longer has passed since it first found only gates,
+// it walks to the best gate all the same.
 static const double GATE_PATIENCE = 1.0;
 static const double GATE_LAST_RESORT = 8.0;
 
@@ -524,8 +526,8 @@ static bool bombTargets(Targets targets, const char* intent, int reach, int here
     return true;
 }
 
-// With only gates left: after a wait, burns the best one if it stands where the bomb goes (or, after the
-// last-resort wait, wherever it stands). False when it does neither.
+// With only gates left: after a wait, burns the best one if it stands where the bomb goes; after the
+// last-resort wait, it goes there to burn it. False when it does neither.
 static bool openGate(int here, bool chains, bool mortal)
 {
     if (gatesWaitFrom < 0.0)
