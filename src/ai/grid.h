@@ -61,6 +61,8 @@ struct PlannedBomb {
     double flameLife;
     int flameCount;
 };
+// Only the bombs on the board: no drop considered.
+const PlannedBomb NO_PLANNED_BOMB = {false, 0, 0, 0, 0, 0};
 
 // Fills every cell's danger window from the bombs on the board (and the planned one) and the flames
 // in flight, and with enemiesHurt the enemies' soonest touch. With chains, a bomb inside another's

@@ -708,7 +708,7 @@ static void plan()
     const Strength& s = strengths[computerStrength];
     bool mortal = !(player2.powerFlags & POWER_GOD);
     standSlack = std::max(0.1, speed() / 60.0);
-    predictDanger(PlannedBomb{false, 0, 0, 0, 0, 0}, s.chains, mortal);
+    predictDanger(NO_PLANNED_BOMB, s.chains, mortal);
     knownDanger = grid.danger;
     knownEnemyTime = grid.enemyTime;
     bool drop = canDrop();
@@ -748,7 +748,7 @@ static void plan()
         // than running from it.
         if (drop && !mindRooms) {
             double without = 0.0, with = 0.0;
-            bestRefuge(here, PlannedBomb{false, 0, 0, 0, 0, 0}, s.chains, without);
+            bestRefuge(here, NO_PLANNED_BOMB, s.chains, without);
             int refuge = bestRefuge(here, bombAt(here), s.chains, with);
             if (refuge >= 0 && with > without) {
                 computerIntent = "bar and run";

@@ -373,7 +373,7 @@ TEST(Computer, KnowsWhereAnEnemyTouchesWithoutWalking)
     Enemy& enemy = *enemies.front();
     enemy.velX = enemy.velZ = 0.0;
     ASSERT_TRUE(buildGrid());
-    predictDanger(PlannedBomb{false, 0, 0, 0, 0, 0}, true, true);
+    predictDanger(NO_PLANNED_BOMB, true, true);
     EXPECT_EQ(grid.enemyTime[cellIndex(5, 1)], 0.0f) << "the block over the enemy's head counted as out of its reach";
     EXPECT_EQ(grid.enemyTime[cellIndex(4, 1)], 0.2f) << "a block one step along";
     EXPECT_EQ(grid.enemyTime[cellIndex(5, 3)], NO_DANGER) << "a wall";
@@ -382,7 +382,7 @@ TEST(Computer, KnowsWhereAnEnemyTouchesWithoutWalking)
     enemy.x = 5.7;
     enemy.life = 0.5;
     ASSERT_TRUE(buildGrid());
-    predictDanger(PlannedBomb{false, 0, 0, 0, 0, 0}, true, true);
+    predictDanger(NO_PLANNED_BOMB, true, true);
     predictEnemyChance();
     size_t n = grid.flags.size();
     for (int x : {5, 6}) {
