@@ -114,6 +114,9 @@ printf '%s\n' 'WWWWWWWWW' 'WP B B pW' 'W W1W W W' 'WB  E  XW' 'WWWWWWWWW' >"$sys
 
 # play ARGS...: starts kabumi ARGS in the player's home, waits for the start screen, quits with Escape.
 play() {
+  # Emptied here: the background job's own redirection may come after the first look at the log.
+  : >"$work/game.log"
+  : >"$work/game.err"
   in_system DISPLAY="$display" SDL_AUDIODRIVER=dummy sh -c 'cd /root && exec kabumi "$@"' sh "$@" \
     >"$work/game.log" 2>"$work/game.err" &
   game_pid=$!

@@ -35,6 +35,7 @@ pass() {
 # launch_installed ARG...: the installed launcher, started from the player's folder like a shell would.
 # env --default-signal undoes the ignored SIGINT that a background job of a script inherits.
 launch_installed() {
+    gs_fresh_logs
     (
         cd "$home" || exit 97
         exec env --default-signal=INT,QUIT SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$runtime" "$launcher" "$@"

@@ -47,8 +47,7 @@ gs_begin() {
     GS_WORK="$(mktemp -d /tmp/kabumi-robust.XXXXXX)"
     trap gs_cleanup EXIT
     cp -r "$build/game" "$GS_WORK/game"
-    : >"$GS_WORK/stdout.log"
-    : >"$GS_WORK/stderr.log"
+    gs_fresh_logs
     # -displayfd picks a free display number, so parallel tests never share a server; one that cannot be
     # reached at once (another server raced it for the number) is replaced.
     local attempt
@@ -75,11 +74,19 @@ gs_start_xvfb() {
     xdotool getdisplaygeometry >/dev/null 2>&1
 }
 
+# gs_fresh_logs: empties the logs before a game starts. The background job's own redirection may run after
+# the first wait has read the file, which would then still hold the previous game's lines.
+gs_fresh_logs() {
+    : >"$GS_WORK/stdout.log"
+    : >"$GS_WORK/stderr.log"
+}
+
 # gs_launch [VAR=value...]: starts the game in the run folder copy; extra variables go to its environment.
 # GS_WRAPPER (e.g. a valgrind command line) is put in front of the executable.
 gs_launch() {
     local sanitizer=()
     gs_sanitizer_env
+    gs_fresh_logs
     (
         cd "$GS_WORK/game" || exit 97
         exec env SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" "${sanitizer[@]}" "$@" ${GS_WRAPPER:-} ./kabumi
