@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include "ai/opponent.h"
+#include "clock/clock.h"
 #include "input/keys.h"
-#include "shell/clock.h"
 #include "sim/drawn_frame.h"
 #include "sim/update.h"
 #include "sound/samples.h"

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "clock/clock.h"
 #include "input/keys.h"
-#include "shell/clock.h"
 #include "sim/drawn_frame.h"
 #include "sim/update.h"
 #include "world/random.h"

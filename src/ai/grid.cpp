@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shell/clock.h"
+#include "clock/clock.h"
 #include "world/world.h"
 
 Grid grid;

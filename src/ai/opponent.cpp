@@ -7,12 +7,9 @@
 #include <vector>
 
 #include "ai/grid.h"
-#include "shell/clock.h"
+#include "clock/clock.h"
 #include "world/world.h"
 
-bool computerPlays = false;
-int computerStrength = STRENGTH_NORMAL;
-ComputerInput computerInput = {0, false, false};
 const char* computerIntent = "";
 
 struct Strength {

@@ -111,7 +111,7 @@ static unsigned panelTexture(const char* colourPath, const char* alphaPath)
     Image rgba;
     combinePictures(colourPath, alphaPath, rgba);
     unsigned name = makeAlphaTexture(rgba);
-    measurePanel(rgba);
+    measurePanel(rgba.width, rgba.height, rgba.data);
     releaseImage(rgba);
     return name;
 }

@@ -14,8 +14,8 @@
 #include "demo/replay.h"
 #include "input/keys.h"
 #include "render/render.h"
+#include "render/window.h"
 #include "shell/game_window.h"
-#include "shell/window.h"
 #include "sim/frame_steps.h"
 #include "world/world.h"
 

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "clock/clock.h"
 #include "demo/console.h"
-#include "shell/clock.h"
 #include "world/state_hash.h"
 
 static int fd = -1;

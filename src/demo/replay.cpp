@@ -1,11 +1,11 @@
 // The replay engine: a cursor over the recording's records shared by the dispatcher and the clock's tick source.
 #include "demo/replay.h"
 
+#include "clock/clock.h"
 #include "demo/console.h"
 #include "input/keys.h"
 #include "lists/lists.h"
 #include "render/render.h"
-#include "shell/clock.h"
 #include "sim/drawn_frame.h"
 #include "sim/frame_steps.h"
 #include "sound/samples.h"

@@ -3,12 +3,11 @@
 #include <cstdlib>
 
 #include "ai/opponent.h"
-#include "sound/samples.h"
-#include "sound/sound.h"
+#include "clock/clock.h"
 #include "input/keys.h"
 #include "pad/pad.h"
-#include "shell/clock.h"
-#include "sim/frame_steps.h"
+#include "sound/samples.h"
+#include "sound/sound.h"
 #include "world/camera.h"
 #include "world/flow.h"
 #include "world/world.h"

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "ai/opponent.h"
 #include "input/held_keys.h"
 #include "world/world.h"
 

@@ -1,11 +1,9 @@
-// The display-list names, their reaches, and the models of the fixed records.
+// The display-list names and how far each list reaches.
 #include "lists/lists.h"
 
 #include <cstddef>
 #include <limits>
 #include <vector>
-
-#include "world/world.h"
 
 int floorList;
 int skyLists;
@@ -40,11 +38,4 @@ double listReach(int list)
     if (list < 0 || (std::size_t)list >= listReaches.size())
         return std::numeric_limits<double>::infinity();
     return listReaches[list];
-}
-
-void attachModels()
-{
-    player1.model = player1Lists;
-    player2.model = player2Lists;
-    levelExit.model = exitList;
 }

@@ -23,6 +23,3 @@ extern int computerLabelLists;
 // Lists without a note (the floor, the flat pictures) count as reaching everywhere.
 void noteListReach(int list, double reach);
 double listReach(int list);
-
-// Gives the players and the exit their display lists, once the lists exist.
-void attachModels();

@@ -1,10 +1,10 @@
 // The display callback: the world through the orbit camera, then the heads-up display in front of it.
 #include <GL/glut.h>
 
+#include "clock/clock.h"
 #include "render/panel_mask.h"
 #include "render/render.h"
-#include "shell/clock.h"
-#include "shell/window.h"
+#include "render/window.h"
 #include "world/camera.h"
 
 static void setWorldView()

@@ -4,10 +4,10 @@
 
 #include <cmath>
 
+#include "clock/clock.h"
 #include "lists/lists.h"
-#include "render/fire_trail.h"
 #include "render/render.h"
-#include "shell/clock.h"
+#include "world/fire_trail.h"
 #include "world/world.h"
 
 // A fixed phase 0..1 per ring slot, so that neighbouring marks differ in turn and flicker.

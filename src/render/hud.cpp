@@ -1,11 +1,10 @@
 // Heads-up display: the panel, both players' numbers, the map number, the power icons and the overlay.
 #include <GL/gl.h>
 
-#include "ai/opponent.h"
 #include "lists/lists.h"
 #include "render/panel_mask.h"
 #include "render/render.h"
-#include "shell/window.h"
+#include "render/window.h"
 #include "world/world.h"
 
 void drawNumber(double x, double y, int value)

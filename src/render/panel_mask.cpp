@@ -4,21 +4,18 @@
 #include <algorithm>
 #include <cmath>
 
-#include "assets/image.h"
-
 PanelMask panelMask;
 
 // Both summed-area tables in one pass over the alpha bytes: texels that draw (alpha above 0) and texels the
 // scene shows through (alpha below 255).
-static void sumTables(const Image& rgba)
+static void sumTables(int width, int height, const unsigned char* rgba)
 {
-    int width = rgba.width, height = rgba.height;
     size_t stride = (size_t)width + 1;
     panelMask.drawn.assign(stride * (height + 1), 0);
     panelMask.seeThrough.assign(stride * (height + 1), 0);
     int* drawn = panelMask.drawn.data();
     int* seeThrough = panelMask.seeThrough.data();
-    const unsigned char* alpha = rgba.data + 3;
+    const unsigned char* alpha = rgba + 3;
     for (int y = 0; y < height; ++y) {
         const int* drawnAbove = drawn + (size_t)y * stride + 1;
         const int* seeAbove = seeThrough + (size_t)y * stride + 1;
@@ -34,10 +31,10 @@ static void sumTables(const Image& rgba)
     }
 }
 
-void measurePanel(const Image& rgba)
+void measurePanel(int width, int height, const unsigned char* rgba)
 {
-    panelMask.width = rgba.data ? rgba.width : 0;
-    panelMask.height = rgba.data ? rgba.height : 0;
+    panelMask.width = rgba ? width : 0;
+    panelMask.height = rgba ? height : 0;
     panelMask.generation += 1;
     if (panelMask.width == 0 || panelMask.height == 0) {
         panelMask.width = panelMask.height = 0;
@@ -45,7 +42,7 @@ void measurePanel(const Image& rgba)
         panelMask.seeThrough.clear();
         return;
     }
-    sumTables(rgba);
+    sumTables(width, height, rgba);
 }
 
 // Texels in columns x0..x1 and rows y0..y1, all inside the picture.

@@ -7,8 +7,6 @@
 
 #include "render/render.h"
 
-struct Image;
-
 // The panel's unit quad lies this far in front of the eye, scaled by this much (the HUD's frame).
 const float PANEL_DISTANCE = 0.010005f;
 const float PANEL_SCALE = 0.01f;
@@ -23,8 +21,8 @@ struct PanelMask {
 };
 extern PanelMask panelMask;
 
-// Reads the panel picture (RGBA, rows bottom-up as uploaded); an empty image forgets the mask.
-void measurePanel(const Image& rgba);
+// Reads the panel picture (RGBA, rows bottom-up as uploaded); no pixels or an empty size forget the mask.
+void measurePanel(int width, int height, const unsigned char* rgba);
 
 struct PixelBox {
     int x, y, width, height;  // window pixels, y up, as glScissor takes them

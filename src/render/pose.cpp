@@ -1,8 +1,8 @@
 // Scene arithmetic: the view centre, the floor's steps and how an actor is posed in a frame.
 #include <cmath>
 
+#include "clock/clock.h"
 #include "render/render.h"
-#include "shell/clock.h"
 #include "sim/drawn_frame.h"
 #include "world/world.h"
 

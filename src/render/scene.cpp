@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
+#include "clock/clock.h"
 #include "lists/lists.h"
 #include "render/render.h"
 #include "render/view_volume.h"
-#include "shell/clock.h"
-#include "shell/window.h"
+#include "render/window.h"
 #include "sim/drawn_frame.h"
 #include "world/world.h"
 

@@ -6,7 +6,7 @@
 #include "assets/load_assets.h"
 #include "input/keys.h"
 #include "render/render.h"
-#include "shell/window.h"
+#include "render/window.h"
 #include "sim/frame_steps.h"
 #include "sim/update.h"
 

@@ -3,12 +3,12 @@
 
 #include <cmath>
 
-#include "render/fire_trail.h"
+#include "clock/clock.h"
+#include "sim/enemy_cells.h"
 #include "sound/samples.h"
 #include "sound/sound.h"
-#include "shell/clock.h"
-#include "sim/enemy_cells.h"
 #include "world/cells.h"
+#include "world/fire_trail.h"
 #include "world/world.h"
 
 static bool within(double ax, double az, double bx, double bz, double reach)

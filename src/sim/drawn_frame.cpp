@@ -3,8 +3,8 @@
 
 #include <cmath>
 
+#include "clock/clock.h"
 #include "lists/lists.h"
-#include "shell/clock.h"
 #include "world/random.h"
 #include "world/world.h"
 

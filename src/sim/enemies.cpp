@@ -1,10 +1,10 @@
 // Enemies wander at random, turning when stopped or now and then, and hurt players they touch.
 #include "sim/enemies.h"
 
+#include "clock/clock.h"
+#include "sim/movement.h"
 #include "sound/samples.h"
 #include "sound/sound.h"
-#include "shell/clock.h"
-#include "sim/movement.h"
 #include "world/random.h"
 #include "world/world.h"
 

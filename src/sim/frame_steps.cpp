@@ -3,14 +3,12 @@
 
 #include <cmath>
 
+#include "clock/clock.h"
 #include "input/keys.h"
-#include "shell/clock.h"
 #include "sim/drawn_frame.h"
 #include "sim/update.h"
 #include "world/world.h"
 
-double drawnFrameDelta = 0.0;
-int frameStepIndex = 0;
 
 // Far beyond any delta the clock gives (it caps frames at 0.05 s): keeps a corrupt delta from looping for ever.
 static const int MOST_STEPS = 1 << 16;

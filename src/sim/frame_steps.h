@@ -19,7 +19,3 @@ FrameSteps frameSteps(double delta);
 // would draw in between; the last update is left for the drawing, whose timers then run on one step.
 // A step that pauses the game ends the frame there.
 void updateDrawnFrame();
-
-// The drawn frame's own delta (what the frame-rate key reports) and the step being simulated in it.
-extern double drawnFrameDelta;
-extern int frameStepIndex;

@@ -2,10 +2,10 @@
 #include "sim/fresh_start.h"
 
 #include "ai/opponent.h"
+#include "clock/clock.h"
 #include "input/keys.h"
-#include "render/fire_trail.h"
-#include "shell/clock.h"
 #include "world/camera.h"
+#include "world/fire_trail.h"
 #include "world/map.h"
 #include "world/random.h"
 #include "world/world.h"

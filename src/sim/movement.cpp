@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "shell/clock.h"
+#include "clock/clock.h"
 #include "world/cells.h"
 #include "world/random.h"
 #include "world/world.h"

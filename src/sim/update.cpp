@@ -4,13 +4,14 @@
 #include <cmath>
 
 #include "ai/opponent.h"
-#include "sound/samples.h"
-#include "sound/sound.h"
+#include "clock/clock.h"
 #include "input/keys.h"
 #include "sim/bombs.h"
 #include "sim/enemies.h"
 #include "sim/movement.h"
 #include "sim/powerups.h"
+#include "sound/samples.h"
+#include "sound/sound.h"
 #include "world/camera.h"
 #include "world/flow.h"
 #include "world/world.h"

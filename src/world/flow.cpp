@@ -3,9 +3,9 @@
 
 #include <cstdio>
 
+#include "clock/clock.h"
 #include "sound/samples.h"
 #include "sound/sound.h"
-#include "shell/clock.h"
 #include "world/map.h"
 #include "world/world.h"
 

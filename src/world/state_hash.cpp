@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "shell/clock.h"
+#include "clock/clock.h"
 #include "world/camera.h"
 #include "world/random.h"
 #include "world/world.h"

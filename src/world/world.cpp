@@ -3,19 +3,21 @@
 
 #include <cstdio>
 
+#include "clock/clock.h"
 #include "lists/lists.h"
-#include "render/fire_trail.h"
 #include "sound/samples.h"
 #include "sound/sound.h"
-#include "shell/clock.h"
 #include "world/camera.h"
 #include "world/cells.h"
+#include "world/fire_trail.h"
 #include "world/random.h"
 
 int nextActorId = 1;
 int currentMap = 1;
 bool twoPlayerMode = false;
-bool clockPaused = false;
+bool computerPlays = false;
+int computerStrength = STRENGTH_NORMAL;
+ComputerInput computerInput = {0, false, false};
 int screenState = 0;
 
 // Definition order is construction order: the lists, the players (ids 1 and 2), the exit, the camera.
@@ -113,4 +115,11 @@ void clearLevel()
     resetForLevel(player1);
     resetForLevel(player2);
     printf("Clearing Level\n");
+}
+
+void attachModels()
+{
+    player1.model = player1Lists;
+    player2.model = player2Lists;
+    levelExit.model = exitList;
 }

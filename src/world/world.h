@@ -128,8 +128,26 @@ extern Exit levelExit;
 extern int nextActorId;
 extern int currentMap;
 extern bool twoPlayerMode;
-extern bool clockPaused;
+
+// What the computer holds in this frame; the player controls read it in place of player 2's keys.
+struct ComputerInput {
+    unsigned moveBits;
+    bool drop;
+    bool detonate;
+};
+
+// Strengths differ in how quickly the computer notices change and how far ahead it looks.
+enum { STRENGTH_EASY = 0, STRENGTH_NORMAL = 1, STRENGTH_HARD = 2, STRENGTH_COUNT = 3 };
+
+// Who plays player 2: the computer in a game against it (key 3), at one of the strengths.
+extern bool computerPlays;
+extern int computerStrength;
+extern ComputerInput computerInput;
+
 extern int screenState;
+
+// Gives the players and the exit their display lists, once the lists exist.
+void attachModels();
 
 void addWall(double x, double z);
 void addBlock(double x, double z, bool hiding);

@@ -6,6 +6,7 @@
 
 #include "ai/grid.h"
 #include "ai/opponent.h"
+#include "clock/clock.h"
 #include "support/driver.h"
 #include "world/world.h"
 

@@ -7,12 +7,12 @@
 #include <fstream>
 #include <string>
 
+#include "clock/clock.h"
 #include "demo/recorder.h"
 #include "demo/recording.h"
 #include "demo/replay.h"
 #include "input/keys.h"
 #include "render/render.h"
-#include "shell/clock.h"
 #include "sim/frame_steps.h"
 #include "support/world_fixture.h"
 #include "world/world.h"

@@ -5,9 +5,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "sound/sound.h"
 #include "ai/opponent.h"
+#include "clock/clock.h"
 #include "input/keys.h"
+#include "sound/sound.h"
 #include "support/driver.h"
 #include "support/sound_recorder.h"
 #include "support/world_fixture.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "clock/clock.h"
 #include "input/keys.h"
 #include "pad/pad.h"
 #include "support/driver.h"

@@ -6,7 +6,7 @@
 #include "render/draw_fixture.h"
 #include "render/gl_recorder.h"
 #include "render/render.h"
-#include "shell/window.h"
+#include "render/window.h"
 #include "world/camera.h"
 #include "world/world.h"
 

@@ -6,15 +6,15 @@
 #include <cstring>
 #include <vector>
 
+#include "clock/clock.h"
 #include "render/draw_fixture.h"
-#include "render/fire_trail.h"
 #include "render/gl_recorder.h"
 #include "render/render.h"
-#include "shell/clock.h"
 #include "sim/drawn_frame.h"
 #include "sim/frame_steps.h"
 #include "support/driver.h"
 #include "support/sound_recorder.h"
+#include "world/fire_trail.h"
 #include "world/random.h"
 #include "world/world.h"
 

@@ -8,14 +8,14 @@
 #include <new>
 #include <vector>
 
+#include "clock/clock.h"
 #include "render/draw_fixture.h"
-#include "render/fire_trail.h"
 #include "render/gl_recorder.h"
 #include "render/render.h"
-#include "shell/clock.h"
 #include "sim/bombs.h"
 #include "sim/update.h"
 #include "support/driver.h"
+#include "world/fire_trail.h"
 #include "world/world.h"
 
 namespace {

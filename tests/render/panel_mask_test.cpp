@@ -47,7 +47,7 @@ Picture measure(const MaskCase& c)
             p[0] = p[1] = p[2] = 90;
             p[3] = a;
         }
-    measurePanel(image);
+    measurePanel(image.width, image.height, image.data);
     releaseImage(image);
     return picture;
 }
@@ -152,11 +152,11 @@ TEST(PanelBoxes, CoverEveryPixelThePanelOrTheSceneCanReachAndNoPixelTwice)
             }
         }
     }
-    measurePanel(Image{});
+    measurePanel(0, 0, nullptr);
 }
 
 TEST(PanelBoxes, WithoutAMaskNothingIsClipped)
 {
-    measurePanel(Image{});
+    measurePanel(0, 0, nullptr);
     EXPECT_FALSE(panelBoxes(Viewport{0, 0, 600}).clipped);
 }

@@ -3,9 +3,9 @@
 
 #include <cmath>
 
+#include "clock/clock.h"
 #include "lists/lists.h"
 #include "render/render.h"
-#include "shell/clock.h"
 #include "support/world_fixture.h"
 #include "world/random.h"
 #include "world/world.h"

@@ -2,11 +2,11 @@
 #include <cmath>
 #include <limits>
 
+#include "clock/clock.h"
 #include "lists/lists.h"
 #include "render/draw_fixture.h"
 #include "render/gl_recorder.h"
 #include "render/render.h"
-#include "shell/clock.h"
 #include "support/world_fixture.h"
 #include "world/camera.h"
 #include "world/random.h"

@@ -3,10 +3,10 @@
 
 #include <cmath>
 
-#include "sound/sound.h"
+#include "clock/clock.h"
 #include "input/keys.h"
-#include "shell/clock.h"
 #include "sim/bombs.h"
+#include "sound/sound.h"
 #include "support/driver.h"
 #include "support/sound_recorder.h"
 #include "world/world.h"

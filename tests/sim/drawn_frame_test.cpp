@@ -3,8 +3,8 @@
 
 #include <cmath>
 
+#include "clock/clock.h"
 #include "lists/lists.h"
-#include "shell/clock.h"
 #include "sim/drawn_frame.h"
 #include "support/driver.h"
 #include "world/random.h"

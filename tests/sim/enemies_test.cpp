@@ -1,7 +1,7 @@
 // Enemies: direction choices from the generator, being boxed in, hurting players, removal.
 #include <gtest/gtest.h>
 
-#include "shell/clock.h"
+#include "clock/clock.h"
 #include "sim/enemies.h"
 #include "support/driver.h"
 #include "support/sound_recorder.h"

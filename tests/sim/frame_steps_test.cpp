@@ -5,8 +5,8 @@
 #include <limits>
 #include <vector>
 
+#include "clock/clock.h"
 #include "input/keys.h"
-#include "shell/clock.h"
 #include "sim/frame_steps.h"
 #include "sim/update.h"
 #include "support/driver.h"

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
+#include "clock/clock.h"
 #include "input/keys.h"
-#include "shell/clock.h"
 #include "sim/movement.h"
 #include "support/driver.h"
 #include "world/random.h"

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "clock/clock.h"
 #include "input/keys.h"
 #include "sim/update.h"
 #include "support/driver.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "clock/clock.h"
 #include "input/keys.h"
-#include "shell/clock.h"
 #include "sim/drawn_frame.h"
 #include "sim/frame_steps.h"
 #include "sim/update.h"

@@ -1,7 +1,7 @@
 // World hash: the game state in a fixed order, for traces and for tests that compare two ways of playing.
 #include "support/world_hash.h"
 
-#include "shell/clock.h"
+#include "clock/clock.h"
 #include "support/sound_recorder.h"
 #include "world/camera.h"
 #include "world/random.h"

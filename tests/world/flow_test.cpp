@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "shell/clock.h"
+#include "clock/clock.h"
 #include "sound/samples.h"
 #include "support/sound_recorder.h"
 #include "support/world_fixture.h"

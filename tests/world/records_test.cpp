@@ -1,10 +1,10 @@
 // Records and lists: construction values, ids, block variants, placeBomb and clearLevel.
 #include <gtest/gtest.h>
 
+#include "clock/clock.h"
 #include "lists/lists.h"
 #include "sound/samples.h"
 #include "support/sound_recorder.h"
-#include "shell/clock.h"
 #include "support/world_fixture.h"
 #include "world/random.h"
 #include "world/world.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "clock/clock.h"
 #include "support/world_fixture.h"
 #include "world/camera.h"
 #include "world/random.h"

@@ -16,8 +16,8 @@
 
 #include "png.h"
 #include "assets/load_assets.h"
+#include "clock/clock.h"
 #include "render/render.h"
-#include "shell/clock.h"
 #include "sim/frame_steps.h"
 #include "world/camera.h"
 #include "world/flow.h"

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "clock/clock.h"
 #include "demo/recording.h"
 #include "demo/replay.h"
 #include "world/world.h"

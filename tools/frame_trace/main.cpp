@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "clock/clock.h"
 #include "input/keys.h"
-#include "shell/clock.h"
 #include "support/driver.h"
 #include "support/sound_recorder.h"
 #include "support/world_fixture.h"

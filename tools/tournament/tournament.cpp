@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "ai/opponent.h"
+#include "clock/clock.h"
 #include "input/keys.h"
-#include "shell/clock.h"
 #include "sim/drawn_frame.h"
 #include "sim/update.h"
 #include "sound/samples.h"

@@ -12,8 +12,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "clock/clock.h"
 #include "input/keys.h"
-#include "shell/clock.h"
 #include "sim/drawn_frame.h"
 #include "sim/frame_steps.h"
 #include "sim/fresh_start.h"

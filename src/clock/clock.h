@@ -9,6 +9,11 @@ extern double lastClockValue;
 extern double frameTime;
 extern double lastFrameTime;
 extern double frameDelta;
+// The game is paused: the clock stands still rather than the update being skipped.
+extern bool clockPaused;
+// The drawn frame's own delta (what the frame-rate key reports) and the step being simulated in it.
+extern double drawnFrameDelta;
+extern int frameStepIndex;
 
 void initClock();
 double clockNow();

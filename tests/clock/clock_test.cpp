@@ -1,7 +1,7 @@
 // Frame clock driven by a hand-set counter: start value, capped steps, freezing and resuming.
 #include <gtest/gtest.h>
 
-#include "shell/clock.h"
+#include "clock/clock.h"
 #include "support/world_fixture.h"
 #include "world/world.h"
 

@@ -1,11 +1,9 @@
 // Frame clock over a monotonic tick counter.
-#include "shell/clock.h"
+#include "clock/clock.h"
 
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-
-#include "world/world.h"
 
 // Microsecond ticks: fine enough for frame steps, and the printed rate reads 0.000001 rather than 0.
 static bool monotonicFrequency(int64_t* ticksPerSecond)
@@ -29,6 +27,9 @@ double lastClockValue = 0.0;
 double frameTime = 0.0;
 double lastFrameTime = 0.0;
 double frameDelta = 0.0;
+bool clockPaused = false;
+double drawnFrameDelta = 0.0;
+int frameStepIndex = 0;
 
 void initClock()
 {

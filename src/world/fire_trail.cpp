@@ -1,7 +1,7 @@
 // The ring of fire marks: written by the bomb and flame passes, read only by the drawing.
-#include "render/fire_trail.h"
+#include "world/fire_trail.h"
 
-#include "shell/clock.h"
+#include "clock/clock.h"
 
 FireMark fireMarks[FIRE_MARK_COUNT];
 static int nextMark;

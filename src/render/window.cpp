@@ -1,5 +1,5 @@
 // The window's client size.
-#include "shell/window.h"
+#include "render/window.h"
 
 int windowWidth = 600;
 int windowHeight = 600;
