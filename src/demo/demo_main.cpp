@@ -16,6 +16,7 @@
 #include "render/render.h"
 #include "render/window.h"
 #include "shell/game_window.h"
+#include "shell/still_screen.h"
 #include "sim/frame_steps.h"
 #include "world/world.h"
 
@@ -82,6 +83,7 @@ static void recMotion(int x, int y)
 
 static void recIdle()
 {
+    waitOnStillScreen();
     recordCallback(REC_UPDATE);
     updateDrawnFrame();
     recordCallbackDone();
