@@ -53,6 +53,9 @@ void writeChecksum(std::string& out, uint64_t checksum);
 
 // Largest magnitude of a mouse coordinate, button or state the reader accepts.
 const int64_t MOUSE_LIMIT = 1000000;
+// Longest output record the reader takes, so a reader never holds more than this of one record; the writer
+// splits longer output.
+const uint64_t OUTPUT_LIMIT = (uint64_t)1 << 24;
 // Largest magnitude of a tick counter reading or change: sums and differences of two never overflow.
 const int64_t CLOCK_LIMIT = ((int64_t)1 << 62) - 1;
 
