@@ -6,6 +6,10 @@
 enum { HELD_BY_KEYBOARD = 1, HELD_BY_PAD1 = 2, HELD_BY_PAD2 = 4 };
 extern unsigned char keys[256];
 extern unsigned char specialKeys[256];
+// Keys the keyboard pressed since the frame update last handled them, by the same index as the tables: a
+// command key's press counts once even when the key was let go before the update read it.
+extern bool keyPresses[256];
+extern bool specialPresses[256];
 
 // GLUT special-key codes the game reads (stored in specialKeys at code - 1).
 enum {

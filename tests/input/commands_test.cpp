@@ -83,6 +83,31 @@ TEST(Commands, HeldCommandKeyActsOncePerPress)
     EXPECT_EQ(camera.fov, 100.0);
 }
 
+// Pressed and let go before the frame update reads the keys (a quick tap on a loaded machine): each command
+// key still acts, once however often it was tapped; a player's key acts only while held, so the bomb key's
+// tap places nothing.
+TEST(Commands, APressLetGoBeforeTheFrameCountsOnceForACommandKey)
+{
+    startPlay("P  \n");
+    soundSetMasterVolume(200);
+    ConsoleCapture console;
+    for (int tap = 0; tap < 2; ++tap) {
+        holdKey('+');
+        releaseKey('+');
+    }
+    holdKey('.');
+    releaseKey('.');
+    holdSpecial(KEY_F1);
+    releaseSpecial(KEY_F1);
+    holdKey(13);
+    releaseKey(13);
+    runFrames(3);
+    EXPECT_EQ(console.text(), "PRESS SPACEBAR TO CONTINUE\nVolume:200/255\nFOV:95.000000\n");
+    EXPECT_EQ(screenState, SCREEN_INFO);
+    EXPECT_EQ(soundGetMasterVolume(), 210);
+    EXPECT_TRUE(bombs.empty());
+}
+
 TEST(Commands, FrameRateWhileFrozenPrintsNoInfinityAndKeepsTheAverage)
 {
     startPlay("P\n");
@@ -272,6 +297,22 @@ TEST(CommandsDeathTest, EscapeClearsFreesInLoadOrderAndExitsWithZero)
         testing::ExitedWithCode(0),
         "^\\[explo fuse powerUp drop kill die1 die2 fire error restart walk exitHit talking1 talking2 talking3 talk "
         "tada progress close \\] rates 0$");
+}
+
+// Escape tapped between two frames ends the game like Escape held.
+TEST(CommandsDeathTest, AnEscapeLetGoBeforeTheFrameStillQuits)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            startPlay("P\n");
+            holdKey(27);
+            releaseKey(27);
+            runFrame();
+            fprintf(stderr, "still running");
+            exit(5);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
