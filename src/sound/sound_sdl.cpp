@@ -120,7 +120,8 @@ static bool toDeviceFormat(const SDL_AudioSpec& file, Uint8*& buffer, Uint32& by
                                   SOUND_RATE);
     if (built < 0)
         return false;
-    if (built == 0)
+    // Nothing to convert: no buffer to copy from (SDL may give none for a file without samples).
+    if (built == 0 || bytes == 0)
         return true;
     cvt.len = (int)bytes;
     cvt.buf = (Uint8*)sdl.malloc((size_t)bytes * cvt.len_mult);
@@ -154,13 +155,18 @@ SoundSample* soundLoadSample(const char* path)
         return nullptr;
     }
     const Uint32 frameBytes = sizeof(int16_t) * SOUND_CHANNELS;
+    if (bytes < frameBytes) {
+        // Not one whole frame: a sample of silence, which every channel that gets it leaves idle.
+        sdl.free(buffer);
+        return new SoundSample{nullptr, 0, nullptr};
+    }
     return new SoundSample{(int16_t*)buffer, bytes / frameBytes, nullptr};
 }
 
 // The sample followed by its reverse, so a plain loop of it sounds like a ping-pong loop.
 static int16_t* bidiFramesOf(SoundSample* sample)
 {
-    if (sample->bidiFrames)
+    if (sample->bidiFrames || sample->frameCount == 0)
         return sample->bidiFrames;
     // A frame is one 32-bit word (two 16-bit sides), so the reverse moves whole words.
     static_assert(SOUND_CHANNELS * sizeof(int16_t) == sizeof(uint32_t), "a frame is one word");
