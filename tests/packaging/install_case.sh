@@ -160,6 +160,25 @@ case_own_maps() {
     pass "the player's maps are left as they were"
 }
 
+# A folder whose name ends in a line feed is that folder, not the one named without it.
+case_maps_name_with_newline() {
+    local folder=$'odd\n'
+    write_map "$home/odd/01.map"
+    mkdir -p "$home/$folder"
+    printf '%s\n' 'WWWWWWW' 'WP  EpW' 'WWWWWWW' >"$home/$folder/01.map"
+    launch_installed --maps "$folder"
+    gs_ready
+    grep -qx "WP  EpW" "$GS_WORK/stdout.log" || gs_fail "the map of the folder named with a line feed was not loaded"
+    local run target
+    run="$(find "$runtime" -mindepth 1 -maxdepth 1 -name 'kabumi-run.*')"
+    # The dot keeps the link's own last line feed from $(...).
+    target="$(readlink "$run/maps" && echo .)"
+    [ "${target%??}" = "$home/$folder" ] || gs_fail "the run folder's maps are ${target%??}"
+    pass "a folder name ending in a line feed keeps it"
+    gs_quit
+    expect_run_folder_removed
+}
+
 # Ctrl+C reaches the game itself, which ends by that signal; the run folder still goes.
 case_interrupt() {
     write_map "$home/maps/01.map"
