@@ -47,7 +47,8 @@ std::string writeTone(const char* name, double seconds = 1.0)
     put(16, 2);
     fwrite("data", 1, 4, file);
     put(dataBytes, 4);
-    fwrite(samples.data(), 2, samples.size(), file);
+    if (!samples.empty())
+        fwrite(samples.data(), 2, samples.size(), file);
     fclose(file);
     return path;
 }
