@@ -10,7 +10,7 @@ import subprocess
 import sys
 import time
 
-from harness import Failure, check, run
+from harness import Failure, check, run, sanitizer_env
 
 MAPS = {1: ("WWWWWWWWW\n"
             "WP  B  pW\n"
@@ -130,8 +130,11 @@ DISK_BYTES = 4096
 CASES = {
     "still_screen": (case_still_screen, "kabumi-demo", ["record", "game.rec"]),
     "device_full": (case_device_full, "kabumi-demo", ["record", "/dev/full"]),
+    # bash sets the limit and ignores the signal a write past it sends; then the program runs as the harness
+    # would start it (a sanitized build's preload included).
     "disk_fills_up": (case_disk_fills_up, "/bin/bash",
-                      ["-c", "trap '' XFSZ; ulimit -f %d; exec \"$0\" record game.rec" % (DISK_BYTES // 1024), DEMO]),
+                      ["-c", "trap '' XFSZ; ulimit -f %d; exec env \"$@\" record game.rec" % (DISK_BYTES // 1024),
+                       "bash"] + ["%s=%s" % item for item in sanitizer_env(DEMO).items()] + [DEMO]),
     "killed": (case_killed, "kabumi-demo", ["record", "game.rec"]),
     "display_lost": (case_display_lost, "kabumi-demo", ["record", "game.rec"]),
     "window_destroyed": (case_window_destroyed, "kabumi-demo", ["record", "game.rec"]),
