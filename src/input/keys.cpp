@@ -134,5 +134,4 @@ void processKeys()
     playerOneKeys();
     playerTwoKeys();
     processCommandKeys();
-    syncHeldKeys();
 }
