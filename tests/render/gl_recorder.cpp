@@ -116,6 +116,11 @@ void glClear(GLbitfield mask)
     record("clear", mask);
 }
 
+void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha)
+{
+    record("clearColour", red, green, blue, alpha);
+}
+
 void glViewport(GLint x, GLint y, GLsizei width, GLsizei height)
 {
     record("viewport", x, y, width, height);
