@@ -196,6 +196,21 @@ void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z)
     record("rotate", angle, x, y, z);
 }
 
+void glBegin(GLenum mode)
+{
+    record("begin", mode);
+}
+
+void glVertex3f(GLfloat x, GLfloat y, GLfloat z)
+{
+    record("vertex", x, y, z);
+}
+
+void glEnd()
+{
+    record("end");
+}
+
 void glCallList(GLuint list)
 {
     record("call", 0, 0, 0, 0, (int)list);
