@@ -531,6 +531,15 @@ def with_far_cage(rows, column=60):
     return "\n".join(rows) + "\n"
 
 
+def press_until(game, name, text):
+    """Presses a command key until its console line has come once more."""
+    count = game.console().count(text)
+    game.xdotool("keydown", name)
+    found = game.wait_for_console(text, count + 1)
+    game.xdotool("keyup", name)
+    check(found, "%s prints %s" % (name, text))
+
+
 def start_running(game):
     """From the start screen into the running game, past the start-of-map blinking."""
     check(game.wait_for_console("PRESS SPACEBAR TO CONTINUE"), "start screen waits for the space bar")

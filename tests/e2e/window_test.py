@@ -7,7 +7,8 @@ import subprocess
 import sys
 import time
 
-from harness import SAFETY_SECONDS, SCREEN, WINDOW, Failure, Game, Image, check, run, start_running, with_far_cage
+from harness import (SAFETY_SECONDS, SCREEN, WINDOW, Failure, Game, Image, check, press_until, run, start_running,
+                     with_far_cage)
 
 ROOM = ["WWWWWWW",
         "W     W",
@@ -52,14 +53,6 @@ def grab(game):
 
 def dark(pixel):
     return max(pixel) < 40
-
-
-def press_until(game, name, text):
-    count = game.console().count(text)
-    game.xdotool("keydown", name)
-    found = game.wait_for_console(text, count + 1)
-    game.xdotool("keyup", name)
-    check(found, "%s prints %s" % (name, text))
 
 
 def full_screen_keys(game):
