@@ -229,7 +229,8 @@ static bool makeFolders(const std::string& path)
 static bool writeSettings(const std::string& path, const Settings& s, std::string& why)
 {
     std::string text = settingsText(s);
-    std::string temporary = path + ".new";
+    // Named for this process: two games writing at once each rename a whole file of their own.
+    std::string temporary = path + ".new." + std::to_string(getpid());
     int fd = -1;
     bool written = makeFolders(path) &&
                    (fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)) >= 0 &&

@@ -182,7 +182,8 @@ TEST_F(SettingsTest, AChangeIsWrittenWholeOnceAndNotDuringADrag)
     std::string why;
     EXPECT_TRUE(parseSettings(readFile(), read, why)) << why;
     EXPECT_EQ(read.volume, 150);
-    EXPECT_NE(access((path + ".new").c_str(), F_OK), 0) << "the new file was renamed over the old";
+    EXPECT_NE(access((path + ".new." + std::to_string(getpid())).c_str(), F_OK), 0)
+        << "the new file was renamed over the old";
 
     camera.dragMode = 2;
     camera.distance = -100;
