@@ -51,6 +51,8 @@ void drawVolumeMeter()
     glEnable(GL_BLEND);
     glColor4f(0.04f, 0.05f, 0.09f, 0.8f);
     rectangle(-0.46f, 0.6f, 0.46f, 0.8f);
+    // The speaker and the bars a little nearer still, or the depth test would hide them behind their backing.
+    glTranslatef(0.0f, 0.0f, 0.001f);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     speaker(-0.42f, 0.7f);
     for (int k = 0; k < BARS; ++k) {

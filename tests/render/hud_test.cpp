@@ -291,6 +291,14 @@ TEST_F(DrawTest, AVolumeKeyShowsTheVolumeForAMoment)
                 (c.args[0] > 0.9 ? lit : unlit) += 1;
         EXPECT_EQ(lit, 12);
         EXPECT_EQ(unlit, 13);
+        // The speaker and the bars lie nearer than their backing (the first quad), or the depth test hides them.
+        std::vector<double> depths;
+        for (const GlCall& c : glCalls)
+            if (c.op == "vertex")
+                depths.push_back(toEye(c.modelView, Vec3{c.args[0], c.args[1], c.args[2]}).z);
+        ASSERT_GT(depths.size(), 4u);
+        for (size_t i = 4; i < depths.size(); ++i)
+            EXPECT_GT(depths[i], depths[0]) << "vertex " << i;
         bool untextured = false;
         for (int at = findOp("disable"); at >= 0; at = findOp("disable", at + 1))
             untextured |= glCalls[at].args[0] == GL_TEXTURE_2D;
