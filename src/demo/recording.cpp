@@ -281,9 +281,10 @@ size_t takeHeader(Reader& reader, const uint8_t* data, size_t size, bool atEnd)
     if (size >= magic + 2) {
         int format = data[magic] | (data[magic + 1] << 8);
         if (format != RECORDING_FORMAT) {
-            char message[96];
-            snprintf(message, sizeof message, "a recording of format %d; this program reads format %d", format,
-                     RECORDING_FORMAT);
+            char message[128];
+            snprintf(message, sizeof message,
+                     "a recording of format %d, made by %s kabumi; this program reads format %d", format,
+                     format < RECORDING_FORMAT ? "an older" : "a newer", RECORDING_FORMAT);
             fail(reader, READ_OTHER_FORMAT, message);
             return 0;
         }
