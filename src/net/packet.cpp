@@ -97,6 +97,7 @@ size_t writeInputs(uint8_t* out, const InputPacket& input)
     w.u32(input.senderFrame);
     w.u32(input.received);
     w.u32(input.first);
+    w.u8((uint8_t)input.lead);
     int count = input.count < NET_INPUTS_PER_PACKET ? input.count : NET_INPUTS_PER_PACKET;
     size_t runsAt = w.size;
     w.u8(0);
@@ -133,6 +134,7 @@ static bool readInputs(Reader& r, InputPacket& input)
     input.senderFrame = r.u32();
     input.received = r.u32();
     input.first = r.u32();
+    input.lead = (int8_t)(uint8_t)r.u8();
     if (input.senderFrame > FRAME_LIMIT || input.received > FRAME_LIMIT || input.first > FRAME_LIMIT)
         return false;
     unsigned runs = r.u8();

@@ -66,6 +66,7 @@ struct InputPacket {
     uint32_t senderFrame;  // the frame the sender simulates next
     uint32_t received;     // how many of the receiver's inputs the sender holds (frames 0 to received - 1)
     uint32_t first;        // the frame of inputs[0]
+    int8_t lead;           // how many frames the sender ran ahead of the newest frame it heard of from the receiver
     int count;             // 0 to NET_INPUTS_PER_PACKET
     NetInput inputs[NET_INPUTS_PER_PACKET];
     int checksumCount;     // 0 to 2

@@ -33,6 +33,7 @@ static int endFrame = -1;      // a player left: the game is the frames before t
 static bool leaving;
 static bool peerLeft;
 static double advantage;       // frames this side runs ahead of the other, smoothed
+static int newestHeard;        // the newest frame the other side said it was at
 static long long malformed;
 static double cpuSeconds, cpuMost;
 static long long cpuFrames;
@@ -234,7 +235,8 @@ void startSession(SampleInput sample)
     double t = now();
     // The host began first by half a round trip: it waits that long so both start the frames together.
     nextFrameAt = options.host ? t + roundTripMs / 2000.0 : t;
-    lastHeard = lastAdvance = startedAt = t;
+    lastHeard = startedAt = t;
+    lastAdvance = 0.0;
 }
 
 // ---- The game ----
@@ -245,6 +247,8 @@ static void sendInputs()
     InputPacket p;
     p.senderFrame = (uint32_t)rollback.next;
     p.received = (uint32_t)rollback.known[other];
+    int lead = rollback.next - newestHeard;
+    p.lead = (int8_t)(lead < -120 ? -120 : lead > 120 ? 120 : lead);
     int first = peerReceived;
     if (first < rollback.known[own] - NET_INPUTS_PER_PACKET)
         first = rollback.known[own] - NET_INPUTS_PER_PACKET;
@@ -332,9 +336,11 @@ static void takeInputs(const InputPacket& p, double t)
         peerReceived = received;
     for (int i = 0; i < p.checksumCount; ++i)
         noteChecksum(p.checksums[i]);
-    // Where the other side is now: its frame when it sent this, and half a round trip since.
-    double remoteNow = p.senderFrame + roundTripMs / 2000.0 / period;
-    double ahead = rollback.next - remoteNow;
+    if ((int)p.senderFrame > newestHeard)
+        newestHeard = (int)p.senderFrame;
+    // Each side's lead over the frame it last heard of holds the latency once; their difference does not:
+    // half of it is how far this side runs ahead of the other.
+    double ahead = ((rollback.next - (double)p.senderFrame) - p.lead) / 2.0;
     if (ahead > -100.0 && ahead < 100.0)
         advantage = advantage * 0.9 + ahead * 0.1;
     (void)t;
@@ -371,7 +377,8 @@ static void runDueFrame()
         cpuFrames += 1;
         if (spent > cpuMost)
             cpuMost = spent;
-        if (t - lastAdvance > longestGap)
+        // From the first frame on: the host's wait for the joiner to start is no freeze.
+        if (lastAdvance > 0.0 && t - lastAdvance > longestGap)
             longestGap = t - lastAdvance;
         lastAdvance = t;
     }

@@ -20,6 +20,7 @@ InputPacket sampleInputs()
     p.senderFrame = 1234;
     p.received = 1200;
     p.first = 1190;
+    p.lead = -3;
     p.count = 40;
     for (int i = 0; i < p.count; ++i)
         p.inputs[i] = (NetInput)(i < 20 ? INPUT_RIGHT : i < 21 ? (INPUT_UP | INPUT_PAUSE) : INPUT_BOMB);
@@ -53,6 +54,7 @@ TEST(Packet, InputsSurviveAWriteAndARead)
     EXPECT_EQ(p.input.senderFrame, want.senderFrame);
     EXPECT_EQ(p.input.received, want.received);
     EXPECT_EQ(p.input.first, want.first);
+    EXPECT_EQ(p.input.lead, -3);
     ASSERT_EQ(p.input.count, want.count);
     for (int i = 0; i < want.count; ++i)
         EXPECT_EQ(p.input.inputs[i], want.inputs[i]) << i;
@@ -97,7 +99,7 @@ TEST(Packet, EveryCutOfAPacketIsRefused)
 TEST(Packet, MalformedPacketsAreRefused)
 {
     std::vector<uint8_t> good = inputBytes();
-    const size_t runsAt = 13;  // kind, three frame numbers
+    const size_t runsAt = 14;  // kind, three frame numbers, the lead
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
