@@ -18,9 +18,11 @@
 #include "sim/frame_steps.h"
 #include "sound/samples.h"
 #include "world/fire_trail.h"
+#include "world/random.h"
 #include "world/state_hash.h"
 
 void (*netDrawFrame)() = nullptr;
+int netFaultFrame = -1;
 
 // What one run of a frame produced: its records (from its key events to its checksum) and its console text.
 struct FrameResult {
@@ -212,6 +214,8 @@ void runNetFrame(int frame, NetInput player1, NetInput player2, bool replaying)
     if (replaying)
         holdEffects(true);
     takeConsole();
+    if (frame == netFaultFrame)
+        randomState ^= 0x5555u;
     pressInputs(frame, player1, player2, result.bytes);
     writeRecord(result.bytes, REC_UPDATE);
     updateDrawnFrame();

@@ -24,6 +24,8 @@ void startNetClock();
 bool beginNetFrames(const char* recordingPath, const char* gameVersion, std::string& error);
 // The drawing of a new frame in a window (null: none, the drawn frame's timers alone).
 extern void (*netDrawFrame)();
+// A test's fault: every run of this frame first disturbs the random generator, so this side's game differs.
+extern int netFaultFrame;
 // Runs one frame; the rollback's RunFrame.
 void runNetFrame(int frame, NetInput player1, NetInput player2, bool replaying);
 // The frame's results become the game's: its recording bytes are written and its console lines printed.

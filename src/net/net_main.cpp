@@ -23,7 +23,8 @@ static const char* const usage =
     "usage: kabumi-net --host [PORT] [--record FILE]        wait for the other player (UDP port, default 7355)\n"
     "       kabumi-net --join HOST[:PORT] [--record FILE]   play in the game hosted at HOST\n"
     "Test options: --headless (no window, no sound), --script SEED (random keys), --quit-after FRAMES,\n"
-    "              --speed FACTOR (frames that many times faster), --stats (figures on standard error).\n"
+    "              --speed FACTOR (frames that many times faster), --stats (figures on standard error),\n"
+    "              --desync-at FRAME (this side's game goes wrong there: a test of the checksums).\n"
     "Exit status: 0 a player left, 2 bad command line, 3 the other side was lost, 4 the games differed,\n"
     "             5 the handshake refused the game.\n";
 
@@ -114,6 +115,9 @@ static bool parseArguments(int argc, char** argv)
             options.session.speed = atof(value);
             if (!(options.session.speed >= 0.1 && options.session.speed <= 100.0))
                 return false;
+            ++i;
+        } else if (strcmp(a, "--desync-at") == 0 && value) {
+            netFaultFrame = atoi(value);
             ++i;
         } else if (strcmp(a, "--stats") == 0) {
             options.stats = true;
@@ -350,6 +354,9 @@ int main(int argc, char** argv)
         netSay("cannot write %s: %s", options.recordPath.c_str(), error.c_str());
         leaveNow = true;
     }
+    // Should the two games differ, the world at that frame goes beside the recording.
+    std::string report = options.recordPath.empty() ? std::string() : options.recordPath + ".world";
+    setWorldReport(report.empty() ? nullptr : report.c_str());
     startSession(sample);
     if (!options.headless) {
         glutMainLoop();

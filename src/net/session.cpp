@@ -4,11 +4,13 @@
 
 #include <cstdio>
 #include <ctime>
+#include <string>
 
 #include "net/game_data.h"
 #include "net/net.h"
 #include "net/net_frames.h"
 #include "net/rollback.h"
+#include "net/world_dump.h"
 
 // Silence for this long means the other side is gone.
 static const double LOST_SECONDS = 3.0;
@@ -286,13 +288,34 @@ static bool finish(int& status, int code)
     return false;
 }
 
+static std::string worldReport;
+
+void setWorldReport(const char* path)
+{
+    worldReport = path ? path : "";
+}
+
+// Puts the world back at the end of frame (the next one's start), when the rings still hold it.
+static bool worldAtEndOf(int frame)
+{
+    int start = frame + 1;
+    if (start == rollback.next)
+        return true;
+    if (start > rollback.next || rollback.next - start >= FRAME_RING - 1)
+        return false;
+    restoreSnapshot(rollback.starts[start % FRAME_RING]);
+    return true;
+}
+
 static bool differ(int& status, int frame, bool foundHere)
 {
     if (foundHere) {
         uint8_t out[NET_PACKET_LIMIT];
         sendPacket(out, writeFrameMark(out, PACKET_DESYNC, (uint32_t)frame), true);
     }
-    netSay("the two games differ at frame %d (recording frame %d); stopping here", frame, frame + 1);
+    bool kept = !worldReport.empty() && worldAtEndOf(frame) && writeWorldText(worldReport.c_str(), frame);
+    netSay("the two games differ at frame %d (recording frame %d); stopping here%s%s", frame, frame + 1,
+           kept ? ", the world at that frame is in " : "", kept ? worldReport.c_str() : "");
     endNetFrames();
     closeNetwork(300);
     status = NET_EXIT_DESYNC;

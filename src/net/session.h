@@ -33,5 +33,7 @@ bool sessionTick(int& status);
 double sessionWait();
 // This side leaves (Escape): the game ends once both sides hold every input before the last frame.
 void leaveSession();
+// Where the world goes as text should the two games differ (null: nowhere).
+void setWorldReport(const char* path);
 // One line of figures on standard error: frames, rollbacks, replays, freezes, delay, round trip, bytes, CPU.
 void printSessionStats();

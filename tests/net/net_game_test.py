@@ -1,6 +1,6 @@
 # Network games on 127.0.0.1: two headless peers play scripted games through the impairment proxy and must end
 # with identical recordings that kabumi-demo replays to the same console output; then the faults: a killed
-# peer, a third caller, other game data, and junk thrown at the host.
+# peer, a third caller, other game data, junk thrown at the host, and two games that differ.
 # Usage: net_game_test.py GAME_DIR PROXY
 import os
 import random
@@ -179,6 +179,26 @@ def other_data(work):
               "other maps: the %s says why (%s)" % (who, net_lines(out)))
 
 
+def games_that_differ(work):
+    # The host's game goes wrong at frame 100: the checksums of frame 119 (every 30 frames) tell.
+    host_port = free_port()
+    host = peer("--host", host_port, work, "differ_host", 51, ["--desync-at", "100"])
+    time.sleep(0.3)
+    joiner = peer("--join", host_port, work, "differ_join", 51)
+    (hs, hout, _), (js, jout, _) = finish(host, 60), finish(joiner, 60)
+    check(hs == 4 and js == 4, "games that differ: both sides stop with status 4 (%s, %s)" % (hs, js))
+    for who, out in (("host", hout), ("joiner", jout)):
+        lines = net_lines(out)
+        differ = [line for line in lines if "differ" in line]
+        check(len(differ) == 1 and "at frame 119 " in differ[0],
+              "games that differ: the %s names the frame in one line (%s)" % (who, differ))
+        path = os.path.join(work, "differ_%s.rec.world" % ("host" if who == "host" else "join"))
+        check(os.path.exists(path) and open(path).readline().startswith("frame 119 "),
+              "games that differ: the %s keeps the world at that frame beside its recording" % who)
+    status, _, err = replay(os.path.join(work, "differ_join.rec"))
+    check(status == 0, "games that differ: the joiner's recording, the right game, replays (%s)" % err.strip())
+
+
 def main():
     work = tempfile.mkdtemp(prefix="kabumi-net-")
     try:
@@ -186,6 +206,7 @@ def main():
         killed_peer(work)
         third_caller_and_junk(work)
         other_data(work)
+        games_that_differ(work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print("%d failed" % len(failures))
