@@ -12,7 +12,9 @@
 #include "input/keys.h"
 #include "net/net.h"
 #include "net/net_frames.h"
+#include "net/pad_input.h"
 #include "net/session.h"
+#include "pad/pad.h"
 #include "render/render.h"
 #include "render/window.h"
 #include "shell/game_window.h"
@@ -134,6 +136,7 @@ static bool parseArguments(int argc, char** argv)
 
 static NetInput held;      // the controls held now
 static NetInput presses;   // commands pressed since the last frame
+static PadMemory padMemory;
 static bool leaveNow;
 
 // A scripted player: wanders, drops bombs, and now and then pauses, continues or changes the map.
@@ -181,7 +184,9 @@ static bool sample(int frame, NetInput& input)
         input = scriptedInput(frame);
         return true;
     }
-    input = (NetInput)(held | presses);
+    PadState pads[PAD_SLOTS];
+    padRead(pads);
+    input = (NetInput)(held | presses | padInput(pads[0], padMemory));
     presses = 0;
     return true;
 }
@@ -337,6 +342,10 @@ int main(int argc, char** argv)
     if (!connectSession(options.session, status))
         return status;
 
+    // This side's first pad is read into its input; the shared key tables hear only the frames' key events.
+    padsPressKeys = false;
+    if (!options.headless)
+        padInit();
     startNetClock();
     if (options.headless) {
         setenv("SDL_AUDIODRIVER", "dummy", 1);

@@ -400,8 +400,9 @@ static void runDueFrame()
         cpuFrames += 1;
         if (spent > cpuMost)
             cpuMost = spent;
-        // From the first frame on: the host's wait for the joiner to start is no freeze.
-        if (lastAdvance > 0.0 && t - lastAdvance > longestGap)
+        // Once the other side has begun: waiting for it to start up (on the start screen) is no freeze.
+        bool begun = rollback.known[1 - rollback.localPlayer] > 0;
+        if (begun && lastAdvance > 0.0 && t - lastAdvance > longestGap)
             longestGap = t - lastAdvance;
         lastAdvance = t;
     }
