@@ -12,11 +12,6 @@ const int64_t NET_FRAME_TICKS = 16666666;
 // Frames between two checksums of the world (the recordings' interval).
 const int NET_CHECKSUM_INTERVAL = 30;
 
-// What the confirmed frames leave behind: the recording's bytes and the game's console lines.
-struct NetFrameSink {
-    int fd = -1;  // the recording, or -1
-};
-
 // Puts the clock on the frame counter (and the recording's start-up records); call before the game starts up.
 void startNetClock();
 // After the start-up: the start-up's output and checksum become frame 0 of the recording (path may be null);

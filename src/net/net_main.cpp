@@ -368,6 +368,8 @@ int main(int argc, char** argv)
     setWorldReport(report.empty() ? nullptr : report.c_str());
     startSession(sample);
     if (!options.headless) {
+        // Closing the window ends the process: the other side still hears that this player left.
+        atexit(abandonSession);
         glutMainLoop();
         return 0;
     }

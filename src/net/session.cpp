@@ -271,9 +271,11 @@ static void sendInputs()
 }
 
 static uint64_t bytesSent, bytesReceived;
+static bool over;  // the game has ended and the network is closed
 
 static void closeNetwork(int waitMs)
 {
+    over = true;
     bytesSent = netBytesSent();
     bytesReceived = netBytesReceived();
     netClose(waitMs);
@@ -350,7 +352,7 @@ static void noteChecksum(const FrameChecksum& c)
         waiting[waitingCount++] = c;
 }
 
-static void takeInputs(const InputPacket& p, double t)
+static void takeInputs(const InputPacket& p)
 {
     addRemoteInputs(rollback, p.first, p.inputs, p.count);
     int own = rollback.known[rollback.localPlayer];
@@ -366,7 +368,19 @@ static void takeInputs(const InputPacket& p, double t)
     double ahead = ((rollback.next - (double)p.senderFrame) - p.lead) / 2.0;
     if (ahead > -100.0 && ahead < 100.0)
         advantage = advantage * 0.9 + ahead * 0.1;
-    (void)t;
+}
+
+void abandonSession()
+{
+    if (over || !sampleInput)
+        return;
+    if (!leaving && !peerLeft) {
+        uint8_t out[NET_PACKET_LIMIT];
+        sendPacket(out, writeFrameMark(out, PACKET_QUIT, (uint32_t)rollback.known[rollback.localPlayer]), true);
+    }
+    settleRollback(rollback);
+    endNetFrames();
+    closeNetwork(300);
 }
 
 void leaveSession()
@@ -437,7 +451,7 @@ bool sessionTick(int& status)
         lastHeard = t;
         switch (packet.kind) {
         case PACKET_INPUT:
-            takeInputs(packet.input, t);
+            takeInputs(packet.input);
             break;
         case PACKET_QUIT:
             if (!leaving && !peerLeft) {

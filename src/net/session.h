@@ -35,5 +35,7 @@ double sessionWait();
 void leaveSession();
 // Where the world goes as text should the two games differ (null: nowhere).
 void setWorldReport(const char* path);
+// The program ends without Escape (its window closed): the other side is told at once, the recording closed.
+void abandonSession();
 // One line of figures on standard error: frames, rollbacks, replays, freezes, delay, round trip, bytes, CPU.
 void printSessionStats();

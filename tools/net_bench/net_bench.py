@@ -109,6 +109,10 @@ def main():
     args.game_dir = os.path.abspath(args.game_dir)
     args.proxy = os.path.abspath(args.proxy)
     work = tempfile.mkdtemp(prefix="kabumi-net-bench-")
+    # A copy of the run folder: a rebuild during the benchmark must not change the programs under it.
+    copy = os.path.join(work, "game")
+    shutil.copytree(args.game_dir, copy)
+    args.game_dir = copy
     print("%d games a network, %d frames each (%.0f s of play), peers %.0fx faster than real time"
           % (args.games, args.frames, args.frames / 60.0, args.speed))
     print("| round trip | loss | games | desyncs | input delay | rollbacks/s (each side) | frames replayed per rollback "
