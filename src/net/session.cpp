@@ -26,6 +26,7 @@ static double nextFrameAt;
 static double lastHeard;
 static double lastAdvance;
 static double longestGap;
+static long long longGaps;  // gaps between two frames longer than 100 ms of game time
 static double startedAt;
 static double endingSince;
 static int inputDelay;
@@ -418,6 +419,9 @@ static void runDueFrame()
         bool begun = rollback.known[1 - rollback.localPlayer] > 0;
         if (begun && lastAdvance > 0.0 && t - lastAdvance > longestGap)
             longestGap = t - lastAdvance;
+        // A freeze a player notices: longer than 100 ms of the game's time.
+        if (begun && lastAdvance > 0.0 && t - lastAdvance > period * 6.0)
+            longGaps += 1;
         lastAdvance = t;
     }
     sendInputs();
@@ -500,10 +504,10 @@ void printSessionStats()
     const RollbackStats& s = rollback.stats;
     fprintf(stderr,
             "net-stats: frames %d confirmed %d rollbacks %lld replayed %lld longest_replay %d waits %lld "
-            "longest_gap_ms %.1f delay %d rtt_ms %d sent_Bps %.0f received_Bps %.0f cpu_ms_per_frame %.4f "
+            "longest_gap_ms %.1f long_gaps %lld delay %d rtt_ms %d sent_Bps %.0f received_Bps %.0f cpu_ms_per_frame %.4f "
             "cpu_ms_most %.4f malformed %lld seconds %.2f\n",
             rollback.next, rollback.confirmed, s.rollbacks, s.replayedFrames, s.longestReplay, s.waits,
-            longestGap * 1000.0, inputDelay, roundTripMs, seconds > 0 ? bytesSent / seconds : 0.0,
+            longestGap * 1000.0, longGaps, inputDelay, roundTripMs, seconds > 0 ? bytesSent / seconds : 0.0,
             seconds > 0 ? bytesReceived / seconds : 0.0, cpuFrames ? cpuSeconds * 1000.0 / cpuFrames : 0.0,
             cpuMost * 1000.0, malformed, seconds);
 }

@@ -3,7 +3,7 @@
 # round trips of 0, 60, 150 and 250 ms with +-20 ms jitter and 0, 2 and 5 % loss. Prints one table row per
 # network: games, desyncs (the recordings differ, a checksum stopped the game, or kabumi-demo check fails),
 # input delay, rollbacks a second, frames replayed, the longest freeze, processor time per frame and bytes a
-# second each way. Delays and freezes are in the game's time: with --speed K the peers play K times faster
+# second each way, beside the machine's own longest stall meanwhile. Delays and freezes are in the game's time: with --speed K the peers play K times faster
 # than 60 frames a second and the proxy's delays shrink by K.
 # Usage: tools/net_bench/net_bench.py GAME_DIR PROXY [--games N] [--frames F] [--speed K] [--parallel P]
 #        [--rtt LIST] [--loss LIST]
@@ -16,6 +16,7 @@ import shutil
 import socket
 import subprocess
 import tempfile
+import threading
 import time
 
 
@@ -77,22 +78,45 @@ def play(args, work, rtt, loss, seed):
     return {"desync": desync, "ended": ended, "host": stats_of(results[0][2]), "join": stats_of(results[1][2])}
 
 
-def row(args, rtt, loss, games):
+def row(args, rtt, loss, games, stall):
     good = [g for g in games if g["host"] and g["join"]]
     seconds = sum(g["host"]["frames"] / 60.0 for g in good) or 1.0
     rollbacks = sum(g[s]["rollbacks"] for g in good for s in ("host", "join"))
     replayed = sum(g[s]["replayed"] for g in good for s in ("host", "join"))
     longest_replay = max([g[s]["longest_replay"] for g in good for s in ("host", "join")] or [0])
     freeze = max([g[s]["longest_gap_ms"] * args.speed for g in good for s in ("host", "join")] or [0])
+    long_gaps = sum(g[s].get("long_gaps", 0) for g in good for s in ("host", "join"))
     delays = sorted({int(g["host"]["delay"]) for g in good})
     cpu = [g[s]["cpu_ms_per_frame"] for g in good for s in ("host", "join")]
     # Bytes each way at 60 frames a second: what the peer handed to UDP, divided by the speed-up.
     up = sum(g["host"]["sent_Bps"] for g in good) / max(len(good), 1) / args.speed
     down = sum(g["join"]["sent_Bps"] for g in good) / max(len(good), 1) / args.speed
-    return ("| %3d ms | %d %% | %5d | %3d | %5s | %6.2f | %6.2f (at most %d) | %6.0f ms | %.3f ms | %5.0f / %5.0f B/s |"
+    return ("| %3d ms | %d %% | %5d | %3d | %5s | %6.2f | %6.2f (at most %d) | %6.0f ms | %5.2f | %6.0f ms | %.3f ms | %5.0f / %5.0f B/s |"
             % (rtt, loss, len(games), sum(g["desync"] or not g["ended"] for g in games),
                ",".join(map(str, delays)) or "-", rollbacks / 2.0 / seconds, replayed / max(rollbacks, 1),
-               longest_replay, freeze, sum(cpu) / max(len(cpu), 1), up, down))
+               longest_replay, freeze, long_gaps / 2.0 / (seconds / 60.0), stall, sum(cpu) / max(len(cpu), 1), up, down))
+
+
+class StallWatch:
+    """The machine's own stalls meanwhile: the longest that a 1 ms sleep took. On a loaded machine a freeze of
+    the game can be no shorter than the time the system left it without the processor."""
+
+    def __init__(self):
+        self.longest = 0.0
+        self.running = True
+        self.thread = threading.Thread(target=self.run, daemon=True)
+        self.thread.start()
+
+    def run(self):
+        while self.running:
+            start = time.monotonic()
+            time.sleep(0.001)
+            self.longest = max(self.longest, time.monotonic() - start)
+
+    def stop(self):
+        self.running = False
+        self.thread.join()
+        return self.longest
 
 
 def main():
@@ -116,20 +140,23 @@ def main():
     print("%d games a network, %d frames each (%.0f s of play), peers %.0fx faster than real time"
           % (args.games, args.frames, args.frames / 60.0, args.speed))
     print("| round trip | loss | games | desyncs | input delay | rollbacks/s (each side) | frames replayed per rollback "
-          "| longest freeze | CPU per frame | bytes/s host->joiner / joiner->host |")
-    print("|---|---|---|---|---|---|---|---|---|---|")
+          "| longest freeze | freezes > 100 ms a minute | machine's longest stall | CPU per frame "
+          "| bytes/s host->joiner / joiner->host |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|")
     total = desyncs = 0
     seed = 1000
     try:
         for rtt in [int(x) for x in args.rtt.split(",")]:
             for loss in [int(x) for x in args.loss.split(",")]:
+                watch = StallWatch()
                 with concurrent.futures.ThreadPoolExecutor(args.parallel) as pool:
                     jobs = [pool.submit(play, args, work, rtt, loss, seed + i) for i in range(args.games)]
                     games = [j.result() for j in jobs]
+                stall = watch.stop() * 1000.0
                 seed += args.games
                 total += len(games)
                 desyncs += sum(g["desync"] for g in games)
-                print(row(args, rtt, loss, games), flush=True)
+                print(row(args, rtt, loss, games, stall), flush=True)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print("%d games, %d desyncs" % (total, desyncs))
