@@ -35,6 +35,7 @@ static int peerReceived;       // frames of this side's input the other side hol
 static int endFrame = -1;      // a player left: the game is the frames before this one
 static bool leaving;
 static bool peerLeft;
+static bool peerGone;          // the connection closed after a goodbye
 static double advantage;       // frames this side runs ahead of the other, smoothed
 static int newestHeard;        // the newest frame the other side said it was at
 static long long malformed;
@@ -440,8 +441,11 @@ bool sessionTick(int& status)
         if (event.kind == NET_NOTHING)
             break;
         if (event.kind == NET_DISCONNECTED) {
-            if (leaving || peerLeft)
-                return finish(status, NET_EXIT_DONE);
+            // After a goodbye the other side may close first: this side still plays its last frames.
+            if (leaving || peerLeft) {
+                peerGone = true;
+                continue;
+            }
             netSay("lost the other player (the connection closed)");
             return finish(status, NET_EXIT_LOST);
         }
@@ -471,7 +475,7 @@ bool sessionTick(int& status)
             break;
         }
     }
-    if (t - lastHeard > LOST_SECONDS) {
+    if (endFrame < 0 && t - lastHeard > LOST_SECONDS) {
         netSay("lost the other player (nothing heard for %.0f s)", LOST_SECONDS);
         return finish(status, NET_EXIT_LOST);
     }
@@ -482,7 +486,8 @@ bool sessionTick(int& status)
         return differ(status, frame, true);
     if (endFrame >= 0) {
         settleRollback(rollback);
-        bool complete = rollback.confirmed >= endFrame && peerReceived >= endFrame;
+        // Over once this side has played every frame of the game and the other holds every input of it.
+        bool complete = rollback.confirmed >= endFrame && (peerReceived >= endFrame || peerGone);
         if (complete || now() - endingSince > ENDING_SECONDS) {
             if (leaving)
                 netSay("left the game");

@@ -15,6 +15,7 @@ import re
 import shutil
 import socket
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -75,6 +76,10 @@ def play(args, work, rtt, loss, seed):
             os.remove(r)
     desync = not (same and checked) or any(code == 4 for code, _, _ in results)
     ended = all(code == 0 for code, _, _ in results)
+    if desync or not ended:
+        said = [[l for l in out.splitlines() if l.startswith("net: ")][-2:] for _, out, _ in results]
+        sys.stderr.write("game %d (round trip %d ms, loss %d %%): statuses %s, same recordings %s, replay %s, %s\n"
+                         % (seed, rtt, loss, [code for code, _, _ in results], same, checked, said))
     return {"desync": desync, "ended": ended, "host": stats_of(results[0][2]), "join": stats_of(results[1][2])}
 
 
