@@ -462,6 +462,9 @@ bool sessionTick(int& status)
             takeInputs(packet.input);
             break;
         case PACKET_QUIT:
+            // Both left at once: the game is the frames both had inputs for.
+            if (leaving && (int)packet.frame < endFrame && (int)packet.frame >= rollback.confirmed)
+                endFrame = (int)packet.frame;
             if (!leaving && !peerLeft) {
                 peerLeft = true;
                 endFrame = (int)packet.frame > rollback.confirmed ? (int)packet.frame : rollback.confirmed;

@@ -179,6 +179,19 @@ def other_data(work):
               "other maps: the %s says why (%s)" % (who, net_lines(out)))
 
 
+def both_leave(work):
+    # Escape on both sides at about the same frame: the game is the frames both had inputs for.
+    host_port = free_port()
+    host = peer("--host", host_port, work, "both_host", 61, ["--quit-after", "600"])
+    time.sleep(0.3)
+    joiner = peer("--join", host_port, work, "both_join", 61, ["--quit-after", "598"])
+    (hs, _, _), (js, _, _) = finish(host, 60), finish(joiner, 60)
+    check(hs == 0 and js == 0, "both leave at once: both end with status 0 (%s, %s)" % (hs, js))
+    a = open(os.path.join(work, "both_host.rec"), "rb").read()
+    b = open(os.path.join(work, "both_join.rec"), "rb").read()
+    check(a == b, "both leave at once: both recordings are the same")
+
+
 def games_that_differ(work):
     # The host's game goes wrong at frame 100: the checksums of frame 119 (every 30 frames) tell.
     host_port = free_port()
@@ -207,6 +220,7 @@ def main():
         third_caller_and_junk(work)
         other_data(work)
         games_that_differ(work)
+        both_leave(work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print("%d failed" % len(failures))
