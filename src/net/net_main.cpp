@@ -138,6 +138,7 @@ static NetInput held;      // the controls held now
 static NetInput presses;   // commands pressed since the last frame
 static PadMemory padMemory;
 static bool leaveNow;
+static bool waiting = true;  // for the other player, before the game
 
 // A scripted player: wanders, drops bombs, and now and then pauses, continues or changes the map.
 static unsigned scriptState;
@@ -258,7 +259,12 @@ static void netKeyDown(unsigned char key, int, int)
     case '+': changeVolume(10); break;
     case '.': changeFov(5.0); break;
     case ',': changeFov(-5.0); break;
-    case 27: leaveSession(); break;
+    case 27:
+        if (waiting)
+            leaveNow = true;
+        else
+            leaveSession();
+        break;
     default: break;
     }
 }
@@ -318,6 +324,13 @@ static void netIdle()
         usleep((useconds_t)((wait < 0.002 ? wait : 0.002) * 1e6));
 }
 
+// While waiting for the other player the window answers its events; Escape calls the waiting off.
+static bool pumpWindow()
+{
+    glutMainLoopEvent();
+    return !leaveNow;
+}
+
 // Drawing moves the game's timers on, so only a new frame draws; an exposed window waits for the next one.
 static void noDisplay() {}
 
@@ -338,25 +351,25 @@ int main(int argc, char** argv)
         options.recordPath = std::string(callerDir) + "/" + options.recordPath;
     scriptState = options.seed * 2654435761u + (options.session.host ? 1u : 2u);
 
-    int status = 0;
-    if (!connectSession(options.session, status))
-        return status;
-
-    // This side's first pad is read into its input; the shared key tables hear only the frames' key events.
+    // The game starts up first, so that once both sides are there the frames begin at once on both.
     padsPressKeys = false;
-    if (!options.headless)
-        padInit();
     startNetClock();
     if (options.headless) {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         startHeadless();
     } else {
+        // This side's first pad is read into its input; the shared key tables hear only the frames' key events.
+        padInit();
         const GameCallbacks callbacks = {netKeyDown, netKeyUp, netSpecialDown, netSpecialUp, viewMouse,
                                          viewMotion, netIdle,  reshape,        noDisplay};
         openGameWindow(&argc, argv, callbacks, false);
         glutIgnoreKeyRepeat(1);
         netDrawFrame = drawWithView;
+        options.session.pump = pumpWindow;
     }
+    int status = 0;
+    if (!connectSession(options.session, status))
+        endProgram(status);
     view = camera;
     std::string error;
     if (!beginNetFrames(options.recordPath.empty() ? nullptr : options.recordPath.c_str(), KABUMI_VERSION, error)) {
@@ -366,6 +379,7 @@ int main(int argc, char** argv)
     // Should the two games differ, the world at that frame goes beside the recording.
     std::string report = options.recordPath.empty() ? std::string() : options.recordPath + ".world";
     setWorldReport(report.empty() ? nullptr : report.c_str());
+    waiting = false;
     startSession(sample);
     if (!options.headless) {
         // Closing the window ends the process: the other side still hears that this player left.

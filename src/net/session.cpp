@@ -86,10 +86,22 @@ static void refuse(int reason)
 
 // ---- Handshake ----
 
+static bool cancelled;  // the player gave up waiting
+
+// The next event of the handshake; the window is kept alive meanwhile and may call the waiting off.
+static NetEvent handshakePoll(int waitMs)
+{
+    if (options.pump && !options.pump())
+        cancelled = true;
+    if (cancelled)
+        return NetEvent();
+    return netPoll(waitMs < 20 ? waitMs : 20);
+}
+
 static bool waitForConnection(double limit)
 {
-    while (now() < limit) {
-        NetEvent event = netPoll(50);
+    while (now() < limit && !cancelled) {
+        NetEvent event = handshakePoll(50);
         if (event.kind == NET_CONNECTED)
             return true;
         if (event.kind == NET_DISCONNECTED)
@@ -106,15 +118,15 @@ static bool hostHandshake(int& status)
            addresses[0] ? addresses : "no address");
     uint8_t full[NET_PACKET_LIMIT];
     netSetRefusal(full, writeRefuse(full, REFUSE_FULL));
-    for (;;) {
-        NetEvent event = netPoll(200);
+    while (!cancelled) {
+        NetEvent event = handshakePoll(200);
         if (event.kind != NET_CONNECTED)
             continue;
         double limit = now() + HANDSHAKE_SECONDS;
         Packet hello;
         bool heard = false;
-        while (!heard && now() < limit) {
-            event = netPoll(50);
+        while (!heard && now() < limit && !cancelled) {
+            event = handshakePoll(50);
             if (event.kind == NET_DISCONNECTED)
                 break;
             if (event.kind != NET_PACKET || event.size < 3 || event.data[0] != PACKET_HELLO)
@@ -128,6 +140,8 @@ static bool hostHandshake(int& status)
             }
             heard = readPacket(event.data, event.size, hello);
         }
+        if (cancelled)
+            break;
         if (!heard) {
             netSay("a caller went away before the game began; waiting again");
             continue;
@@ -144,14 +158,16 @@ static bool hostHandshake(int& status)
         }
         break;
     }
+    if (cancelled)
+        return false;
     // A few probes measure the round trip the input delay is chosen by.
     int best = -1;
     for (uint32_t probe = 1; probe <= 3; ++probe) {
         uint8_t out[NET_PACKET_LIMIT];
         double sent = now();
         sendPacket(out, writeFrameMark(out, PACKET_PING, probe), false);
-        while (now() - sent < 1.0) {
-            NetEvent event = netPoll(5);
+        while (now() - sent < 1.0 && !cancelled) {
+            NetEvent event = handshakePoll(5);
             Packet answer;
             if (event.kind == NET_PACKET && readPacket(event.data, event.size, answer) &&
                 answer.kind == PACKET_PONG && answer.frame == probe) {
@@ -162,6 +178,8 @@ static bool hostHandshake(int& status)
             }
         }
     }
+    if (cancelled)
+        return false;
     roundTripMs = best >= 0 ? best : netRoundTrip();
     double rttFrames = roundTripMs / 1000.0 / period;
     // Own moves show at once while the other side's inputs can arrive within the window; later than that,
@@ -177,6 +195,8 @@ static bool hostHandshake(int& status)
 static bool joinHandshake(int& status)
 {
     if (!waitForConnection(now() + HANDSHAKE_SECONDS)) {
+        if (cancelled)
+            return false;
         netSay("no game answered at %s port %d", options.address, options.port);
         status = NET_EXIT_LOST;
         return false;
@@ -185,8 +205,8 @@ static bool joinHandshake(int& status)
     uint8_t out[NET_PACKET_LIMIT];
     sendPacket(out, writeHello(out, hello), true);
     double limit = now() + HANDSHAKE_SECONDS;
-    while (now() < limit) {
-        NetEvent event = netPoll(20);
+    while (now() < limit && !cancelled) {
+        NetEvent event = handshakePoll(20);
         if (event.kind == NET_DISCONNECTED)
             break;
         Packet packet;
@@ -207,6 +227,8 @@ static bool joinHandshake(int& status)
             return true;
         }
     }
+    if (cancelled)
+        return false;
     netSay("the game at %s port %d did not begin", options.address, options.port);
     netClose(0);
     status = NET_EXIT_LOST;
@@ -221,7 +243,14 @@ bool connectSession(const SessionOptions& chosen, int& status)
         status = options.host ? NET_EXIT_USAGE : NET_EXIT_LOST;
         return false;
     }
-    return options.host ? hostHandshake(status) : joinHandshake(status);
+    bool joined = options.host ? hostHandshake(status) : joinHandshake(status);
+    if (cancelled) {
+        netSay("stopped waiting for the other player");
+        netClose(200);
+        status = NET_EXIT_DONE;
+        return false;
+    }
+    return joined;
 }
 
 int localPlayer()

@@ -17,6 +17,7 @@ struct SessionOptions {
     const char* address = nullptr;  // the joiner's host name or address
     int port = 7355;
     double speed = 1.0;             // frames come this many times faster than 60 a second (tests)
+    bool (*pump)() = nullptr;       // keeps a window alive while waiting; false calls the waiting off
 };
 
 // Hosts or joins and shakes hands; false with the exit status when no game came of it.

@@ -62,6 +62,10 @@ def play(host_display, join_display):
     try:
         for game in games:
             game.wait_for_window()
+        # The windows open first; the game and its recording begin once the two have shaken hands.
+        host.wait_for_console("net: the other player joined")
+        recording = os.path.join(host.folder, "game.rec")
+        wait_until("the host's recording", lambda: os.path.exists(recording) and os.path.getsize(recording) > 100)
         follower = harness.Follower(FOLLOW, os.path.join(host.folder, "game.rec"), host.folder)
         world = wait_until("the two-player start screen in the host's recording",
                            lambda: (lambda w: w if w["two"] and w["paused"] else None)(follower.look()))
@@ -104,10 +108,29 @@ def play(host_display, join_display):
         proxy.wait()
 
 
+def give_up_waiting(display):
+    # A host nobody joins: its window answers meanwhile, and Escape ends the wait.
+    host = harness.Game(display, GAME_DIR, shipped_maps(), program="kabumi-net", args=["--host", str(free_port())])
+    try:
+        host.wait_for_window()
+        host.wait_for_console("net: hosting a game")
+        host.xdotool("key", "--window", host.window, "Escape")
+        status = host.process.wait(LIMIT)
+        check(status == 0 and "net: stopped waiting for the other player" in host.console(),
+              "Escape in a waiting host's window ends the wait with status 0 (%s)" % status)
+    finally:
+        if host.process.poll() is None:
+            host.process.kill()
+            host.process.wait()
+        host.console_file.close()
+        shutil.rmtree(host.folder, ignore_errors=True)
+
+
 def main():
     try:
         with harness.Display() as host_display, harness.Display() as join_display:
             play(host_display, join_display)
+            give_up_waiting(host_display)
     except Failure as failure:
         print("FAIL:", failure)
         return 1

@@ -45,7 +45,7 @@ def play(args, work, rtt, loss, seed):
     one_way = rtt / 2.0 / args.speed
     jitter = 20.0 / args.speed if rtt > 0 else 0.0
     proxy = subprocess.Popen([args.proxy, "--listen", str(proxy_port), "--to", str(host_port), "--seed", str(seed),
-                              "--delay", str(one_way), "--jitter", str(jitter), "--loss", str(loss), "--idle", "3"],
+                              "--delay", str(one_way), "--jitter", str(jitter), "--loss", str(loss), "--idle", "10"],
                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     records = [os.path.join(work, "%d_%s.rec" % (seed, who)) for who in ("host", "join")]
     common = ["--headless", "--script", str(seed), "--speed", str(args.speed), "--stats"]
