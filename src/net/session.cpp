@@ -17,6 +17,8 @@ static const double LOST_SECONDS = 3.0;
 // How long the handshake and the last exchange of a game may take.
 static const double HANDSHAKE_SECONDS = 10.0;
 static const double ENDING_SECONDS = 3.0;
+// Packets handled between two looks at the clock.
+static const int EVENTS_PER_TICK = 256;
 
 static Rollback rollback;
 static SessionOptions options;
@@ -465,7 +467,8 @@ static void runDueFrame()
 bool sessionTick(int& status)
 {
     double t = now();
-    for (;;) {
+    // A flood of packets never keeps the frames from running: the rest wait for the next tick.
+    for (int events = 0; events < EVENTS_PER_TICK; ++events) {
         NetEvent event = netPoll(0);
         if (event.kind == NET_NOTHING)
             break;
