@@ -76,6 +76,8 @@ void takeSnapshot(Snapshot& s)
     s.rateCount = rateCount;
     memcpy(s.keys, keys, sizeof keys);
     memcpy(s.specialKeys, specialKeys, sizeof specialKeys);
+    memcpy(s.keyPresses, keyPresses, sizeof keyPresses);
+    memcpy(s.specialPresses, specialPresses, sizeof specialPresses);
     s.computerPlays = computerPlays;
     s.computerStrength = computerStrength;
     s.computerInput = computerInput;
@@ -116,6 +118,8 @@ void restoreSnapshot(const Snapshot& s)
     rateCount = s.rateCount;
     memcpy(keys, s.keys, sizeof keys);
     memcpy(specialKeys, s.specialKeys, sizeof specialKeys);
+    memcpy(keyPresses, s.keyPresses, sizeof keyPresses);
+    memcpy(specialPresses, s.specialPresses, sizeof specialPresses);
     computerPlays = s.computerPlays;
     computerStrength = s.computerStrength;
     computerInput = s.computerInput;

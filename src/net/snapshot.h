@@ -29,6 +29,7 @@ struct Snapshot {
     double rateSum;
     int rateCount;
     unsigned char keys[256], specialKeys[256];
+    bool keyPresses[256], specialPresses[256];  // command key presses not yet handled
     bool computerPlays;
     int computerStrength;
     ComputerInput computerInput;
