@@ -6,6 +6,7 @@
 #include <string>
 
 #include "demo/recording.h"
+#include "demo/recording_file.h"
 
 // Frames between two world checksums in a recording.
 const int CHECKSUM_INTERVAL = 30;
@@ -41,6 +42,3 @@ void abandonRecorder();
 bool recordingWhole();
 // Frames ended so far.
 int recordedFrames();
-
-// The write the recorder calls (write(2)); tests put a failing disk in its place.
-extern ssize_t (*recordingWrite)(int fd, const void* data, size_t size);

@@ -1,10 +1,6 @@
 // Network game frames: inputs pressed as key events, one step on the counted clock, results held until confirmed.
 #include "net/net_frames.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +8,7 @@
 #include "clock/clock.h"
 #include "demo/console.h"
 #include "demo/recording.h"
+#include "demo/recording_file.h"
 #include "demo/replay.h"
 #include "input/keys.h"
 #include "net/rollback.h"
@@ -37,7 +34,8 @@ static std::string startUp;          // frame 0 of the recording, while the game
 static std::string* clockRecords;    // where the clock's readings go as records, or null
 static int64_t ticks;                // what the counter reads now
 static int64_t lastReading;          // the reading before, which the next record is a change from
-static int fd = -1;
+static RecordingFile file;        // the recording, when one is written
+static bool begun;                 // frame 0 is past
 
 // The checksums of the newest confirmed checksum frames, for the comparison with the other side's.
 static const int KEPT_CHECKSUMS = 16;
@@ -73,20 +71,19 @@ void startNetClock()
     takeConsole();
 }
 
-static void writeAll(const std::string& bytes)
+// A failed write is said at once, past the held-back console.
+static void sayAtOnce(const std::string& line)
 {
-    size_t done = 0;
-    while (fd >= 0 && done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;  // a full disk loses the rest; the game goes on
-        done += (size_t)n;
-    }
+    netSay("%s", line.c_str());
 }
 
-bool beginNetFrames(const char* path, const char* gameVersion, std::string& error)
+bool openNetRecording(const char* path, std::string& error)
+{
+    file.say = sayAtOnce;
+    return openRecordingFile(file, path, error);
+}
+
+void beginNetFrames(const char* gameVersion)
 {
     std::string output = takeConsole();
     if (!output.empty())
@@ -95,20 +92,13 @@ bool beginNetFrames(const char* path, const char* gameVersion, std::string& erro
     writeRecord(startUp, REC_FRAME_END);
     clockRecords = nullptr;
     newestChecksum = -1;
+    begun = true;
     // From here on a line is shown once its frame is final, so both sides print the same.
     teeConsole(false);
-    if (!path)
-        return true;
-    fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = strerror(errno);
-        return false;
-    }
-    std::string header;
-    writeHeader(header, gameVersion);
-    writeAll(header);
-    writeAll(startUp);
-    return true;
+    std::string first;
+    writeHeader(first, gameVersion);
+    first += startUp;
+    writeRecordingFrame(file, first);
 }
 
 // ---- Inputs as keys ----
@@ -240,7 +230,7 @@ void confirmNetFrame(int frame, NetInput, NetInput)
 {
     FrameResult& result = results[frame % FRAME_RING];
     writeRecord(result.bytes, REC_FRAME_END);
-    writeAll(result.bytes);
+    writeRecordingFrame(file, result.bytes);
     if (!result.output.empty())
         writeConsole(result.output);
     if (result.hasHash) {
@@ -265,15 +255,20 @@ int lastChecksumFrame()
 
 void endNetFrames()
 {
-    if (fd < 0)
-        return;
-    std::string end;
-    int64_t inside = 0;
-    writeNumbers(end, REC_END, &inside, 1);
-    writeRecord(end, REC_FRAME_END);
-    writeAll(end);
-    close(fd);
-    fd = -1;
+    if (begun && file.writing) {
+        std::string end;
+        int64_t inside = 0;
+        writeNumbers(end, REC_END, &inside, 1);
+        writeRecord(end, REC_FRAME_END);
+        writeRecordingFrame(file, end);
+    }
+    // A game that never began leaves an older file as it was.
+    closeRecordingFile(file);
+}
+
+bool netRecordingWhole()
+{
+    return file.failure.empty();
 }
 
 void netSay(const char* format, ...)

@@ -28,7 +28,7 @@ static const char* const usage =
     "              --speed FACTOR (frames that many times faster), --stats (figures on standard error),\n"
     "              --desync-at FRAME (this side's game goes wrong there: a test of the checksums).\n"
     "Exit status: 0 a player left, 2 bad command line, 3 the other side was lost, 4 the games differed,\n"
-    "             5 the handshake refused the game.\n";
+    "             5 the handshake refused the game, 6 a player left but the recording is incomplete.\n";
 
 struct Options {
     SessionOptions session;
@@ -308,6 +308,10 @@ static void netSpecialUp(int key, int, int)
 
 static void endProgram(int status)
 {
+    // The recording is closed (and a file that never got frame 0 left as it was) however the game ended.
+    endNetFrames();
+    if (status == NET_EXIT_DONE && !netRecordingWhole())
+        status = NET_EXIT_INCOMPLETE;
     if (options.stats)
         printSessionStats();
     fflush(stdout);
@@ -349,6 +353,11 @@ int main(int argc, char** argv)
     const char* callerDir = getenv("KABUMI_CALLER_DIR");
     if (!options.recordPath.empty() && callerDir && *callerDir && options.recordPath[0] != '/')
         options.recordPath = std::string(callerDir) + "/" + options.recordPath;
+    std::string error;
+    if (!options.recordPath.empty() && !openNetRecording(options.recordPath.c_str(), error)) {
+        printf("net: cannot write %s: %s\n", options.recordPath.c_str(), error.c_str());
+        return NET_EXIT_USAGE;
+    }
     scriptState = options.seed * 2654435761u + (options.session.host ? 1u : 2u);
 
     // The game starts up first, so that once both sides are there the frames begin at once on both.
@@ -371,11 +380,7 @@ int main(int argc, char** argv)
     if (!connectSession(options.session, status))
         endProgram(status);
     view = camera;
-    std::string error;
-    if (!beginNetFrames(options.recordPath.empty() ? nullptr : options.recordPath.c_str(), KABUMI_VERSION, error)) {
-        netSay("cannot write %s: %s", options.recordPath.c_str(), error.c_str());
-        leaveNow = true;
-    }
+    beginNetFrames(KABUMI_VERSION);
     // Should the two games differ, the world at that frame goes beside the recording.
     std::string report = options.recordPath.empty() ? std::string() : options.recordPath + ".world";
     setWorldReport(report.empty() ? nullptr : report.c_str());

@@ -3,6 +3,7 @@
 #include "net/session.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 
@@ -88,6 +89,21 @@ static void refuse(int reason)
 
 // ---- Handshake ----
 
+// What this side announces and expects: its protocol version and simulation build. Test-only, never set by a
+// player: KABUMI_NET_ANNOUNCE_PROTOCOL=N and KABUMI_NET_ANNOUNCE_BUILD=HEX make this side a peer of another
+// protocol version or of a build whose simulation differs, so the tests can watch the handshake refuse it.
+static uint16_t announcedProtocol()
+{
+    const char* text = getenv("KABUMI_NET_ANNOUNCE_PROTOCOL");
+    return text && *text ? (uint16_t)strtoul(text, nullptr, 10) : (uint16_t)NET_PROTOCOL_VERSION;
+}
+
+static uint64_t announcedBuild()
+{
+    const char* text = getenv("KABUMI_NET_ANNOUNCE_BUILD");
+    return text && *text ? (uint64_t)strtoull(text, nullptr, 16) : simulationBuildHash();
+}
+
 static bool cancelled;  // the player gave up waiting
 
 // The next event of the handshake; the window is kept alive meanwhile and may call the waiting off.
@@ -135,7 +151,7 @@ static bool hostHandshake(int& status)
                 continue;
             // The version is read before the rest, whose layout another version may have changed.
             int protocol = event.data[1] | (event.data[2] << 8);
-            if (protocol != NET_PROTOCOL_VERSION) {
+            if (protocol != announcedProtocol()) {
                 refuse(REFUSE_PROTOCOL);
                 status = NET_EXIT_REFUSED;
                 return false;
@@ -153,7 +169,7 @@ static bool hostHandshake(int& status)
             status = NET_EXIT_REFUSED;
             return false;
         }
-        if (hello.hello.buildHash != simulationBuildHash()) {
+        if (hello.hello.buildHash != announcedBuild()) {
             refuse(REFUSE_BUILD);
             status = NET_EXIT_REFUSED;
             return false;
@@ -203,7 +219,7 @@ static bool joinHandshake(int& status)
         status = NET_EXIT_LOST;
         return false;
     }
-    HelloPacket hello = {(uint16_t)NET_PROTOCOL_VERSION, gameDataHash(), simulationBuildHash()};
+    HelloPacket hello = {announcedProtocol(), gameDataHash(), announcedBuild()};
     uint8_t out[NET_PACKET_LIMIT];
     sendPacket(out, writeHello(out, hello), true);
     double limit = now() + HANDSHAKE_SECONDS;

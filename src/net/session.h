@@ -10,6 +10,7 @@ enum {
     NET_EXIT_LOST = 3,      // the other side went silent, or never answered
     NET_EXIT_DESYNC = 4,    // the two games differed
     NET_EXIT_REFUSED = 5,   // the handshake failed: another version, other data, a full game
+    NET_EXIT_INCOMPLETE = 6,  // a player left, but a write failed: the recording ends before the game did
 };
 
 struct SessionOptions {

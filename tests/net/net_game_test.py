@@ -4,7 +4,9 @@
 # Usage: net_game_test.py GAME_DIR PROXY
 import os
 import random
+import resource
 import shutil
+import signal
 import socket
 import subprocess
 import sys
@@ -40,8 +42,9 @@ def free_port():
     raise RuntimeError("no free UDP port")
 
 
-def start(args, cwd=GAME_DIR):
-    return subprocess.Popen(args, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+def start(args, cwd=GAME_DIR, env=None, preexec_fn=None):
+    return subprocess.Popen(args, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                            env=None if env is None else dict(os.environ, **env), preexec_fn=preexec_fn)
 
 
 def finish(process, limit=HUNG):
@@ -54,10 +57,10 @@ def finish(process, limit=HUNG):
     return process.returncode, out, err
 
 
-def peer(role, port, work, name, seed, extra=()):
+def peer(role, port, work, name, seed, extra=(), record=None, env=None, preexec_fn=None):
     args = [NET, role, str(port) if role == "--host" else "127.0.0.1:%d" % port, "--headless", "--script", str(seed),
-            "--speed", str(SPEED), "--record", os.path.join(work, name + ".rec")] + list(extra)
-    return start(args)
+            "--speed", str(SPEED), "--record", record or os.path.join(work, name + ".rec")] + list(extra)
+    return start(args, env=env, preexec_fn=preexec_fn)
 
 
 def game_lines(out):
@@ -212,6 +215,75 @@ def games_that_differ(work):
     check(status == 0, "games that differ: the joiner's recording, the right game, replays (%s)" % err.strip())
 
 
+def file_limit(size):
+    # A disk that takes only so many bytes: past them a write fails (EFBIG) instead of killing the program.
+    def limit():
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (size, size))
+    return limit
+
+
+def recording_faults(work):
+    # The host's disk fails: at once (/dev/full), or part way through the game (a file size limit). The game
+    # goes on, the host says so in one line at once, keeps the whole frames it wrote and ends with status 6.
+    cases = [("full_device", "/dev/full", None, "nothing is recorded; the game goes on"),
+             ("size_limit", None, 2500, "the recording stops after frame ")]
+    for name, record, limit, said in cases:
+        host_port = free_port()
+        host = peer("--host", host_port, work, name + "_host", 71, ["--quit-after", "600"], record=record,
+                    preexec_fn=file_limit(limit) if limit else None)
+        time.sleep(0.3)
+        joiner = peer("--join", host_port, work, name + "_join", 71)
+        (hs, hout, _), (js, _, _) = finish(host, 60), finish(joiner, 60)
+        check(hs == 6 and js == 0, "%s: the host ends with status 6 (incomplete), the joiner with 0 (%s, %s)"
+              % (name, hs, js))
+        failed = [line for line in net_lines(hout) if "cannot write" in line]
+        check(len(failed) == 1 and said in failed[0], "%s: the host says it in one line (%s)" % (name, failed))
+        whole = open(os.path.join(work, name + "_join.rec"), "rb").read()
+        status, _, err = replay(os.path.join(work, name + "_join.rec"))
+        check(status == 0, "%s: the joiner's recording replays (%s)" % (name, err.strip()))
+        if record is None:
+            path = os.path.join(work, name + "_host.rec")
+            kept = open(path, "rb").read()
+            check(0 < len(kept) <= limit and whole.startswith(kept),
+                  "%s: the host's file holds the first %d of the game's %d bytes" % (name, len(kept), len(whole)))
+            status, _, err = replay(path)
+            check(status == 0 and "left out" not in err,
+                  "%s: the host's file ends at a whole frame and replays (%s)" % (name, err.strip()))
+
+
+def refusals(work):
+    # A peer of another protocol version, or of a build whose simulation differs (announced through the
+    # test-only variables), is refused on both sides with a line that says why; an older recording stays.
+    cases = [("protocol", "joiner", {"KABUMI_NET_ANNOUNCE_PROTOCOL": "2"}, "different versions of the network protocol"),
+             ("protocol", "host", {"KABUMI_NET_ANNOUNCE_PROTOCOL": "65535"}, "different versions of the network protocol"),
+             ("build", "joiner", {"KABUMI_NET_ANNOUNCE_BUILD": "0123456789abcdef"}, "built from different versions"),
+             ("build", "host", {"KABUMI_NET_ANNOUNCE_BUILD": "fedcba9876543210"}, "built from different versions")]
+    for what, odd, env, said in cases:
+        name = "refused_%s_%s" % (what, odd)
+        folder = os.path.join(work, name)
+        os.makedirs(folder)
+        records = [os.path.join(folder, side + ".rec") for side in ("host", "join")]
+        for path in records:
+            with open(path, "wb") as f:
+                f.write(b"an older game")
+        host_port = free_port()
+        host = peer("--host", host_port, work, name, 81, record=records[0], env=env if odd == "host" else None)
+        time.sleep(0.3)
+        joiner = peer("--join", host_port, work, name, 81, record=records[1], env=env if odd == "joiner" else None)
+        (hs, hout, _), (js, jout, _) = finish(host, 60), finish(joiner, 60)
+        check(hs == 5 and js == 5, "%s (odd %s): both sides refuse the game with status 5 (%s, %s)"
+              % (what, odd, hs, js))
+        for who, out in (("host", hout), ("joiner", jout)):
+            lines = net_lines(out)
+            check(any(line.startswith("net: refused: ") and said in line for line in lines),
+                  "%s (odd %s): the %s says why (%s)" % (what, odd, who, lines))
+        check(all(open(path, "rb").read() == b"an older game" for path in records)
+              and sorted(os.listdir(folder)) == ["host.rec", "join.rec"],
+              "%s (odd %s): the game never began: both older recordings stay as they were, nothing beside them"
+              % (what, odd))
+
+
 def main():
     work = tempfile.mkdtemp(prefix="kabumi-net-")
     try:
@@ -221,6 +293,8 @@ def main():
         other_data(work)
         games_that_differ(work)
         both_leave(work)
+        recording_faults(work)
+        refusals(work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print("%d failed" % len(failures))

@@ -58,8 +58,7 @@ int main(int argc, char** argv)
         dup2(devNull, 1);
     startNetClock();
     startHeadless();
-    std::string error;
-    beginNetFrames(nullptr, "bench", error);
+    beginNetFrames("bench");
     startRollback(session, 0, runNetFrame, confirmNetFrame);
     std::vector<double> costs;
     long long replayedBefore = 0;
