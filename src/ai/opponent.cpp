@@ -103,6 +103,16 @@ static bool restful(int cell, int step)
     return quiet && grid.enemyTime[cell] >= arrival(step) + ENEMY_REST;
 }
 
+// Player 1's start cell and the eight around it: waiting there would greet him with a bomb as he comes
+// back, so the computer waits elsewhere whenever it can.
+static bool besideStart(int cell)
+{
+    return std::abs(cellX(cell) - cellOf(player1.spawnX)) <= 1 && std::abs(cellZ(cell) - cellOf(player1.spawnZ)) <= 1;
+}
+
+// A player put back on his start cell blinks and cannot be hurt: no target until he is alive again.
+static bool playerOneBlinks() { return player1.life > 1.0; }
+
 // How a search treats what is due: every flame and enemy, only the flames, or nothing at all; or, when
 // it looks for something to do, it keeps out of every blast to come, lest it step in and have to flee.
 enum Care { MIND_ALL, MIND_FLAMES, MIND_NOTHING, KEEP_CLEAR };
@@ -159,25 +169,27 @@ static int openNeighbours(int cell)
 // way out, at most this many steps further, is the better place to wait.
 static const int DEAD_END_STEPS = 2;
 
-static int preferOpen(const Search& s, int rest)
+static int preferOpen(const Search& s, int rest, bool shunStart)
 {
     if (rest < 0 || openNeighbours(rest) >= 2)
         return rest;
     for (int cell : s.order) {
         if (s.dist[cell] > s.dist[rest] + DEAD_END_STEPS)
             break;
-        if (openNeighbours(cell) >= 2 && restful(cell, s.dist[cell]))
+        if (openNeighbours(cell) >= 2 && restful(cell, s.dist[cell]) && !(shunStart && besideStart(cell)))
             return cell;
     }
     return rest;
 }
 
-// The nearest cell it can stay in (or one a little further that is no dead end); -1 when there is none.
+// The nearest cell it can stay in (or one a little further that is no dead end), away from player 1's start
+// cell when there is such a one; -1 when there is none.
 static int nearestRest(const Search& s)
 {
-    for (int cell : s.order)
-        if (restful(cell, s.dist[cell]))
-            return preferOpen(s, cell);
+    for (bool shunStart : {true, false})
+        for (int cell : s.order)
+            if (restful(cell, s.dist[cell]) && !(shunStart && besideStart(cell)))
+                return preferOpen(s, cell, shunStart);
     return -1;
 }
 
@@ -410,6 +422,16 @@ static void measureToPlayerOne()
         }
 }
 
+// While he dies and blinks back in, a bomb for where he is or where he comes back would only wait for him.
+static bool sparesPlayerOne(double x, double z)
+{
+    if (player1.life == 1.0)
+        return true;
+    if (blastReachesCell(x, z, player2.fireRad, flameCount(), cellOf(player1.spawnX), cellOf(player1.spawnZ)))
+        return false;
+    return !playerOneBlinks() || !blastReachesCell(x, z, player2.fireRad, flameCount(), cellOf(player1.x), cellOf(player1.z));
+}
+
 // Best cell reached by the search from which a bomb would burn a target: nearest first, then the
 // one nearer to player 1 (blocks counted), so the blocks it opens lead towards him. -1 when none
 // leaves a way out.
@@ -423,6 +445,9 @@ static int bestBombCell(bool chains, bool mortal)
             continue;
         double x = cellX(cell) + 0.5, z = cellZ(cell) + 0.5;
         if (!blastTouchesTarget(x, z, player2.fireRad, flameCount()))
+            continue;
+        // A bomb that would meet player 1 as his blink ends is as good as a bomb for him.
+        if (!sparesPlayerOne(x, z))
             continue;
         double score = around.dist[cell] + 0.5 * std::min(toPlayerOne[cell], 1 << 16);
         if (score >= bestScore)
@@ -794,17 +819,23 @@ static void plan()
     }
     if (drop && openGate(here, s.chains, mortal))
         return;
-    // Nothing to burn in reach: close in on player 1.
-    int best = here, bestDist = toPlayerOne[here];
+    // Nothing to burn in reach: close in on player 1; while he blinks back in, only stay where it is. Either
+    // way never on his start cell or beside it.
+    bool blinks = playerOneBlinks();
+    int best = -1, bestDist = 1 << 30;
+    if (!besideStart(here)) {
+        best = here;
+        bestDist = blinks ? 0 : toPlayerOne[here];
+    }
     for (int cell : around.order) {
-        int d = toPlayerOne[cell];
-        if (d < bestDist && restful(cell, around.dist[cell])) {
+        int d = blinks ? around.dist[cell] : toPlayerOne[cell];
+        if (d < bestDist && !besideStart(cell) && restful(cell, around.dist[cell])) {
             best = cell;
             bestDist = d;
         }
     }
-    computerIntent = "close in";
-    takePath(around, best);
+    computerIntent = blinks ? "let him blink" : "close in";
+    takePath(around, best >= 0 ? best : here);
 }
 
 // Direction bits that walk the path: line up with the middle of the cell, then step on.

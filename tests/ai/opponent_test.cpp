@@ -444,3 +444,64 @@ TEST(Computer, HoldsNothingBehindAnOverlayOrInAOnePlayerGame)
 }
 
 }  // namespace
+
+namespace {
+
+// Cells apart, the larger of the two ways.
+int cellsApart(double x1, double z1, double x2, double z2)
+{
+    return std::max(std::abs(cellOf(x1) - cellOf(x2)), std::abs(cellOf(z1) - cellOf(z2)));
+}
+
+// Whether a bomb of the fire range a fresh map gives may burn the cell: in line and at most two cells off.
+bool bombMayReach(const Bomb& bomb, int cx, int cz)
+{
+    int dx = std::abs(cellOf(bomb.x) - cx), dz = std::abs(cellOf(bomb.z) - cz);
+    return (dx == 0 || dz == 0) && dx + dz <= 2;
+}
+
+}  // namespace
+
+// A player put back on his start cell blinks and cannot be hurt: the computer leaves him be meanwhile, and
+// never waits on his start cell or beside it, so that he is not bombed as the blink ends.
+TEST(Computer, LeavesAPlayerAloneWhileHeBlinksBackIn)
+{
+    for (int strength = STRENGTH_EASY; strength < STRENGTH_COUNT; ++strength) {
+        SCOPED_TRACE(testing::Message() << "strength " << strength);
+        // An open yard: player 1 stands still on his start cell, nothing else to do but hunt him.
+        startAgainstComputer(
+            "WWWWWWWWWW\n"
+            "WP       W\n"
+            "W        W\n"
+            "W        W\n"
+            "W       pW\n"
+            "WWWWWWWWWW\n",
+            strength);
+        const int startX = cellOf(player1.spawnX), startZ = cellOf(player1.spawnZ);
+        int blinks = 0;
+        double stillFor = 0.0;
+        std::vector<const Bomb*> seen;
+        for (int frame = 0; frame < 90 * 60 && blinks < 2; ++frame) {
+            bool blinking = player1.life > 1.0, comingBack = player1.life != 1.0;
+            runFrame(DT);
+            for (const Bomb* bomb : bombs) {
+                if (bomb->owner != player2.id || std::find(seen.begin(), seen.end(), bomb) != seen.end())
+                    continue;
+                seen.push_back(bomb);
+                EXPECT_FALSE(comingBack && bombMayReach(*bomb, startX, startZ))
+                    << "a bomb for his start cell while he dies or blinks, at (" << bomb->x << ", " << bomb->z << ") frame " << frame;
+            }
+            bool near = cellsApart(player2.x, player2.z, player1.spawnX, player1.spawnZ) <= 1;
+            stillFor = near && player2.moveBits == 0 ? stillFor + DT : 0.0;
+            ASSERT_LT(stillFor, 0.5) << "waiting at his start cell, at (" << player2.x << ", " << player2.z << ") frame " << frame
+                                     << " meaning \"" << computerIntent << "\", player 1 life " << player1.life;
+            if (blinking && player1.life == 1.0) {
+                ++blinks;
+                EXPECT_GE(cellsApart(player2.x, player2.z, player1.spawnX, player1.spawnZ), 2)
+                    << "beside his start cell as his blink ends, at (" << player2.x << ", " << player2.z << ") frame " << frame;
+            }
+            ASSERT_EQ(player2.lives, 3) << "the computer died at frame " << frame;
+        }
+        EXPECT_EQ(blinks, 2) << "player 1 was not bombed twice: the computer does not hunt any more";
+    }
+}
