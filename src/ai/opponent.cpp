@@ -38,6 +38,11 @@ static bool triggerHeld;       // whether it held the detonation key in the last
 // When this wait for a gate began, and when it first found only gates to open (until it next burns a
 // block); negative when unset.
 static double gatesWaitFrom = -1.0, gatesOnlyFrom = -1.0;
+// Since when it has dropped no bomb (negative until its first look).
+static double quietFrom = -1.0;
+// Held back by a crowd for this long, it breaks out towards player 1 all the same: a game in which it
+// only stands and waits is no game to watch.
+static const double RESTLESS_SECONDS = 12.0;
 
 void resetComputer()
 {
@@ -45,6 +50,7 @@ void resetComputer()
     path.clear();
     triggerHeld = false;
     gatesWaitFrom = gatesOnlyFrom = -1.0;
+    quietFrom = -1.0;
     computerInput = ComputerInput{0, false, false};
 }
 
@@ -654,10 +660,32 @@ static int saferWalk(int here)
     return best;
 }
 
+// Nothing to burn in reach: close in on player 1; while he blinks back in, only stay where it is. Either
+// way never on his start cell or beside it.
+static void closeIn(int here)
+{
+    bool blinks = playerOneBlinks();
+    int best = -1, bestDist = 1 << 30;
+    if (!besideStart(here)) {
+        best = here;
+        bestDist = blinks ? 0 : toPlayerOne[here];
+    }
+    for (int cell : around.order) {
+        int d = blinks ? around.dist[cell] : toPlayerOne[cell];
+        if (d < bestDist && !besideStart(cell) && restful(cell, around.dist[cell])) {
+            best = cell;
+            bestDist = d;
+        }
+    }
+    computerIntent = blinks ? "let him blink" : "close in";
+    takePath(around, best >= 0 ? best : here);
+}
+
 // The crowd's way of play: bar the corridor with a bomb as an enemy comes, burn those in line, fetch
-// what lies safely near, open what lets in no crowd, and otherwise take the walk that meets the
-// fewest enemies. False when it has nothing better than the usual plan.
-static bool defend(int here, bool drop, bool chains)
+// what lies safely near, open what lets in no crowd, break out towards player 1 once it has dropped
+// nothing for a long while (quiet, in seconds), and otherwise take the walk that meets the fewest
+// enemies. False when it has nothing better than the usual plan.
+static bool defend(int here, bool drop, bool chains, double quiet)
 {
     // The bar may lie a step or two ahead, where a bomb leaves a way back that its flames miss.
     if (drop)
@@ -686,6 +714,17 @@ static bool defend(int here, bool drop, bool chains)
     // Blocks that let in no more than a straggler open the maze towards player 1 (the escape check refuses the rest).
     if (drop && bombTargets(BLOCKS, "open", 1 << 20, here, chains, true))
         return true;
+    // Long held back, it opens the way towards player 1 whatever comes through.
+    if (drop && quiet >= RESTLESS_SECONDS) {
+        mindRooms = false;
+        bool broke = bombTargets(BLOCKS, "break out", 1 << 20, here, chains, true);
+        mindRooms = true;
+        if (broke)
+            return true;
+        // No bomb would leave a way out: it makes for player 1 meanwhile.
+        closeIn(here);
+        return true;
+    }
     // Otherwise it waits where the fewest enemies are likely to come, and moves as they come.
     computerIntent = "guard";
     return saferWalk(here) >= 0;
@@ -799,7 +838,9 @@ static void plan()
     measureToPlayerOne();
 
     // A crowd it can see makes every walk a gamble: it holds a guarded spot and thins the crowd first.
-    if (mindRooms && defend(here, drop, s.chains))
+    if (quietFrom < 0.0)
+        quietFrom = frameTime;
+    if (mindRooms && defend(here, drop, s.chains, frameTime - quietFrom))
         return;
 
     if (drop && playerOneTarget() && bombTargets(PLAYER_ONE, "hunt", 1 << 20, here, s.chains, mortal))
@@ -819,23 +860,7 @@ static void plan()
     }
     if (drop && openGate(here, s.chains, mortal))
         return;
-    // Nothing to burn in reach: close in on player 1; while he blinks back in, only stay where it is. Either
-    // way never on his start cell or beside it.
-    bool blinks = playerOneBlinks();
-    int best = -1, bestDist = 1 << 30;
-    if (!besideStart(here)) {
-        best = here;
-        bestDist = blinks ? 0 : toPlayerOne[here];
-    }
-    for (int cell : around.order) {
-        int d = blinks ? around.dist[cell] : toPlayerOne[cell];
-        if (d < bestDist && !besideStart(cell) && restful(cell, around.dist[cell])) {
-            best = cell;
-            bestDist = d;
-        }
-    }
-    computerIntent = blinks ? "let him blink" : "close in";
-    takePath(around, best >= 0 ? best : here);
+    closeIn(here);
 }
 
 // Direction bits that walk the path: line up with the middle of the cell, then step on.
@@ -886,6 +911,8 @@ void thinkComputer()
     if (moved || path.empty() || sinceLook >= strengths[computerStrength].reaction) {
         sinceLook = 0.0;
         plan();
+        if (computerInput.drop)
+            quietFrom = frameTime;
     }
     // A held trigger keeps setting the bomb off anew and it never bursts: tap it, one frame down, one up.
     if (computerInput.detonate && triggerHeld)
