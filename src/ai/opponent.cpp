@@ -16,11 +16,12 @@ struct Strength {
     double reaction;  // game seconds between two looks at the world
     int lookAhead;    // how many steps away it looks for something to do
     bool chains;      // whether it foresees bombs setting off other bombs
+    bool wary;        // whether it bars an enemy's way early and waits in no dead end one may soon reach
 };
 static const Strength strengths[STRENGTH_COUNT] = {
-    {0.30, 6, false},
-    {0.20, 10, true},
-    {0.0, 1 << 20, true},
+    {0.30, 6, false, false},
+    {0.20, 10, true, true},
+    {0.0, 1 << 20, true, true},
 };
 
 // A breadth-first search over the cells the computer can walk, kept between calls to spare allocations.
@@ -101,12 +102,26 @@ static bool passable(int cell, int step, bool mindEnemies)
     return !mindEnemies || grid.enemyTime[cell] > arrival(step) + ENEMY_MARGIN;
 }
 
+static int openNeighbours(int cell)
+{
+    int open = 0;
+    for (const auto& step : STEPS) {
+        int nx = cellX(cell) + step[0], nz = cellZ(cell) + step[1];
+        open += inGrid(nx, nz) && !(grid.flags[cellIndex(nx, nz)] & CELL_SOLID);
+    }
+    return open;
+}
+
+// A dead end has no way out once an enemy comes in: there an enemy should be further off (seven cells).
+static const double DEAD_END_REST = 1.4;
+
 // Whether the computer may stay in the cell once it arrives there at the given step.
 static bool restful(int cell, int step)
 {
     const Danger& d = grid.danger[cell];
     bool quiet = d.from >= NO_DANGER || d.to < (step - 0.5) * cellSeconds();
-    return quiet && grid.enemyTime[cell] >= arrival(step) + ENEMY_REST;
+    double rest = strengths[computerStrength].wary && openNeighbours(cell) <= 1 ? DEAD_END_REST : ENEMY_REST;
+    return quiet && grid.enemyTime[cell] >= arrival(step) + rest;
 }
 
 // Player 1's start cell and the eight around it: waiting there would greet him with a bomb as he comes
@@ -161,15 +176,6 @@ static void takePath(const Search& s, int goal)
         path.insert(path.begin(), cell);
 }
 
-static int openNeighbours(int cell)
-{
-    int open = 0;
-    for (const auto& step : STEPS) {
-        int nx = cellX(cell) + step[0], nz = cellZ(cell) + step[1];
-        open += inGrid(nx, nz) && !(grid.flags[cellIndex(nx, nz)] & CELL_SOLID);
-    }
-    return open;
-}
 
 // A dead end is a trap should an enemy come by while it waits there: a quiet cell with a second
 // way out, at most this many steps further, is the better place to wait.
@@ -255,7 +261,7 @@ static PlannedBomb bombAt(int cell)
 
 // With this many enemies about, walking the maze costs more lives than it wins.
 static const int CROWD = 9;
-// In a crowd it bars its corridor while an enemy is still this far off in walking time.
+// It bars its corridor while an enemy is still this far off in walking time.
 static const float BAR_SECONDS = 0.8f;
 // It may step this far ahead to bar: further off, the enemy is there first.
 static const int BAR_STEPS = 2;
@@ -681,25 +687,38 @@ static void closeIn(int here)
     takePath(around, best >= 0 ? best : here);
 }
 
+// Bars the corridor with a bomb as an enemy comes, at a cell of the last search: the bar may lie a step or
+// two ahead, where a bomb leaves a way back that its flames miss. False when no such bomb leaves a way out.
+static bool barAhead(int here, bool chains)
+{
+    for (int cell : around.order) {
+        int steps = around.dist[cell];
+        if (steps > BAR_STEPS)
+            break;
+        if (grid.enemyTime[cell] >= BAR_SECONDS + arrival(steps) || escapeFrom(cell, chains, true) < 0)
+            continue;
+        computerIntent = "bar the corridor";
+        bombFrom(cell, here, chains, true);
+        return true;
+    }
+    return false;
+}
+
+// The same with a search of its own, for when the plan has made none yet.
+static bool bar(int here, bool chains)
+{
+    search(around, here, KEEP_CLEAR, BAR_STEPS);
+    return barAhead(here, chains);
+}
+
 // The crowd's way of play: bar the corridor with a bomb as an enemy comes, burn those in line, fetch
 // what lies safely near, open what lets in no crowd, break out towards player 1 once it has dropped
 // nothing for a long while (quiet, in seconds), and otherwise take the walk that meets the fewest
 // enemies. False when it has nothing better than the usual plan.
 static bool defend(int here, bool drop, bool chains, double quiet)
 {
-    // The bar may lie a step or two ahead, where a bomb leaves a way back that its flames miss.
-    if (drop)
-        for (int cell : around.order) {
-            int steps = around.dist[cell];
-            if (steps > BAR_STEPS)
-                break;
-            float enemy = grid.enemyTime[cell];
-            if (enemy >= BAR_SECONDS + arrival(steps) || escapeFrom(cell, chains, true) < 0)
-                continue;
-            computerIntent = "bar the corridor";
-            bombFrom(cell, here, chains, true);
-            return true;
-        }
+    if (drop && barAhead(here, chains))
+        return true;
     if (drop && bombTargets(ENEMIES, "burn the line", 0, here, chains, true))
         return true;
     // Out in the crowd only what lies close is worth the walk; in a room of our own all of it is.
@@ -793,6 +812,10 @@ static void plan()
         path.assign(1, here);
         return;
     }
+    // An enemy on its way: a bomb here or a step or two ahead bars the corridor (and may burn it) while
+    // there is still time to get clear of it.
+    if (s.wary && mortal && drop && !mindRooms && grid.enemyTime[here] < BAR_SECONDS && bar(here, s.chains))
+        return;
     // An enemy closing in: a bomb here stops it (and may burn it) if we can get clear of the bomb;
     // otherwise keep away from it.
     if (mortal && grid.enemyTime[here] < ENEMY_REST) {

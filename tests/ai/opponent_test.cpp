@@ -543,3 +543,4 @@ TEST(Computer, LeavesAPlayerAloneWhileHeBlinksBackIn)
         EXPECT_EQ(blinks, 2) << "player 1 was not bombed twice: the computer does not hunt any more";
     }
 }
+
