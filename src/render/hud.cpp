@@ -121,4 +121,5 @@ void drawHud()
         glCallList(overlayLists + screenState - 1);
     if (screenState == SCREEN_START && computerPlays && twoPlayerMode)
         glCallList(computerLabelLists + computerStrength);
+    drawVolumeMeter();
 }
