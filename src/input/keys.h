@@ -26,6 +26,10 @@ void specialUp(int key, int x, int y);
 
 void clearKeys();
 
+// Off in a network game, whose own layer turns the first pad into this side's input: the shared key tables
+// then change only through the frames' key events, the same on both machines.
+extern bool padsPressKeys;
+
 // The pads press and release their players' keys (pad 1 player 1's, pad 2 player 2's in a two-player game),
 // Space and F1; the frame update runs it right before processKeys.
 void readPads();

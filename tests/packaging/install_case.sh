@@ -202,6 +202,32 @@ case_demo() {
     pass "the installed kabumi-demo replays a recording named relative to the player's folder"
 }
 
+# The network game: kabumi --host starts kabumi-net from the installed launcher, in a window, and records
+# into the player's folder; the other side is the build's program, headless, which leaves after 300 frames.
+case_network() {
+    [ -x "$dest/usr/lib/games/kabumi/kabumi-net" ] || gs_fail "kabumi-net is not installed beside the game"
+    local out
+    out="$(zcat "$dest/usr/share/man/man6/kabumi-net.6.gz" | LC_ALL=C.UTF-8 groff -t -man -Tutf8 -ww -z -rLL=78n 2>&1)"
+    [ -z "$out" ] || gs_fail "the kabumi-net man page has faults: $out"
+    local port=$((20000 + RANDOM % 30000))
+    launch_installed --host "$port" --record game.rec
+    local n=0
+    until grep -q "^net: hosting a game on UDP port $port" "$GS_WORK/stdout.log"; do
+        n=$((n + 1))
+        [ $n -gt $((600 * GS_SLOW)) ] && gs_fail "the host never said it waits: $(cat "$GS_WORK/stdout.log" "$GS_WORK/stderr.log")"
+        sleep 0.1
+    done
+    (cd "$build/game" && timeout 120 ./kabumi-net --join "127.0.0.1:$port" --headless --script 1 --quit-after 300 \
+        --record "$GS_WORK/joiner.rec") >"$GS_WORK/joiner.log" 2>&1 || gs_fail "the joiner failed: $(cat "$GS_WORK/joiner.log")"
+    gs_wait_exit 120
+    [ "$GS_STATUS" -eq 0 ] || gs_fail "the host ended with status $GS_STATUS: $(cat "$GS_WORK/stdout.log")"
+    grep -qx "net: the other player left the game" "$GS_WORK/stdout.log" || gs_fail "the host did not say the joiner left"
+    [ -f "$home/game.rec" ] || gs_fail "no recording in the player's folder"
+    cmp -s "$home/game.rec" "$GS_WORK/joiner.rec" || gs_fail "the two sides' recordings differ"
+    pass "kabumi --host played a network game and recorded it into the player's folder, like the other side"
+    expect_run_folder_removed
+}
+
 # refuse DESCRIPTION EXPECTED-MESSAGE [runner...] -- ARG...: the launcher must stop with status 2 and the
 # message, before any run folder is made or the game prints a line.
 refuse() {
@@ -242,6 +268,8 @@ case_refusals() {
     refuse "--maps without a folder" "--maps needs a folder" -- --maps
     refuse "--maps with an empty name" "--maps needs a folder" -- --maps=
     refuse "an unknown option" "unknown option --map" -- --map maps
+    refuse "--record without a network game" "--record records a network game" -- --record game.rec
+    refuse "--join without a host" "--join needs a value" -- --join
 
     # Root reads everything: the permission cases run as an unprivileged user.
     local as_user=()
