@@ -9,7 +9,9 @@
 // The eight bytes every recording starts with.
 extern const char recordingMagic[8];
 // 2: a held detonation key sets off one bomb every second frame (under 1 it held them all back).
-const int RECORDING_FORMAT = 2;
+// 3: key 3 starts a fresh match, and the computer plays otherwise (no spawn camping, no standing still,
+// wary of enemies).
+const int RECORDING_FORMAT = 3;
 
 // One byte on disk names each record.
 enum RecordType : uint8_t {

@@ -94,6 +94,9 @@ void processCommandKeys()
         twoPlayerMode = true;
         computerPlays = true;
         resetComputer();
+        // A match against the computer starts afresh whatever came before: the new game carries these over.
+        freshPlayer(player1);
+        freshPlayer(player2);
         gameFlow(FLOW_NEW_GAME);
     }
     if (pressedKey('R'))

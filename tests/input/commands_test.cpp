@@ -256,6 +256,47 @@ TEST(Commands, ThreeStartsAGameAgainstTheComputerAndPickedAgainItsStrength)
     EXPECT_FALSE(twoPlayerMode);
 }
 
+// Key 3 starts a fresh match: three lives each and nothing collected, whatever game came before; keys 2 and
+// Home start their new game with both players as they were.
+TEST(Commands, ThreeStartsAFreshMatchWhateverCameBefore)
+{
+    MapFolder folder;
+    folder.write(1, "WWWWWWW\nWP   pW\nWWWWWWW\n");
+    const struct {
+        const char* before;  // the keys that started the game before
+        unsigned char key;   // the key pressed once that game has run and both players have collected
+        bool fresh;
+    } cases[] = {
+        {"2", '3', true}, {"3", '3', true}, {"1", '3', true}, {"3", '2', false}, {"2", 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("after ") + c.before + ", key " + (c.key ? std::string(1, (char)c.key) : "Home"));
+        startPlay("P\n");
+        ConsoleCapture quiet;
+        tapKey((unsigned char)c.before[0]);
+        tapKey(' ');
+        runFrames(5);
+        for (Actor* player : {&player1, &player2}) {
+            player->lives = 1;
+            player->powerFlags = POWER_GHOST | POWER_DETONATOR;
+            player->bombLimit = 4;
+            player->fireRad = 0.25;
+        }
+        if (c.key)
+            tapKey(c.key);
+        else
+            tapSpecial(KEY_HOME);
+        EXPECT_EQ(screenState, SCREEN_START);
+        for (const Actor* player : {&player1, &player2}) {
+            EXPECT_EQ(player->lives, c.fresh ? 3 : 1);
+            EXPECT_EQ(player->powerFlags, c.fresh ? 0u : (unsigned)(POWER_GHOST | POWER_DETONATOR));
+            EXPECT_EQ(player->bombLimit, c.fresh ? 1 : 4);
+            EXPECT_DOUBLE_EQ(player->fireRad, c.fresh ? 0.05 : 0.25);
+        }
+    }
+    computerPlays = false;
+}
+
 TEST(Commands, PlayerTwosKeysAreInertWhileTheComputerPlays)
 {
     startPlay("WWWWWWWWW\nWP     pW\nWWWWWWWWW\n", true);
