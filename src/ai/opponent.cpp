@@ -55,6 +55,44 @@ void resetComputer()
     computerInput = ComputerInput{0, false, false};
 }
 
+void reserveComputerMemory(ComputerMemory& memory, size_t cells)
+{
+    memory.path.reserve(cells);
+}
+
+void saveComputer(ComputerMemory& m)
+{
+    m.sinceLook = sinceLook;
+    m.lastX = lastX;
+    m.lastZ = lastZ;
+    m.path.assign(path.begin(), path.end());
+    m.triggerHeld = triggerHeld;
+    m.gatesWaitFrom = gatesWaitFrom;
+    m.gatesOnlyFrom = gatesOnlyFrom;
+    m.quietFrom = quietFrom;
+    m.intent = computerIntent;
+    // The path's cells are numbered by the grid's width, which steering reads between looks.
+    m.gridWidth = grid.width;
+    m.gridHeight = grid.height;
+    m.standSlack = standSlack;
+}
+
+void restoreComputer(const ComputerMemory& m)
+{
+    sinceLook = m.sinceLook;
+    lastX = m.lastX;
+    lastZ = m.lastZ;
+    path.assign(m.path.begin(), m.path.end());
+    triggerHeld = m.triggerHeld;
+    gatesWaitFrom = m.gatesWaitFrom;
+    gatesOnlyFrom = m.gatesOnlyFrom;
+    quietFrom = m.quietFrom;
+    computerIntent = m.intent;
+    grid.width = m.gridWidth;
+    grid.height = m.gridHeight;
+    standSlack = m.standSlack;
+}
+
 static double speed()
 {
     double s = player2.walkSpeed;

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "ai/opponent.h"
 #include "clock/clock.h"
 #include "input/keys.h"
 #include "world/cells.h"
@@ -43,6 +44,7 @@ void reserveSnapshot(Snapshot& s, size_t records)
     s.enemies.reserve(records);
     s.powerUps.reserve(records);
     s.players.reserve(2);
+    reserveComputerMemory(s.computer, records);
 }
 
 void takeSnapshot(Snapshot& s)
@@ -81,6 +83,7 @@ void takeSnapshot(Snapshot& s)
     s.computerPlays = computerPlays;
     s.computerStrength = computerStrength;
     s.computerInput = computerInput;
+    saveComputer(s.computer);
 }
 
 void restoreSnapshot(const Snapshot& s)
@@ -123,4 +126,5 @@ void restoreSnapshot(const Snapshot& s)
     computerPlays = s.computerPlays;
     computerStrength = s.computerStrength;
     computerInput = s.computerInput;
+    restoreComputer(s.computer);
 }

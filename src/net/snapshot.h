@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ai/opponent.h"
 #include "world/camera.h"
 #include "world/world.h"
 
@@ -33,6 +34,7 @@ struct Snapshot {
     bool computerPlays;
     int computerStrength;
     ComputerInput computerInput;
+    ComputerMemory computer;  // the computer's plan and timers, when it plays player 2
 };
 
 // Room for this many records in each list.
