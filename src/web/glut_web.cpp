@@ -98,8 +98,13 @@ static void frame()
     if (redisplayPosted && displayCallback) {
         redisplayPosted = false;
         displayCallback();
-        // The page counts drawn frames: a test waits for the first before it looks.
-        EM_ASM({ Module.framesDrawn = (Module.framesDrawn || 0) + 1; });
+        // The page counts drawn frames (a test waits for the first before it looks) and notes when the
+        // first was drawn, in milliseconds since the page began to load.
+        EM_ASM({
+            Module.framesDrawn = (Module.framesDrawn || 0) + 1;
+            if (Module.framesDrawn == 1)
+                Module.firstFrameMs = performance.now();
+        });
     }
 }
 

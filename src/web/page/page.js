@@ -15,9 +15,13 @@ function kabumiPage(settings) {
   function show(line) {
     kept.push(line);
     if (kept.length > 400) kept.shift();
-    if (panel.open) lines.textContent = kept.join('\n');
+    if (panel.open) refresh();
   }
-  panel.addEventListener('toggle', function () { lines.textContent = kept.join('\n'); });
+  function refresh() {
+    lines.textContent = kept.join('\n');
+    lines.scrollTop = lines.scrollHeight;
+  }
+  panel.addEventListener('toggle', refresh);
 
   // Bigger: the canvas as large as the window allows; its pixels stay 600 x 600.
   var bigger = document.getElementById('bigger');
@@ -36,14 +40,17 @@ function kabumiPage(settings) {
     fastFrames: !!settings.fastFrames,
     preRun: settings.preRun || [],
     print: function (line) { console.log(line); show(line); },
-    // emscripten's GL emulation announces itself on the error stream; the programs' own notes go there too.
-    printErr: function (line) { console.warn(line); show(line); },
+    // The programs' notes; emscripten's GL emulation announces itself here too, for the browser's console only.
+    printErr: function (line) {
+      console.warn(line);
+      if (!/^WARNING: using emscripten GL/.test(line)) show(line);
+    },
     onAbort: function (what) { console.error('kabumi stopped: ' + what); status.textContent = 'The game stopped: ' + what; },
     onExit: function (code) {
       Module.exitCode = code;
       status.textContent = settings.ended ? settings.ended(code) : 'The program ended (status ' + code + ').';
     },
-    setStatus: function (text) { status.textContent = text; },
+    ready: function (text) { status.textContent = text; },
   };
 
   // Held keys give one press: the game has its own repeat where it wants one (glutIgnoreKeyRepeat). The game
