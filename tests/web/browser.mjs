@@ -97,6 +97,13 @@ export async function openPage(browser, url, { beforeLoad } = {}) {
     const target = (await watched.framesDrawn()) + count;
     await page.waitForFunction((n) => window.Module && Module.framesDrawn >= n, { timeout: SAFETY_MS, polling: 'raf' }, target);
   };
+  // A key held for a few drawn frames, so that a frame surely sees it, then let go.
+  watched.press = async (key, frames = 3) => {
+    await page.keyboard.down(key);
+    await watched.waitForFrames(frames);
+    await page.keyboard.up(key);
+    await watched.waitForFrames(2);
+  };
   watched.exitCode = () => page.evaluate(() => (window.Module ? Module.exitCode : undefined));
   watched.waitForExit = () => page.waitForFunction(() => window.Module && Module.exitCode !== undefined,
     { timeout: SAFETY_MS });

@@ -17,12 +17,7 @@ await run({ '/': pageDir }, async (browser, base) => {
     }),
   });
   const keyboard = page.page.keyboard;
-  const press = async (key, frames = 3) => {
-    await keyboard.down(key);
-    await page.waitForFrames(frames);
-    await keyboard.up(key);
-    await page.waitForFrames(2);
-  };
+  const press = page.press;
   const padButton = async (button, frames = 3) => {
     await page.page.evaluate((b) => { testPad.buttons[b].pressed = true; testPad.buttons[b].value = 1; testPad.timestamp++; }, button);
     await page.waitForFrames(frames);
@@ -32,8 +27,27 @@ await run({ '/': pageDir }, async (browser, base) => {
   await page.waitForLine('PRESS SPACEBAR TO CONTINUE');
   await page.waitForFrames(3);
 
+  // Sound waits for the first key press, as browsers require; then it plays through Web Audio.
+  const soundState = () => page.page.evaluate(() => (window.SDL && SDL.audio && SDL.audioContext ? SDL.audioContext.state : 'none'));
+  check(await soundState() === 'none', 'no sound device is opened before a key is pressed');
   // Space starts; the frame-rate key prints a line a drawn frame while held, the volume key its line.
   await press(' ');
+  await page.page.waitForFunction(() => window.SDL && SDL.audio && SDL.audioContext.state === 'running', { timeout: 60000 });
+  check(await soundState() === 'running', 'the first key press opened the sound device, and it plays');
+  // The loudest sample our mixer hands to Web Audio from now on: a dropped bomb is heard.
+  await page.page.evaluate(() => {
+    window.loudest = 0;
+    const push = SDL.audio.pushAudio;
+    SDL.audio.pushAudio = (pointer, bytes) => {
+      const samples = HEAP16.subarray(pointer >> 1, (pointer + bytes) >> 1);
+      for (const sample of samples) window.loudest = Math.max(window.loudest, Math.abs(sample));
+      push(pointer, bytes);
+    };
+  });
+  await press('Enter');
+  await page.page.waitForFunction(() => window.loudest > 1000, { timeout: 60000 });
+  const loudest = await page.page.evaluate(() => window.loudest);
+  check(loudest > 1000, `the game's sounds reach Web Audio through our mixer (loudest sample ${loudest})`);
   await keyboard.down('f');
   await page.waitForLine('t:', 20);
   await keyboard.up('f');

@@ -54,12 +54,7 @@ await run({ '/': pageDir }, async (browser, base) => {
     }),
   });
   const keyboard = page.page.keyboard;
-  const press = async (key, frames = 3) => {
-    await keyboard.down(key);
-    await page.waitForFrames(frames);
-    await keyboard.up(key);
-    await page.waitForFrames(2);
-  };
+  const press = page.press;
   await page.waitForLine('PRESS SPACEBAR TO CONTINUE');
   await page.waitForFrames(3);
   await press(' ');
