@@ -53,6 +53,15 @@ await run({ '/': pageDir }, async (browser, base) => {
   await keyboard.up('f');
   const rates = page.lines.filter((line) => line.startsWith('t:')).map((line) => Number(line.split(/\s+/)[0].slice(2)));
   check(rates.slice(1).every((rate) => rate > 0), 'the running game times its frames (' + rates.slice(-1)[0].toFixed(1) + ' frames/s)');
+  // A key held when the page loses the focus is let go: the frame-rate key's lines stop.
+  await keyboard.down('f');
+  await page.waitForLine('t:', page.count('t:') + 5);
+  await page.page.evaluate(() => window.dispatchEvent(new Event('blur')));
+  await page.waitForFrames(2);
+  const afterBlur = page.count('t:');
+  await page.waitForFrames(10);
+  check(page.count('t:') === afterBlur, 'a key held as the page loses the focus is let go');
+  await keyboard.up('f');
   await press('ArrowUp', 10);
   await press('-');
   await page.waitForLine('Volume:200/255');

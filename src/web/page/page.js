@@ -53,6 +53,20 @@ function kabumiPage(settings) {
     ready: function (text) { status.textContent = text; },
   };
 
+  // A key held while the page loses the focus never sends its release: the page sends it then, to the game's
+  // own release callbacks (so a recording holds it too), as the desktop game lets go of keys no longer down.
+  var held = {};
+  window.addEventListener('keydown', function (event) { held[event.keyCode] = event; }, true);
+  window.addEventListener('keyup', function (event) { delete held[event.keyCode]; }, true);
+  window.addEventListener('blur', function () {
+    Object.keys(held).forEach(function (keyCode) {
+      var release = new KeyboardEvent('keyup', { key: held[keyCode].key, code: held[keyCode].code });
+      Object.defineProperty(release, 'keyCode', { value: Number(keyCode) });
+      window.dispatchEvent(release);
+    });
+    held = {};
+  });
+
   // Held keys give one press: the game has its own repeat where it wants one (glutIgnoreKeyRepeat). The game
   // hears every key on the page, so keys it uses, Tab and Backspace among them, never move the page.
   window.addEventListener('keydown', function (event) {
