@@ -12,7 +12,7 @@ shift || true
 games=("$@")
 [ ${#games[@]} -gt 0 ] || games=(one_player two_players game_over)
 
-cmake --build "$build" -j2 --target kabumi kabumi-demo kabumi_follow kabumi_assets >/dev/null
+cmake --build "$build" -j2 --target kabumi kabumi-demo kabumi_follow kabumi_assets kabumi_maps >/dev/null
 out=$root/tests/replays
 python3 "$root/tools/corpus/player.py" "$build" "$out" "${games[@]}"
 for game in "${games[@]}"; do

@@ -23,6 +23,8 @@ trap cleanup EXIT
 for _ in $(seq 100); do [ -s "$work/displayfd" ] && break; sleep 0.1; done
 export DISPLAY=:$(head -n1 "$work/displayfd")
 export SDL_AUDIODRIVER=dummy
+# The pictures show the game as it starts without remembered settings.
+export XDG_CONFIG_HOME=$work/config
 
 press() { xdotool keydown "$1"; sleep "${2:-0.15}"; xdotool keyup "$1"; sleep 0.1; }
 hold() { local seconds=$1; shift; for k in "$@"; do xdotool keydown "$k"; done; sleep "$seconds"

@@ -21,6 +21,8 @@ done
 private_xvfb startup
 # The dummy driver opens a device as a real one would, so the samples are loaded as in play.
 export SDL_AUDIODRIVER=dummy
+# Every run starts from the settings as written, not the user's remembered ones.
+export XDG_CONFIG_HOME=$work/config
 
 # Milliseconds from start to exit of one run.
 run_once() {

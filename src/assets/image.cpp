@@ -1,6 +1,7 @@
 // The BMP reader: uncompressed 24-bit pictures, bottom-up or top-down, with or without row padding.
 #include "assets/image.h"
 
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +46,22 @@ void releaseImage(Image& image)
     image.height = 0;
 }
 
+// Where a reader's line about a file it cannot read goes: the console, or a string that keeps it for its caller.
+static std::string* complaints;
+
+__attribute__((format(printf, 1, 2))) static void complain(const char* format, ...)
+{
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    if (complaints)
+        *complaints += line;
+    else
+        fputs(line, stdout);
+}
+
 static uint32_t read16(const unsigned char* p)
 {
     return p[0] | (uint32_t)p[1] << 8;
@@ -75,11 +92,11 @@ static bool readLayout(const char* path, const unsigned char* header, long fileS
     uint32_t bitCount = read16(header + 28);
     uint32_t compression = read32(header + 30);
     if (infoSize < 40 || bitCount != 24 || compression != 0) {
-        printf("Unsupported image format in %s.\n", path);
+        complain("Unsupported image format in %s.\n", path);
         return false;
     }
     if (width <= 0 || width > MAX_IMAGE_SIDE || height == 0 || height < -MAX_IMAGE_SIDE || height > MAX_IMAGE_SIDE) {
-        printf("Bad image size in %s.\n", path);
+        complain("Bad image size in %s.\n", path);
         return false;
     }
     layout.width = width;
@@ -91,7 +108,7 @@ static bool readLayout(const char* path, const unsigned char* header, long fileS
     layout.rowStride = ((long)layout.width * 3 + 3) & ~3L;
     long needed = layout.dataOffset + layout.rowStride * (layout.height - 1) + (long)layout.width * 3;
     if (offset > (uint32_t)fileSize || needed > fileSize) {
-        printf("Image file is truncated: %s\n", path);
+        complain("Image file is truncated: %s\n", path);
         return false;
     }
     return true;
@@ -141,6 +158,7 @@ static bool readBmp(const char* path, Image& image, bool toRgb)
     releaseImage(image);
     FILE* file = fopen(path, "rb");
     if (!file) {
+        // Not kept for later: the process ends here.
         printf("Cannot open imagefile! \n");
         printf("Missing file: %s\n", path);
         exit(1);
@@ -152,14 +170,14 @@ static bool readBmp(const char* path, Image& image, bool toRgb)
     size_t got = fread(header, 1, HEADER_SIZE, file);
     if (got < 2 || header[0] != 'B' || header[1] != 'M') {
         fclose(file);
-        printf("Wrong filetype.\n");
+        complain("Wrong filetype.\n");
         return false;
     }
     struct stat info;
     long fileSize = fstat(fileno(file), &info) == 0 ? (long)info.st_size : 0;
     if (got < (size_t)HEADER_SIZE) {
         fclose(file);
-        printf("Image file is truncated: %s\n", path);
+        complain("Image file is truncated: %s\n", path);
         return false;
     }
     BmpLayout layout;
@@ -169,14 +187,14 @@ static bool readBmp(const char* path, Image& image, bool toRgb)
     }
     if (!allocateRgb(image, layout.width, layout.height)) {
         fclose(file);
-        printf("Could not allocate memory for image.\n");
+        complain("Could not allocate memory for image.\n");
         return false;
     }
     bool complete = readPixels(file, layout, image, toRgb);
     fclose(file);
     if (!complete) {
         releaseImage(image);
-        printf("Image file is truncated: %s\n", path);
+        complain("Image file is truncated: %s\n", path);
         return false;
     }
     return true;
@@ -247,6 +265,15 @@ bool loadBmp(const char* path, Image& image)
 bool loadBmpFileOrder(const char* path, Image& image)
 {
     return readBmp(path, image, false);
+}
+
+bool loadBmpFileOrder(const char* path, Image& image, std::string& complaint)
+{
+    complaint.clear();
+    complaints = &complaint;
+    bool read = readBmp(path, image, false);
+    complaints = nullptr;
+    return read;
 }
 
 bool combineAlphaInOrder(const Image& colour, bool colourRgb, const Image& alpha, bool alphaRgb, Image& image)

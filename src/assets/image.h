@@ -1,6 +1,8 @@
 // Decoded pictures and the BMP reader behind every texture.
 #pragma once
 
+#include <string>
+
 // A picture in memory: rows bottom-up and without gaps, 3 (RGB) or 4 (RGBA) bytes per pixel.
 struct Image {
     int width = 0;
@@ -23,6 +25,9 @@ bool loadBmp(const char* path, Image& image);
 // As loadBmp, with the pixels left in the file's blue-green-red order: a picture that only gives alpha, or
 // colour to an RGBA image, never needs them turned.
 bool loadBmpFileOrder(const char* path, Image& image);
+// The same, with the line that says why the file cannot be read handed back in complaint (empty when it can)
+// instead of printed: a picture read once for several uses can say it at each use.
+bool loadBmpFileOrder(const char* path, Image& image, std::string& complaint);
 // Turns a 3-byte image between the file's order and RGB.
 void swapRedBlue(Image& image);
 // Colour from one RGB image, alpha from the blue byte of a second of the same size, into an RGBA image.

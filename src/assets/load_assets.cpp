@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "assets/model.h"
 #include "assets/texture.h"
@@ -54,22 +55,31 @@ struct Textures {
 
 // Each picture file is read once, however many textures use it: the overlays share one mask, and the
 // digits and world pictures serve with and without alpha. Pixels stay in the file's order: every texture
-// takes four-byte pixels made straight from it, so no picture is ever turned.
+// takes four-byte pixels made straight from it, so no picture is ever turned. A file that cannot be read
+// says so at each use, as if it were read each time.
 struct PictureFile {
     const char* path;
     Image image;
+    std::string complaint;
 };
 static PictureFile pictures[32];
 static int pictureCount = 0;
 
-static const Image& picture(const char* path)
+static const PictureFile& readPicture(const char* path)
 {
     for (int i = 0; i < pictureCount; ++i)
         if (strcmp(pictures[i].path, path) == 0)
-            return pictures[i].image;
+            return pictures[i];
     PictureFile& file = pictures[pictureCount++];
     file.path = path;
-    loadBmpFileOrder(path, file.image);
+    loadBmpFileOrder(path, file.image, file.complaint);
+    return file;
+}
+
+static const Image& picture(const char* path)
+{
+    const PictureFile& file = readPicture(path);
+    fputs(file.complaint.c_str(), stdout);
     return file.image;
 }
 

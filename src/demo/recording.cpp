@@ -248,9 +248,9 @@ ReadResult readRecording(const uint8_t* data, size_t size, Recording& recording)
         return failure(READ_CUT_HEADER, "cut short in its header");
     int format = lo | (hi << 8);
     if (format != RECORDING_FORMAT) {
-        char message[96];
-        snprintf(message, sizeof message, "a recording of format %d; this program reads format %d", format,
-                 RECORDING_FORMAT);
+        char message[128];
+        snprintf(message, sizeof message, "a recording of format %d, made by %s kabumi; this program reads format %d",
+                 format, format < RECORDING_FORMAT ? "an older" : "a newer", RECORDING_FORMAT);
         return failure(READ_OTHER_FORMAT, message);
     }
     if (!in.byte(length) || size - in.pos < length)

@@ -8,7 +8,8 @@
 
 // The eight bytes every recording starts with.
 extern const char recordingMagic[8];
-const int RECORDING_FORMAT = 1;
+// 2: a held detonation key sets off one bomb every second frame (under 1 it held them all back).
+const int RECORDING_FORMAT = 2;
 
 // One byte on disk names each record.
 enum RecordType : uint8_t {

@@ -12,6 +12,7 @@
 #include "world/flow.h"
 #include "world/world.h"
 
+int volumePresses = 0;
 double rateSum = 0.0;
 int rateCount = 0;
 
@@ -35,6 +36,7 @@ static void changeVolume(int step)
     if ((step < 0 && v >= -step) || (step > 0 && v < 255 - step))
         soundSetMasterVolume(v + step);
     printf("Volume:%d/255\n", v);
+    ++volumePresses;
 }
 
 static void changeFov(double step)

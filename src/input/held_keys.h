@@ -26,5 +26,5 @@ void releaseCharacter(unsigned char key);
 // Entries no known key delivers go once no key at all is down.
 void releaseKeysNotHeld(const KeySet& down);
 
-// Once a frame, after the keys have acted: asks readHeldKeys, only while some entry is held.
+// Once a drawn frame, after the keys of all its steps have acted: asks readHeldKeys, only while some entry is held.
 void syncHeldKeys();

@@ -68,14 +68,16 @@ static void dropBomb(const Actor& player)
     placeBomb(std::floor(player.x) + 0.5, std::floor(player.z) + 0.5, player.id, player.fireRad, fuse, flameCount);
 }
 
-// Sets off the player's oldest bomb on the board.
+// Sets off the player's oldest bomb on the board. A fuse already below 0.0 is left alone, so that the bomb
+// pass sees it: held, the key sets off one bomb every second frame, oldest first.
 static void detonate(const Actor& player)
 {
     if (bombs.empty() || !(player.powerFlags & POWER_DETONATOR))
         return;
     for (Bomb* bomb : bombs) {
         if (bomb->owner == player.id) {
-            bomb->fuse = 0.0;
+            if (bomb->fuse > 0.0)
+                bomb->fuse = 0.0;
             return;
         }
     }
@@ -132,5 +134,4 @@ void processKeys()
     playerOneKeys();
     playerTwoKeys();
     processCommandKeys();
-    syncHeldKeys();
 }

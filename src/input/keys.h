@@ -38,5 +38,9 @@ void processCommandKeys();
 // The quit key ends the process through this (exit); a replayed game stops the replay here instead.
 extern void (*endProcess)(int status);
 
+// Presses of the volume keys so far, for the drawing to show the volume a moment after each; nothing in the
+// game reads it.
+extern int volumePresses;
+
 extern double rateSum;
 extern int rateCount;

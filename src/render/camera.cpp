@@ -30,10 +30,39 @@ static void setHudView()
     glLoadIdentity();
 }
 
+// Dark bars beside (or above and below) the square view of a window that is not square, where the white of
+// the clear would glare; the view itself is left exactly as the white clear made it.
+static void darkenOutside(const Viewport& view)
+{
+    const int beforeX = view.x, afterX = windowWidth - view.x - view.size;
+    const int beforeY = view.y, afterY = windowHeight - view.y - view.size;
+    const PixelBox bars[4] = {{0, 0, beforeX, windowHeight},
+                              {view.x + view.size, 0, afterX, windowHeight},
+                              {0, 0, windowWidth, beforeY},
+                              {0, view.y + view.size, windowWidth, afterY}};
+    bool cleared = false;
+    for (const PixelBox& bar : bars) {
+        if (bar.width <= 0 || bar.height <= 0)
+            continue;
+        if (!cleared) {
+            glEnable(GL_SCISSOR_TEST);
+            glClearColor(0.06f, 0.07f, 0.10f, 1.0f);
+            cleared = true;
+        }
+        glScissor(bar.x, bar.y, bar.width, bar.height);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    if (cleared) {
+        glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+        glDisable(GL_SCISSOR_TEST);
+    }
+}
+
 void drawFrame()
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     Viewport view = squareViewport(windowWidth, windowHeight);
+    darkenOutside(view);
     glViewport(view.x, view.y, view.size, view.size);
     setWorldView();
     // The scene is drawn only where the panel lets it show; the panel covers the rest opaquely.

@@ -11,9 +11,32 @@ Viewport squareViewport(int width, int height)
     return Viewport{width / 2 - height / 2, 0, height};
 }
 
+// GLUT reports the wheel as buttons 3 (towards the screen) and 4, a press and a release for each notch.
+enum { WHEEL_UP = 3, WHEEL_DOWN = 4 };
+// Tenths of a cell per notch: nineteen notches span the whole range of the middle button's drag.
+const int WHEEL_STEP = 20;
+
+// A notch moves the eye nearer or farther within the middle drag's range; a drag in progress goes on from
+// the new distance.
+static void wheelZoom(int notches)
+{
+    int distance = camera.distance + notches * WHEEL_STEP;
+    if (distance < -400)
+        distance = -400;
+    if (distance > -20)
+        distance = -20;
+    camera.distanceBase += distance - camera.distance;
+    camera.distance = distance;
+}
+
 void mouseButton(int button, int state, int x, int y)
 {
-    // Any button event ends the drag in progress; the latest press decides the new one.
+    if (button == WHEEL_UP || button == WHEEL_DOWN) {
+        if (state == GLUT_DOWN)
+            wheelZoom(button == WHEEL_UP ? 1 : -1);
+        return;
+    }
+    // Any other button event ends the drag in progress; the latest press decides the new one.
     camera.dragMode = 0;
     if (state == GLUT_DOWN) {
         if (button == GLUT_LEFT_BUTTON) {

@@ -114,4 +114,5 @@ void drawHud()
         glCallList(overlayLists + screenState - 1);
     if (screenState == SCREEN_START && computerPlays && twoPlayerMode)
         glCallList(computerLabelLists + computerStrength);
+    drawVolumeMeter();
 }

@@ -26,6 +26,8 @@ void whiteColour();
 
 // The panel, the players' numbers, the map number, the power icons and the overlay screen.
 void drawHud();
+// The volume as a row of bars for a moment after each press of a volume key, over everything else.
+void drawVolumeMeter();
 void drawNumber(double x, double y, int value);
 
 // ---- Arithmetic behind the drawing, free of GL so it can be checked without a window ----

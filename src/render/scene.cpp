@@ -2,6 +2,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "clock/clock.h"
 #include "lists/lists.h"
@@ -89,15 +90,28 @@ void drawPowerUp(const PowerUp& powerUp)
     glPopMatrix();
 }
 
+// Out from under its block the exit is drawn this much larger, so that it shows from the start-up distance;
+// under its block it keeps the size the block hides.
+const double UNCOVERED_EXIT_SCALE = 2.4;
+
+static bool exitCovered(const Exit& exit)
+{
+    for (const Block* block : blocks)
+        if (std::fabs(block->x - exit.x) < 0.5 && std::fabs(block->z - exit.z) < 0.5)
+            return true;
+    return false;
+}
+
 void drawExit(Exit& exit)
 {
     double scale = pulseExit(exit);
     double lift = exit.open ? 0.2 : 0.0;
-    if (!inView(exit.x, lift, exit.z, listReach(exit.model) * std::max(scale, 1.0)))
+    double grow = exitCovered(exit) ? 1.0 : UNCOVERED_EXIT_SCALE;
+    if (!inView(exit.x, lift, exit.z, listReach(exit.model) * std::max(scale, 1.0) * grow))
         return;
     glPushMatrix();
     translate(exit.x, lift, exit.z);
-    glScalef((float)scale, 1.0f, (float)scale);
+    glScalef((float)(scale * grow), (float)grow, (float)(scale * grow));
     glCallList(exit.model);
     glPopMatrix();
 }

@@ -7,6 +7,7 @@
 #include "input/keys.h"
 #include "render/render.h"
 #include "render/window.h"
+#include "shell/settings.h"
 #include "sim/frame_steps.h"
 #include "sim/update.h"
 
@@ -18,6 +19,46 @@ static void redisplayWindow()
     glutPostRedisplay();
 }
 
+void setFullScreen(bool on)
+{
+    if (on == fullScreen)
+        return;
+    fullScreen = on;
+    // Leaving puts the window back where and as large as it was.
+    if (on)
+        glutFullScreen();
+    else
+        glutLeaveFullScreen();
+}
+
+// The callbacks the window was opened with, behind the window's own keys.
+static GameCallbacks game;
+
+static void windowKeyDown(unsigned char key, int x, int y)
+{
+    // Enter with Alt is the window's: player 1 drops no bomb for it.
+    if (key == 13 && (glutGetModifiers() & GLUT_ACTIVE_ALT)) {
+        setFullScreen(!fullScreen);
+        return;
+    }
+    game.keyboard(key, x, y);
+}
+
+static void windowSpecialDown(int key, int x, int y)
+{
+    if (key == GLUT_KEY_F11) {
+        setFullScreen(!fullScreen);
+        return;
+    }
+    game.special(key, x, y);
+}
+
+static void windowSpecialUp(int key, int x, int y)
+{
+    if (key != GLUT_KEY_F11)
+        game.specialUp(key, x, y);
+}
+
 void openGameWindow(int* argc, char** argv, const GameCallbacks& callbacks, bool redisplay)
 {
     glutInit(argc, argv);
@@ -26,10 +67,11 @@ void openGameWindow(int* argc, char** argv, const GameCallbacks& callbacks, bool
     glutInitWindowPosition(100, 100);
     glutCreateWindow("kabumi");
 
-    glutKeyboardFunc(callbacks.keyboard);
+    game = callbacks;
+    glutKeyboardFunc(windowKeyDown);
     glutKeyboardUpFunc(callbacks.keyboardUp);
-    glutSpecialFunc(callbacks.special);
-    glutSpecialUpFunc(callbacks.specialUp);
+    glutSpecialFunc(windowSpecialDown);
+    glutSpecialUpFunc(windowSpecialUp);
     glutMouseFunc(callbacks.mouse);
     glutMotionFunc(callbacks.motion);
     glutIdleFunc(callbacks.idle);

@@ -17,6 +17,11 @@ struct GameCallbacks {
 // The game's own callbacks.
 extern const GameCallbacks gameCallbacks;
 
+// Fills the screen with the window or gives it back its place and size (fullScreen in settings.h tells which).
+// F11 and Alt+Enter switch it in the window's own key callbacks, before the game's: the game never sees those
+// keys, so they reach no key table and no recording.
+void setFullScreen(bool on);
+
 // Starts GLUT, opens the 600 x 600 window "kabumi" at (100, 100), registers the callbacks, points the
 // frame update's redraw request at glutPostRedisplay (when asked) and loads everything (loadAssets).
 void openGameWindow(int* argc, char** argv, const GameCallbacks& callbacks, bool redisplay);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "clock/clock.h"
+#include "input/held_keys.h"
 #include "input/keys.h"
 #include "sim/drawn_frame.h"
 #include "sim/update.h"
@@ -51,4 +52,7 @@ void updateDrawnFrame()
         drawnFrameTimers();
     }
     frameStepIndex = 0;
+    // Once a drawn frame, after the keys have acted in every step: a key must be seen up in two drawn frames
+    // running, never in two steps of one.
+    syncHeldKeys();
 }

@@ -2,6 +2,7 @@
 // asked for, as freeglut alternates them; keys as freeglut delivers them, without the browser's repeats.
 #include <GL/glut.h>
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include "web/web_gl.h"
 
@@ -81,6 +82,12 @@ void webDisplayFunc(void (*display)(void))
 void webPostRedisplay(void)
 {
     redisplayPosted = true;
+}
+
+// freeglut's way back from full screen, which emscripten's GLUT lacks.
+void glutLeaveFullScreen(void)
+{
+    emscripten_exit_fullscreen();
 }
 
 // freeglut's own call, which emscripten's GLUT lacks: the page drops the browser's repeated key-downs.

@@ -1,16 +1,37 @@
-// The game in a browser tab: the same window, callbacks and loading as the game program, driven by the page.
-#include <GL/glut.h>
-
-#include <cstdio>
+// The game in a browser tab: the same window, callbacks, loading and remembered settings as the game program,
+// driven by the page's frames. The settings live in the page's own files for as long as the page is open.
+#include <cstdlib>
 
 #include "pad/pad.h"
 #include "shell/game_window.h"
+#include "shell/settings.h"
+#include "sim/frame_steps.h"
 #include "web/web_gl.h"
+
+// The frame update, then the settings written if the player changed any.
+static void updateAndKeepSettings()
+{
+    updateDrawnFrame();
+    keepSettings(false);
+}
+
+static void keepSettingsAtExit()
+{
+    keepSettings(true);
+}
 
 int main(int argc, char** argv)
 {
     padInit();
-    openGameWindow(&argc, argv, gameCallbacks, true);
+    GameCallbacks callbacks = gameCallbacks;
+    callbacks.idle = updateAndKeepSettings;
+    openGameWindow(&argc, argv, callbacks, true);
+    Settings settings = currentSettings();
+    if (loadSettings(settings)) {
+        applySettings(settings);
+        setFullScreen(settings.fullScreen);
+    }
+    atexit(keepSettingsAtExit);
     webMainLoop();
     return 0;
 }

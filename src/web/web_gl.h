@@ -29,6 +29,9 @@ void webBindTexture(GLenum target, GLuint texture);
 void webTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border,
                    GLenum format, GLenum type, const void* pixels);
 
+// freeglut's calls that emscripten's GLUT lacks (glut_web.cpp).
+void glutLeaveFullScreen(void);
+
 // One idle and, when asked for, one display per animation frame (loop_web.cpp).
 void webKeyboardFunc(void (*callback)(unsigned char, int, int));
 void webKeyboardUpFunc(void (*callback)(unsigned char, int, int));

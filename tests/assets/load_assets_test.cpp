@@ -264,6 +264,26 @@ TEST_F(LoadAssetsTest, EndsWithSoundReadyAndANewGameOnTheStartScreen)
     EXPECT_EQ(walls.size(), 12u);
 }
 
+// A damaged picture serving several textures says so at each use, in the order of the uploads, with the
+// mismatch that follows from it, although every file is read once.
+TEST_F(LoadAssetsTest, DamagedPicturesComplainAtEachUse)
+{
+    folder.write("textures/l_alpha.bmp", "XX not a picture");
+    folder.write("textures/varius.bmp", "XX not a picture");
+    std::string printed = printedBy([] { loadAssets(); });
+    std::string complaints;
+    size_t at = 0;
+    for (size_t end; (end = printed.find('\n', at)) != std::string::npos; at = end + 1) {
+        std::string line = printed.substr(at, end - at);
+        if (line == "Wrong filetype.")
+            complaints += 'W';
+        else if (line == "Files do not match.")
+            complaints += 'F';
+    }
+    // Seven overlays on the mask, then varius plain, then varius with its own mask.
+    EXPECT_EQ(complaints, "WFWFWFWFWFWFWF" "W" "WF");
+}
+
 TEST_F(LoadAssetsTest, MissingTextureEndsStartUpWithStatusOne)
 {
     unlink("textures/players.bmp");

@@ -108,8 +108,10 @@ TEST(Recording, EveryCutInsideTheHeaderIsReported)
 TEST(Recording, BadFilesGetTheirOwnError)
 {
     std::string good = everyRecord();
-    std::string otherFormat = good;
-    otherFormat[8] = 2;
+    std::string newerFormat = good;
+    newerFormat[8] = 3;
+    std::string olderFormat = good;
+    olderFormat[8] = 1;
     std::string unknownRecord = good;
     unknownRecord[header().size()] = 'Z';
     std::string afterEnd = good + "U";
@@ -127,7 +129,10 @@ TEST(Recording, BadFilesGetTheirOwnError)
     } cases[] = {
         {"text file", "WWWW\nWP W\nWWWW\n", READ_NOT_RECORDING, "not a kabumi recording"},
         {"empty file", "", READ_NOT_RECORDING, "not a kabumi recording"},
-        {"format 2", otherFormat, READ_OTHER_FORMAT, "a recording of format 2; this program reads format 1"},
+        {"format 3", newerFormat, READ_OTHER_FORMAT,
+         "a recording of format 3, made by a newer kabumi; this program reads format 2"},
+        {"format 1", olderFormat, READ_OTHER_FORMAT,
+         "a recording of format 1, made by an older kabumi; this program reads format 2"},
         {"version not text", notText, READ_NOT_RECORDING, "not a kabumi recording (its game version is not text)"},
         {"unknown record", unknownRecord, READ_DAMAGED, "damaged at byte 16 (frame 0): unknown record 0x5a"},
         {"eleven-byte number", longNumber, READ_DAMAGED, "damaged at byte 16 (frame 0): a number too long"},

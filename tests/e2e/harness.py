@@ -238,14 +238,16 @@ class Game:
     """The real kabumi binary running in a prepared folder on a display; or another program, such as a test
     build of it that takes commands on its standard input."""
 
-    def __init__(self, display, game_dir, maps, program="kabumi", args=(), commands=False):
+    def __init__(self, display, game_dir, maps, program="kabumi", args=(), commands=False, config=None):
         self.display = display
         self.folder = prepare_run_folder(game_dir, maps)
+        # The game's remembered settings live in the run folder (or the given one), never in the user's own.
+        self.config = config or os.path.join(self.folder, "config")
         self.console_path = os.path.join(self.folder, "console.txt")
         binary = os.path.join(game_dir, program)
         # The helper programs (xdotool, import) get the display but never the game's sanitizer preload.
         env = dict(os.environ, DISPLAY=display.name, SDL_AUDIODRIVER="dummy")
-        game_env = dict(env, **sanitizer_env(binary))
+        game_env = dict(env, XDG_CONFIG_HOME=self.config, **sanitizer_env(binary))
         self.console_file = open(self.console_path, "wb")
         # Standard output alone when another program's own lines go to standard error; those are kept
         # apart, so a display lost at its start is still recognised.
@@ -527,6 +529,15 @@ def with_far_cage(rows, column=60):
     for r, text in extra.items():
         rows[r] = rows[r].ljust(column) + text
     return "\n".join(rows) + "\n"
+
+
+def press_until(game, name, text):
+    """Presses a command key until its console line has come once more."""
+    count = game.console().count(text)
+    game.xdotool("keydown", name)
+    found = game.wait_for_console(text, count + 1)
+    game.xdotool("keyup", name)
+    check(found, "%s prints %s" % (name, text))
 
 
 def start_running(game):

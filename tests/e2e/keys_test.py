@@ -6,7 +6,7 @@ import subprocess
 import sys
 import time
 
-from harness import SCENE_BOX, SAFETY_SECONDS, Failure, changed, check, run, with_far_cage
+from harness import SCENE_BOX, SAFETY_SECONDS, Failure, changed, check, press_until, run, with_far_cage
 
 # Player 2 beside a corner to hide in from his own bomb (one cell left, one up); player 1 behind a wall.
 ROOM = ["WWWWWWWW",
@@ -18,15 +18,6 @@ MAPS = {1: with_far_cage(ROOM)}
 # Player 2's lives in the panel, and the little room as a two-player game frames this wide map.
 P2_LIVES_BOX = (96, 510, 136, 530)
 ROOM_BOX = (235, 265, 365, 335)
-
-
-def press_until(game, name, text):
-    """Presses a command key until its console line has come once more."""
-    count = game.console().count(text)
-    game.xdotool("keydown", name)
-    found = game.wait_for_console(text, count + 1)
-    game.xdotool("keyup", name)
-    check(found, "%s prints %s" % (name, text))
 
 
 def frames_with_f(game, count=3):

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 # Mouse drags: the left button turns and tilts the camera within its limits, the middle button zooms,
-# the right button does nothing, and dragging back returns the view.
+# the right button does nothing, dragging back returns the view, and the wheel zooms in steps.
 import sys
 
 from harness import SCENE_BOX, changed, check, run, scaled_difference, start_running, with_far_cage
@@ -56,6 +56,17 @@ def test(game):
 
     game.drag(RIGHT, (100, 100), (500, 500))
     check(changed(home, game.screenshot(), SCENE_BOX) < SAME, "a right drag changes nothing")
+
+    # The wheel: three notches towards the screen come nearer, three back restore the distance.
+    for _ in range(3):
+        game.xdotool("click", "--window", game.window, "4")
+    wheeled = game.screenshot()
+    check(changed(home, wheeled, SCENE_BOX) > 0.1, "the wheel zooms")
+    check(scaled_difference(home, wheeled, 10.0 / 7.0, SCENE_BOX) < changed(home, wheeled, SCENE_BOX, step=4) * 0.7,
+          "the wheel brought the view nearer: the scene looks magnified")
+    for _ in range(3):
+        game.xdotool("click", "--window", game.window, "5")
+    check(changed(home, game.screenshot(), SCENE_BOX) < SAME, "three notches back restore the distance")
 
 
 if __name__ == "__main__":

@@ -238,6 +238,34 @@ TEST(Controls, DetonationSetsOffOnlyTheOldestOwnBomb)
     }
 }
 
+// Held, the key leaves a fuse already below zero to the bomb pass: one bomb goes off every second frame,
+// oldest first, for either player.
+TEST(Controls, HeldDetonationSetsOffTheBombsOneAfterAnother)
+{
+    const struct {
+        bool twoPlayers;
+        unsigned char key;
+    } cases[] = {{false, 8}, {true, 'q'}, {true, '`'}};
+    for (const auto& c : cases) {
+        startPlay("P      p\n", c.twoPlayers);
+        Actor& player = c.key == 8 ? player1 : player2;
+        player.powerFlags = POWER_DETONATOR;
+        for (double x : {3.5, 9.5, 15.5})
+            placeBomb(x, 6.5, player.id, 0.05, 1000000.0, 4);
+        holdKey(c.key);
+        std::vector<size_t> left;
+        std::vector<double> oldest;
+        for (int frame = 1; frame <= 7; ++frame) {
+            runFrame(1.0 / 60.0);
+            left.push_back(bombs.size());
+            oldest.push_back(bombs.empty() ? -1.0 : bombs.front()->x);
+        }
+        EXPECT_EQ(left, (std::vector<size_t>{3, 2, 2, 1, 1, 0, 0})) << c.key;
+        EXPECT_EQ(oldest, (std::vector<double>{3.5, 9.5, 9.5, 15.5, 15.5, -1.0, -1.0})) << c.key;
+        releaseKey(c.key);
+    }
+}
+
 TEST(Controls, DropAndDetonateInOneFrameSetsOffTheNewBomb)
 {
     startPlay("P\n");

@@ -15,9 +15,11 @@ namespace {
 enum { KEY_A = 38, KEY_TAB = 23, KEY_GRAVE = 49, KEY_ARROW_LEFT = 113, KEY_CTRL = 37, KEY_SHIFT = 50 };
 
 KeySet heldNow;
+int reports;
 bool readFake(KeySet& down)
 {
     down = heldNow;
+    ++reports;
     return true;
 }
 
@@ -33,6 +35,7 @@ protected:
             keyboardMap.characterKeys[c].set(KEY_GRAVE);
         keyboardMap.specialKeys[KEY_LEFT - 1].set(KEY_ARROW_LEFT);
         heldNow.reset();
+        reports = 0;
         readHeldKeys = readFake;
         startPlay("P     p\n", true);
     }
@@ -83,12 +86,12 @@ TEST_F(HeldKeys, NoEntryOutlivesItsKeys)
                 heldNow.reset(step.up);
             if (step.delivered >= 0)
                 (step.isDown ? keyDown : keyUp)((unsigned char)step.delivered, 0, 0);
-            processKeys();
+            runFrame(0.0);
         }
         // The check comes after the keys have acted and wants a key seen up twice, so a key that went up
         // unseen acts in two more frames at most.
-        processKeys();
-        processKeys();
+        runFrame(0.0);
+        runFrame(0.0);
         for (int i = 0; i < 256; ++i) {
             EXPECT_FALSE(keys[i]) << c.name << ": character " << i;
             EXPECT_FALSE(specialKeys[i]) << c.name << ": special " << i + 1;
@@ -105,16 +108,16 @@ TEST_F(HeldKeys, EntriesOfKeysStillDownStay)
     keyDown('a', 0, 0);
     keyDown('~', 0, 0);  // pressed with Shift: the grave key delivers it
     specialDown(KEY_LEFT, 0, 0);
-    processKeys();
+    runFrame(0.0);
     EXPECT_TRUE(keys['a']);
     EXPECT_TRUE(keys['~']);
     EXPECT_TRUE(specialKeys[KEY_LEFT - 1]);
     EXPECT_EQ(player2.moveBits, (unsigned)DIR_NEG_X);
 
     heldNow.reset(KEY_ARROW_LEFT);
-    processKeys();
+    runFrame(0.0);
     EXPECT_TRUE(specialKeys[KEY_LEFT - 1]) << "seen up once";
-    processKeys();
+    runFrame(0.0);
     EXPECT_TRUE(keys['a']) << "only the key that went up is let go";
     EXPECT_FALSE(specialKeys[KEY_LEFT - 1]);
 }
@@ -125,12 +128,12 @@ TEST_F(HeldKeys, KeyPressedAgainBeforeItsReleaseWasReadStays)
 {
     heldNow.set(KEY_A);
     keyDown('a', 0, 0);
-    processKeys();
+    runFrame(0.0);
     heldNow.reset(KEY_A);
-    processKeys();
+    runFrame(0.0);
     heldNow.set(KEY_A);
-    processKeys();
-    processKeys();
+    runFrame(0.0);
+    runFrame(0.0);
     EXPECT_TRUE(keys['a']);
     EXPECT_EQ(player2.moveBits, (unsigned)DIR_NEG_X);
 }
@@ -140,7 +143,7 @@ TEST_F(HeldKeys, PressesStayCaseExact)
 {
     heldNow.set(KEY_A);
     keyDown('A', 0, 0);
-    processKeys();
+    runFrame(0.0);
     EXPECT_TRUE(keys['A']);
     EXPECT_FALSE(keys['a']);
     EXPECT_EQ(player2.moveBits, 0u) << "A with Shift does not walk";
@@ -152,12 +155,12 @@ TEST_F(HeldKeys, UnmappedCharactersGoWhenNoKeyIsDown)
     heldNow.set(KEY_SHIFT);
     keyDown(0xe9, 0, 0);
     specialDown(KEY_F1 + 11, 0, 0);
-    processKeys();
+    runFrame(0.0);
     EXPECT_TRUE(keys[0xe9]);
     EXPECT_TRUE(specialKeys[KEY_F1 + 10]);
     heldNow.reset();
-    processKeys();
-    processKeys();
+    runFrame(0.0);
+    runFrame(0.0);
     EXPECT_FALSE(keys[0xe9]);
     EXPECT_FALSE(specialKeys[KEY_F1 + 10]);
 }
@@ -167,7 +170,7 @@ TEST_F(HeldKeys, WithoutTheWindowSystemEventsAloneCount)
 {
     readHeldKeys = nullptr;
     keyDown('a', 0, 0);
-    processKeys();
+    runFrame(0.0);
     EXPECT_TRUE(keys['a']);
     EXPECT_EQ(player2.moveBits, (unsigned)DIR_NEG_X);
 }
@@ -190,3 +193,19 @@ TEST_F(HeldKeys, APadsHoldOutlivesTheKeyboardsChecks)
 }
 
 }  // namespace
+
+// A drawn frame of three simulation steps asks the keyboard once: a key whose release never came is let go
+// after two drawn frames that saw it up, not after two steps of one frame.
+TEST_F(HeldKeys, TheKeyboardIsAskedOnceADrawnFrame)
+{
+    heldNow.set(KEY_A);
+    holdKey('a');
+    runFrame(0.05);
+    EXPECT_EQ(reports, 1);
+    heldNow.reset(KEY_A);  // its release never arrives
+    runFrame(0.05);
+    EXPECT_EQ(reports, 2);
+    EXPECT_TRUE(keys['a']) << "seen up once";
+    runFrame(0.05);
+    EXPECT_FALSE(keys['a']) << "seen up in two drawn frames";
+}

@@ -38,7 +38,8 @@ launch_installed() {
     gs_fresh_logs
     (
         cd "$home" || exit 97
-        exec env --default-signal=INT,QUIT SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$runtime" "$launcher" "$@"
+        exec env --default-signal=INT,QUIT SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$runtime" \
+            XDG_CONFIG_HOME="$home/.config" "$launcher" "$@"
     ) >"$GS_WORK/stdout.log" 2>"$GS_WORK/stderr.log" &
     GS_GAME_PID=$!
 }
@@ -213,7 +214,7 @@ refuse() {
     done
     shift
     local status=0
-    (cd "$home" && XDG_RUNTIME_DIR="$runtime" timeout 60 "${runner[@]}" "$launcher" "$@") \
+    (cd "$home" && XDG_RUNTIME_DIR="$runtime" XDG_CONFIG_HOME="$home/.config" timeout 60 "${runner[@]}" "$launcher" "$@") \
         >"$GS_WORK/stdout.log" 2>"$GS_WORK/stderr.log" || status=$?
     [ "$status" -eq 2 ] || gs_fail "$what: status $status (2 expected); error output: $(cat "$GS_WORK/stderr.log")"
     grep -qF -- "$message" "$GS_WORK/stderr.log" ||

@@ -36,6 +36,7 @@ struct MouseEvent {
 };
 
 const int L = GLUT_LEFT_BUTTON, M = GLUT_MIDDLE_BUTTON, R = GLUT_RIGHT_BUTTON;
+const int WU = 3, WD = 4;  // the wheel, as GLUT reports it
 
 void play(const std::vector<MouseEvent>& events)
 {
@@ -88,6 +89,17 @@ TEST(MouseDrag, TurnsTiltsAndZoomsWithinBounds)
          {{DOWN, L, 100, 100}, {DOWN, M, 100, 100}, {UP, M, 100, 100}, {MOVE, 0, 130, 130}}, 0, 80, -200},
         {"motion without a press changes nothing", {{MOVE, 0, 500, 500}}, 0, 80, -200},
         {"release without a press keeps the values", {{UP, L, 500, 500}, {UP, M, 1, 1}}, 0, 80, -200},
+        {"a wheel notch up comes a step nearer", {{DOWN, WU, 0, 0}, {UP, WU, 0, 0}}, 0, 80, -180},
+        {"a wheel notch down goes a step away", {{DOWN, WD, 0, 0}, {UP, WD, 0, 0}}, 0, 80, -220},
+        {"the wheel stops at -20", std::vector<MouseEvent>(12, {DOWN, WU, 0, 0}), 0, 80, -20},
+        {"the wheel stops at -400", std::vector<MouseEvent>(11, {DOWN, WD, 0, 0}), 0, 80, -400},
+        {"the wheel leaves a left drag going",
+         {{DOWN, L, 100, 100}, {MOVE, 0, 110, 100}, {DOWN, WU, 110, 100}, {UP, WU, 110, 100}, {MOVE, 0, 120, 100}},
+         20, 80, -180},
+        {"a middle drag goes on from the wheel's distance",
+         {{DOWN, M, 0, 0}, {MOVE, 0, 0, 30}, {DOWN, WU, 0, 30}, {UP, WU, 0, 30}, {MOVE, 0, 0, 40}}, 0, 80, -140},
+        {"a middle drag after the wheel starts from there",
+         {{DOWN, WD, 0, 0}, {UP, WD, 0, 0}, {DOWN, M, 0, 0}, {MOVE, 0, 0, 10}}, 0, 80, -210},
     };
     for (const Case& c : cases) {
         resetWorld();

@@ -57,6 +57,45 @@ TEST_F(DrawTest, DisplayUsesTheCentredSquareOfTheWindow)
     reshape(600, 600);
 }
 
+// Outside the square view the window is cleared dark, and only there; a square window has nothing outside.
+TEST_F(DrawTest, OnlyTheBarsBesideTheViewAreDark)
+{
+    struct Case {
+        int width, height;
+        std::vector<std::vector<double>> bars;
+    } cases[] = {{800, 600, {{0, 0, 100, 600}, {700, 0, 100, 600}}},
+                 {600, 801, {{0, 0, 600, 100}, {0, 700, 600, 101}}},
+                 {601, 600, {{600, 0, 1, 600}}},
+                 {600, 600, {}}};
+    for (const Case& c : cases) {
+        clearGlCalls();
+        reshape(c.width, c.height);
+        display();
+        int viewport = findOp("viewport");
+        std::vector<std::vector<double>> bars;
+        for (int at = findOp("scissor"); at >= 0 && at < viewport; at = findOp("scissor", at + 1)) {
+            ASSERT_EQ(glCalls[at + 1].op, "clear");
+            EXPECT_EQ((unsigned)glCalls[at + 1].args[0], (unsigned)GL_COLOR_BUFFER_BIT);
+            bars.push_back(std::vector<double>(glCalls[at].args, glCalls[at].args + 4));
+        }
+        EXPECT_EQ(bars, c.bars) << c.width << "x" << c.height;
+        int dark = findOp("clearColour");
+        if (c.bars.empty()) {
+            EXPECT_LT(dark, 0) << "the clear colour stays white";
+            continue;
+        }
+        ASSERT_GE(dark, 0);
+        EXPECT_LT(glCalls[dark].args[0] + glCalls[dark].args[1] + glCalls[dark].args[2], 0.5) << "dark";
+        int white = findOp("clearColour", dark + 1);
+        ASSERT_GT(white, dark);
+        ASSERT_LT(white, viewport);
+        EXPECT_EQ(std::vector<double>(glCalls[white].args, glCalls[white].args + 4),
+                  (std::vector<double>{1, 1, 1, 1})) << "white again for the next frame's view";
+        EXPECT_EQ(glCalls[findOp("disable", white)].args[0], GL_SCISSOR_TEST);
+    }
+    reshape(600, 600);
+}
+
 TEST_F(DrawTest, DisplayRunsItsPassesInOrder)
 {
     camera.fov = 35.0;

@@ -116,6 +116,11 @@ void glClear(GLbitfield mask)
     record("clear", mask);
 }
 
+void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha)
+{
+    record("clearColour", red, green, blue, alpha);
+}
+
 void glViewport(GLint x, GLint y, GLsizei width, GLsizei height)
 {
     record("viewport", x, y, width, height);
@@ -189,6 +194,21 @@ void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z)
     }
     multiplyCurrent(r);
     record("rotate", angle, x, y, z);
+}
+
+void glBegin(GLenum mode)
+{
+    record("begin", mode);
+}
+
+void glVertex3f(GLfloat x, GLfloat y, GLfloat z)
+{
+    record("vertex", x, y, z);
+}
+
+void glEnd()
+{
+    record("end");
 }
 
 void glCallList(GLuint list)

@@ -1,9 +1,14 @@
-// The heads-up display: panel, numbers, map number, power icon slots and overlay screens.
+// The heads-up display: panel, numbers, map number, power icon slots, overlay screens and the volume meter.
+#include <GL/gl.h>
+
 #include <algorithm>
 
 #include "render/draw_fixture.h"
 #include "render/gl_recorder.h"
+#include "input/keys.h"
 #include "render/render.h"
+#include "clock/clock.h"
+#include "sound/sound.h"
 #include "world/world.h"
 
 namespace {
@@ -263,4 +268,47 @@ TEST_F(DrawTest, HudLeavesTheMatrixStackAsItFoundIt)
     }
     EXPECT_EQ(depth, 0);
     EXPECT_LE(deepest, 3);
+}
+
+// A press of a volume key shows the volume as lit bars, one per ten, in front of everything, for a moment;
+// the drawing leaves the texture on and the colour white as it found them.
+TEST_F(DrawTest, AVolumeKeyShowsTheVolumeForAMoment)
+{
+    drawnFrameDelta = 0.05;
+    drawHud();
+    EXPECT_EQ(findOp("begin"), -1) << "no meter before a press";
+    soundSetMasterVolume(120);
+    ++volumePresses;
+    int frames = 0;
+    for (;; ++frames) {
+        clearGlCalls();
+        drawHud();
+        if (findOp("begin") < 0)
+            break;
+        int lit = 0, unlit = 0;
+        for (const GlCall& c : glCalls)
+            if (c.op == "colour" && c.args[3] == 1.0 && c.args[0] != c.args[2])
+                (c.args[0] > 0.9 ? lit : unlit) += 1;
+        EXPECT_EQ(lit, 12);
+        EXPECT_EQ(unlit, 13);
+        // The speaker and the bars lie nearer than their backing (the first quad), or the depth test hides them.
+        std::vector<double> depths;
+        for (const GlCall& c : glCalls)
+            if (c.op == "vertex")
+                depths.push_back(toEye(c.modelView, Vec3{c.args[0], c.args[1], c.args[2]}).z);
+        ASSERT_GT(depths.size(), 4u);
+        for (size_t i = 4; i < depths.size(); ++i)
+            EXPECT_GT(depths[i], depths[0]) << "vertex " << i;
+        bool untextured = false;
+        for (int at = findOp("disable"); at >= 0; at = findOp("disable", at + 1))
+            untextured |= glCalls[at].args[0] == GL_TEXTURE_2D;
+        EXPECT_TRUE(untextured);
+        EXPECT_EQ(glCalls.back().op, "pop");
+        EXPECT_EQ(glCalls[glCalls.size() - 3].op, "colour");
+        EXPECT_EQ(std::vector<double>(glCalls[glCalls.size() - 3].args, glCalls[glCalls.size() - 3].args + 4),
+                  (std::vector<double>{1, 1, 1, 1}));
+        ASSERT_LT(frames, 100);
+    }
+    EXPECT_EQ(frames, 30) << "1.5 s of drawn frames of 0.05 s";
+    soundSetMasterVolume(200);
 }

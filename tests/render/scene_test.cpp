@@ -282,27 +282,34 @@ TEST_F(DrawTest, PowerUpsSpinTogetherWithTheClock)
     EXPECT_NEAR_VEC(at(callsOf(POWERUPS + KIND_FIRE_RAD)[0]), (Vec3{2.5, 0.3, 1.5}));
 }
 
+// Under its block the exit keeps its size; uncovered it is drawn 2.4 times larger, to show from afar.
 TEST_F(DrawTest, ExitPulsesOnlyWhenOpen)
 {
-    levelExit.x = 3.5;
-    levelExit.z = 5.5;
-    frameDelta = 0.03;
-    drawWorld();
-    EXPECT_NEAR(levelExit.pulse, 0.3, 1e-12);
-    GlCall closed = callsOf(EXIT)[0];
-    EXPECT_NEAR_VEC(origin(closed), (Vec3{3.5, 0, 5.5}));
-    EXPECT_NEAR_VEC(toEye(closed.modelView, Vec3{1, 0, 1}), (Vec3{4.5, 0, 6.5}));
-
-    levelExit.open = true;
-    for (int frame = 0; frame < 30; ++frame) {
+    for (double grow : {1.0, 2.4}) {
+        resetWorld();
+        levelExit.x = 3.5;
+        levelExit.z = 5.5;
+        if (grow == 1.0)
+            addBlock(3.5, 5.5, false);
+        frameDelta = 0.03;
         clearGlCalls();
         drawWorld();
-        GlCall open = callsOf(EXIT)[0];
-        double s = (std::sin(levelExit.pulse) + 1.0) * 0.5 + 1.0;
-        EXPECT_NEAR_VEC(origin(open), (Vec3{3.5, 0.2, 5.5}));
-        EXPECT_NEAR_VEC(toEye(open.modelView, Vec3{1, 1, 1}), (Vec3{3.5 + s, 1.2, 5.5 + s}));
+        EXPECT_NEAR(levelExit.pulse, 0.3, 1e-12);
+        GlCall closed = callsOf(EXIT)[0];
+        EXPECT_NEAR_VEC(origin(closed), (Vec3{3.5, 0, 5.5}));
+        EXPECT_NEAR_VEC(toEye(closed.modelView, Vec3{1, 1, 1}), (Vec3{3.5 + grow, grow, 5.5 + grow}));
+
+        levelExit.open = true;
+        for (int frame = 0; frame < 30; ++frame) {
+            clearGlCalls();
+            drawWorld();
+            GlCall open = callsOf(EXIT)[0];
+            double s = ((std::sin(levelExit.pulse) + 1.0) * 0.5 + 1.0) * grow;
+            EXPECT_NEAR_VEC(origin(open), (Vec3{3.5, 0.2, 5.5}));
+            EXPECT_NEAR_VEC(toEye(open.modelView, Vec3{1, 1, 1}), (Vec3{3.5 + s, 0.2 + grow, 5.5 + s}));
+        }
+        EXPECT_NEAR(levelExit.pulse, 0.3 * 31, 1e-9);
     }
-    EXPECT_NEAR(levelExit.pulse, 0.3 * 31, 1e-9);
 }
 
 TEST_F(DrawTest, RecordsOutOfViewAreNotDrawnButKeepTheirTimersAndRandomDraws)

@@ -47,6 +47,8 @@ gs_begin() {
     GS_WORK="$(mktemp -d /tmp/kabumi-robust.XXXXXX)"
     trap gs_cleanup EXIT
     cp -r "$build/game" "$GS_WORK/game"
+    # The game's remembered settings stay in the test's folder, away from the user's.
+    export XDG_CONFIG_HOME="$GS_WORK/config"
     gs_fresh_logs
     # -displayfd picks a free display number, so parallel tests never share a server; one that cannot be
     # reached at once (another server raced it for the number) is replaced.

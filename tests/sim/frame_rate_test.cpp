@@ -9,6 +9,7 @@
 #include "sim/update.h"
 #include "support/driver.h"
 #include "support/sound_recorder.h"
+#include "world/fire_trail.h"
 #include "world/world.h"
 
 namespace {
@@ -173,6 +174,29 @@ TEST(FrameRate, ABombReachesTheSameAtTwentyAndThirtyAsAtSixty)
     }
     printf("(fire: flame life in cells of reach, S: super bomb; * differs from 60 fps)\n");
     printf("differences from 60 fps at 45 and 144 fps: %d\n", differences);
+}
+
+// The farthest place a flame of fire 1 is tested at, from its bomb's centre: the same at frame lengths that
+// are whole multiples of 1/60 s, shorter by less than one step's travel at other rates (it hits what lies
+// within half a cell of that place).
+TEST(FrameRate, FireOneIsTestedAsFarOnlyAtWholeSixtiethsOfASecond)
+{
+    printf("%-8s %s\n", "fps", "farthest test of a fire-1 flame (cells from its bomb)");
+    for (int rate : {20, 25, 30, 40, 45, 50, 60, 72, 75, 90, 100, 120, 144, 165, 240}) {
+        startPlay("P\n");
+        clearFireMarks();
+        placeBomb(30.5, 30.5, 999, 0.05, 0.0005, 4);
+        runFrames(60, 1.0 / rate);
+        double reach = 0.0;
+        for (const FireMark& mark : fireMarks)
+            if (mark.time > 0.0 && mark.kind == MARK_FLAME)
+                reach = std::max(reach, std::max(std::fabs(mark.x - 30.5), std::fabs(mark.z - 30.5)));
+        printf("%-8d %.3f\n", rate, reach);
+        if (rate == 20 || rate == 30 || rate == 60)
+            EXPECT_NEAR(reach, 4.0 / 3.0, 1e-9) << rate << " fps";
+        else
+            EXPECT_TRUE(reach >= 1.0 - 1e-9 && reach < 4.0 / 3.0) << rate << " fps: " << reach;
+    }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
-// The information screen l_info.bmp: every key and pad button of the game and the twelve power-ups, opaque over the whole view.
+// The information screen l_info.bmp: the goal, every key and pad button of the game and the twelve power-ups with
+// their icons, opaque over the whole view.
 #include <cstdio>
 #include <cstdlib>
 
 #include "font.h"
+#include "tex_layout.h"
 #include "screen_layout.h"
 #include "screen_parts.h"
 
@@ -128,31 +130,84 @@ static void drawBackground(Picture& p)
     drawBevel(p, {0, 0, PANEL_SIZE, PANEL_SIZE}, 3, {120, 135, 180}, {6, 8, 16}, false);
 }
 
+// A line centred across the screen.
+static void drawCentred(Picture& p, int y, const char* text, Rgb colour)
+{
+    int x = PANEL_SIZE / 2 - textWidth(text, TEXT_SCALE) / 2;
+    checkFits(text, x, PANEL_SIZE - COLUMN_LEFT);
+    if (x < COLUMN_LEFT)
+        ++faults;
+    drawTextShadowed(p, x, y, text, TEXT_SCALE, colour, {0, 0, 0}, 1);
+}
+
+// A power-up's icon at half size, each pixel the mean of four, over the background where its plate is.
+static void drawIcon(Picture& p, int left, int top, int kind)
+{
+    Picture icon = powerUpIcon(kind);
+    for (int y = 0; y < ICON_SIZE / 2; ++y)
+        for (int x = 0; x < ICON_SIZE / 2; ++x) {
+            int r = 0, g = 0, b = 0, covered = 0;
+            for (int k = 0; k < 4; ++k) {
+                int ix = 2 * x + k % 2, iy = 2 * y + k / 2;
+                if (!powerUpIconCovers(ix, iy))
+                    continue;
+                Rgb c = icon.at(ix, iy);
+                r += c.r;
+                g += c.g;
+                b += c.b;
+                ++covered;
+            }
+            Rgb& out = p.at(left + x, top + y);
+            // Edge pixels blend the plate with the background in the share it covers.
+            out = {(uint8_t)((r + out.r * (4 - covered)) / 4), (uint8_t)((g + out.g * (4 - covered)) / 4),
+                   (uint8_t)((b + out.b * (4 - covered)) / 4)};
+        }
+}
+
+// The twelve power-ups in three columns, each icon beside its name; gives the row below them.
+static int drawPowerUps(Picture& p, int y)
+{
+    drawTextShadowed(p, COLUMN_LEFT, y, "POWER-UPS", TEXT_SCALE, HEADER_COLOUR, {0, 0, 0}, 1);
+    p.fillRect(COLUMN_LEFT, y + textHeight(TEXT_SCALE) + 1, textWidth("POWER-UPS", TEXT_SCALE), 1,
+               shadeRgb(HEADER_COLOUR, 0.6f));
+    y += LINE_PITCH + 2;
+    // By kind, as the maps' digits name them; columns of four.
+    const struct {
+        int kind;
+        const char* name;
+    } powers[] = {{1, "+1 BOMB"}, {2, "LONGER FIRE"}, {6, "SUPER BOMBS"}, {7, "NO LIMIT"},
+                  {3, "DETONATOR"}, {4, "SPEED UP"}, {5, "SLOW DOWN"}, {11, "NORMAL PACE"},
+                  {8, "GHOST"}, {9, "GOD: UNHURT"}, {10, "EXTRA LIFE"}, {0, "RANDOM"}};
+    const int columnWidth = (COLUMN_RIGHT + COLUMN_WIDTH - COLUMN_LEFT) / 3, pitch = ICON_SIZE / 2 + 2;
+    for (int i = 0; i < 12; ++i) {
+        int x = COLUMN_LEFT + (i / 4) * columnWidth, top = y + (i % 4) * pitch;
+        drawIcon(p, x, top, powers[i].kind);
+        int textX = x + ICON_SIZE / 2 + 5;
+        checkFits(powers[i].name, textX, x + columnWidth - GLYPH_ADVANCE);
+        drawText(p, textX, top + 1, powers[i].name, TEXT_SCALE, TEXT_COLOUR);
+    }
+    return y + 4 * pitch + 6;
+}
+
 static Picture infoPicture()
 {
     Picture p(PANEL_SIZE, PANEL_SIZE);
     drawBackground(p);
     const char* title = "HOW TO PLAY KABUMI";
     drawTextOutlined(p, PANEL_SIZE / 2 - textWidth(title, 3) / 2, 10, title, 3, KEY_COLOUR, {70, 40, 0}, 1);
-    int y = 42;
+    drawCentred(p, 40, "KILL EVERY ENEMY THEN WALK ONTO THE EXIT", HEADER_COLOUR);
+    drawCentred(p, 56, "FLAMES ON AN OPEN EXIT RELEASE ENEMIES!", {255, 150, 90});
+    int y = 80;
     y = drawControls(p, y);
     y = drawColumns(p, y,
                     {"GAME", HEADER_COLOUR, 8,
                      {{"1", "ONE PLAYER"}, {"2", "TWO PLAYERS"}, {"3", "VS COMPUTER"}, {"SHIFT+R", "RESTART MAP"},
-                      {"PAGE UP", "NEXT MAP"}, {"PAGE DN", "PREV. MAP"}}},
+                      {"PAGE UP", "NEXT MAP"}, {"PAGE DN", "PREV. MAP"}, {"L. DRAG", "TURN+TILT"}}},
                     {"", HEADER_COLOUR, 7,
                      {{"HOME", "NEW GAME"}, {"- / +", "VOLUME"}, {", / .", "VIEW ANGLE"}, {"F HELD", "FRAME RATE"},
-                      {"ESC", "QUIT"}}});
-    y = drawColumns(p, y - 4, {"MOUSE", HEADER_COLOUR, 10, {{"LEFT DRAG", "TURN+TILT"}}},
-                    {"", HEADER_COLOUR, 12, {{"MIDDLE DRAG", "ZOOM"}}});
-    y = drawColumns(p, y,
-                    {"POWER-UPS", HEADER_COLOUR, 0,
-                     {{"", "+1 BOMB AT A TIME"}, {"", "LONGER FLAMES"}, {"", "DETONATOR (DET)"},
-                      {"", "SPEED UP (SPD)"}, {"", "SLOW DOWN (SPD)"}, {"", "NORMAL SPEED"}}},
-                    {"", HEADER_COLOUR, 0,
-                     {{"", "SUPER BOMBS (SUP)"}, {"", "ENDLESS BOMBS (ALL)"}, {"", "GHOST (GHO)"},
-                      {"", "GOD, UNHURT (GOD)"}, {"", "EXTRA LIFE"}, {"", "RANDOM POWER"}}});
-    drawColumn(p, COLUMN_LEFT, y - 4,
+                      {"ESC", "QUIT"}, {"F11", "FULL SCREEN"}, {"WHEEL", "ZOOM"}}});
+    y = drawPowerUps(p, y - 2);
+    drawColumn(p, COLUMN_LEFT, y,
                {nullptr, HEADER_COLOUR, 0,
                 {{"", "* WITH THE DETONATOR POWER-UP"}, {"", "PAD 1 PLAYS PLAYER 1, PAD 2 PLAYER 2"}}, NOTE_COLOUR},
                COLUMN_RIGHT + COLUMN_WIDTH);

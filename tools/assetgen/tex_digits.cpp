@@ -173,9 +173,7 @@ void paintSymbol(Picture& t, int kind)
 void paintIcons(Brush b)
 {
     for (int kind = 0; kind < ICON_COUNT; ++kind) {
-        Picture t(32, 32);
-        paintPlate(t, PLATES[kind]);
-        paintSymbol(t, kind);
+        Picture t = powerUpIcon(kind);
         PixelRect lit = iconRect(kind), dark = iconDarkRect(kind);
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 32; ++x) {
@@ -189,6 +187,19 @@ void paintIcons(Brush b)
 }
 
 }  // namespace
+
+Picture powerUpIcon(int kind)
+{
+    Picture t(ICON_SIZE, ICON_SIZE);
+    paintPlate(t, PLATES[kind]);
+    paintSymbol(t, kind);
+    return t;
+}
+
+bool powerUpIconCovers(int x, int y)
+{
+    return insidePlate(x, y);
+}
 
 void paintDigitsSheet(const std::string& root)
 {

@@ -106,6 +106,11 @@ inline PixelRect iconDarkRect(int kind)
     return r;
 }
 
+// One power-up's icon, ICON_SIZE square, as the pick-ups and the panel show it, and whether its plate covers
+// a pixel (the rest is transparent in the sheet's mask): the help screen shows the same pictures.
+Picture powerUpIcon(int kind);
+bool powerUpIconCovers(int x, int y);
+
 // Painters of the four sheets (the floor is painted alone in world_textures.cpp).
 void paintPlayersSheet(const std::string& root);
 void paintBlocksSheet(const std::string& root);

@@ -1,7 +1,7 @@
 // Render benchmark: loads the assets as the game does, plays the scripted game at a fixed 1/60 s step,
 // and checksums every frame read back before its swap. Under callgrind, collect benchDraw and benchSwap.
 // Usage (under an X server): kabumi_render_bench RUN_FOLDER [--map FILE] [--frames N] [--list FILE] [--png N FILE]
-//                            [--measure-from N]
+//                            [--measure-from N] [--window WIDTHxHEIGHT]
 #include <GL/freeglut.h>
 #include <unistd.h>
 
@@ -65,7 +65,7 @@ std::string absolute(const std::string& path)
 void usage()
 {
     printf("usage: kabumi_render_bench RUN_FOLDER [--map FILE] [--frames N] [--list FILE] [--png N FILE]\n"
-           "       [--measure-from N]\n");
+           "       [--measure-from N] [--window WIDTHxHEIGHT]\n");
     exit(2);
 }
 
@@ -86,6 +86,9 @@ void parseOptions(int argc, char** argv)
         } else if (arg == "--measure-from" && hasValue) {
             options.measureFrom = atoi(argv[++i]);
             if (options.measureFrom < 0)
+                usage();
+        } else if (arg == "--window" && hasValue) {
+            if (sscanf(argv[++i], "%dx%d", &windowWidth, &windowHeight) != 2 || windowWidth < 1 || windowHeight < 1)
                 usage();
         } else if (arg == "--list" && hasValue) {
             options.listPath = absolute(argv[++i]);
@@ -153,6 +156,20 @@ uint64_t checksum(const std::vector<unsigned char>& pixels)
     return h;
 }
 
+// The square the game's view is drawn in, cut out of the window's pixels: what a non-square window must
+// show exactly as a square one does.
+std::vector<unsigned char> viewPixels(const std::vector<unsigned char>& window)
+{
+    Viewport view = squareViewport(windowWidth, windowHeight);
+    std::vector<unsigned char> square;
+    square.reserve((size_t)view.size * view.size * 4);
+    for (int row = view.y; row < view.y + view.size; ++row) {
+        const unsigned char* start = &window[((size_t)row * windowWidth + view.x) * 4];
+        square.insert(square.end(), start, start + (size_t)view.size * 4);
+    }
+    return square;
+}
+
 std::vector<unsigned char> readWindow()
 {
     std::vector<unsigned char> pixels((size_t)windowWidth * windowHeight * 4);
@@ -184,7 +201,7 @@ void run()
         printf("render bench: cannot write %s\n", options.listPath.c_str());
         exit(1);
     }
-    uint64_t all = 0xcbf29ce484222325ull;
+    uint64_t all = 0xcbf29ce484222325ull, allViews = all;
     double drawSeconds = 0.0;
     for (int frame = 0; frame < options.frames; ++frame) {
         applyScript(frame);
@@ -198,6 +215,7 @@ void run()
         std::vector<unsigned char> pixels = readWindow();
         uint64_t sum = checksum(pixels);
         all = (all ^ sum) * 0x100000001b3ull;
+        allViews = (allViews ^ checksum(viewPixels(pixels))) * 0x100000001b3ull;
         if (list)
             fprintf(list, "frame %d %016llx\n", frame, (unsigned long long)sum);
         if (frame == options.pngFrame)
@@ -216,6 +234,7 @@ void run()
     printf("render bench: map %s, window %dx%d\n", options.mapPath.empty() ? "01" : options.mapPath.c_str(),
            windowWidth, windowHeight);
     printf("frames: %d\nchecksum: %016llx\n", options.frames, (unsigned long long)all);
+    printf("view checksum: %016llx (the square view alone)\n", (unsigned long long)allViews);
     printf("measured frames: %d (from frame %d)\n", std::max(0, options.frames - options.measureFrom),
            options.measureFrom);
     printf("draw time: %.1f ms a frame (wall clock: it swings with the machine's load)\n",
