@@ -1,5 +1,5 @@
 // The game in a browser tab: the same window, callbacks, loading and remembered settings as the game program,
-// driven by the page's frames. The settings live in the page's own files for as long as the page is open.
+// driven by the page's frames. The settings folder is kept in the browser's storage (settings.js).
 #include <cstdlib>
 
 #include "pad/pad.h"
@@ -28,8 +28,9 @@ int main(int argc, char** argv)
     openGameWindow(&argc, argv, callbacks, true);
     Settings settings = currentSettings();
     if (loadSettings(settings)) {
+        // A page may fill the screen only at the player's key press: the page starts in its window.
+        settings.fullScreen = false;
         applySettings(settings);
-        setFullScreen(settings.fullScreen);
     }
     atexit(keepSettingsAtExit);
     webMainLoop();

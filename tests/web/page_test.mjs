@@ -65,6 +65,8 @@ await run({ '/': pageDir }, async (browser, base) => {
   await press('ArrowUp', 10);
   await press('-');
   await page.waitForLine('Volume:200/255');
+  // The game writes the changed settings at its next frame, and the page stores them in the browser.
+  await page.page.waitForFunction(() => Module.settingsStored >= 1, { timeout: 60000 });
   const panel = await page.page.evaluate(() => document.getElementById('console-lines').textContent);
   check(panel.includes('Volume:200/255') && panel.includes('Loading Level map!'), 'the panel under the canvas shows the console lines');
 
@@ -100,4 +102,13 @@ await run({ '/': pageDir }, async (browser, base) => {
   const status = await page.page.evaluate(() => document.getElementById('status').textContent);
   check(/ended/.test(status), 'and the page says so: ' + status);
   check(page.problems.length === 0, 'no error reached the browser console ' + page.problems.join('; '));
+
+  // The volume the player set is remembered by the browser: the next visit starts with it.
+  const next = await openPage(browser, `${base}/index.html`);
+  await next.waitForLine('PRESS SPACEBAR TO CONTINUE');
+  await next.waitForFrames(3);
+  await next.press('-');
+  await next.waitForLine('Volume:');
+  check(next.count('Volume:190/255') === 1, 'the next visit remembers the volume set in the last (' + next.lines.find((l) => l.startsWith('Volume:')) + ')');
+  check(next.problems.length === 0, 'no error reached the browser console on the next visit ' + next.problems.join('; '));
 });
