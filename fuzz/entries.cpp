@@ -13,6 +13,8 @@
 #include "demo/recording.h"
 #include "demo/replay.h"
 #include "input/keys.h"
+#include "net/packet.h"
+#include "net/rollback.h"
 #include "world/map.h"
 #include "world/world.h"
 
@@ -117,6 +119,27 @@ int fuzzRecording(const uint8_t* data, size_t size)
     return 0;
 }
 
+static void runNothing(int, NetInput, NetInput, bool) {}
+static void confirmNothing(int, NetInput, NetInput) {}
+
+int fuzzNetPacket(const uint8_t* data, size_t size)
+{
+    // One session across inputs, as a game meets packet after packet: stale, repeated and far ones among them.
+    static Rollback session;
+    static bool started;
+    if (!started) {
+        startRollback(session, 0, runNothing, confirmNothing);
+        started = true;
+    }
+    Packet packet;
+    if (readPacket(data, size, packet) && packet.kind == PACKET_INPUT) {
+        addRemoteInputs(session, packet.input.first, packet.input.inputs, packet.input.count);
+        addLocalInput(session, packet.input.count ? packet.input.inputs[0] : 0);
+        advanceRollback(session);
+    }
+    return 0;
+}
+
 FuzzEntry fuzzEntryNamed(const char* name)
 {
     if (strcmp(name, "map") == 0)
@@ -129,5 +152,7 @@ FuzzEntry fuzzEntryNamed(const char* name)
         return fuzzObj;
     if (strcmp(name, "recording") == 0)
         return fuzzRecording;
+    if (strcmp(name, "net_packet") == 0)
+        return fuzzNetPacket;
     return nullptr;
 }

@@ -14,7 +14,9 @@ int fuzzBmpAlpha(const uint8_t* data, size_t size);
 int fuzzObj(const uint8_t* data, size_t size);
 // A recording read and, when it reads, replayed headless.
 int fuzzRecording(const uint8_t* data, size_t size);
+// A packet of the network game read and, when it holds inputs, handed to a rollback session.
+int fuzzNetPacket(const uint8_t* data, size_t size);
 
-// The entry for a target name ("map", "bmp", "bmp_alpha", "obj", "recording"); null when unknown.
+// The entry for a target name ("map", "bmp", "bmp_alpha", "obj", "recording", "net_packet"); null when unknown.
 typedef int (*FuzzEntry)(const uint8_t* data, size_t size);
 FuzzEntry fuzzEntryNamed(const char* name);

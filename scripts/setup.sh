@@ -16,7 +16,7 @@ esac
 # What building and playing need; the tests add their libraries, the window-test tools and sox (sound levels).
 packages=(
   cmake g++ make pkg-config
-  freeglut3-dev libgl1-mesa-dev libglu1-mesa-dev libx11-dev libsdl2-dev zlib1g-dev
+  freeglut3-dev libgl1-mesa-dev libglu1-mesa-dev libx11-dev libsdl2-dev zlib1g-dev libenet-dev
 )
 # The browser build: Debian's emscripten; its tests drive Debian's headless Chromium from Node.js.
 if [ "$purpose" != play ]; then

@@ -138,6 +138,15 @@ bool blastTouchesTarget(double x, double z, double flameLife, int flameCount)
     return touched;
 }
 
+bool blastReachesCell(double x, double z, double flameLife, int flameCount, int cx, int cz)
+{
+    bool reached = false;
+    forEachBlastCell(x, z, flameLife * 20.0 + STEP_OVERSHOOT, flameCount, [&](int bx, int bz) {
+        reached = reached || (bx == cx && bz == cz);
+    });
+    return reached;
+}
+
 void blastBlocks(double x, double z, double flameLife, int flameCount, std::vector<int>& cells)
 {
     cells.clear();

@@ -74,6 +74,8 @@ const float ENEMY_CELL_SECONDS = 0.2f;
 
 // Whether a bomb at (x, z) would burn a cell marked in grid.target (walls and blocks stop its flames).
 bool blastTouchesTarget(double x, double z, double flameLife, int flameCount);
+// Whether a bomb at (x, z) may burn cell (cx, cz) by its flames' full reach.
+bool blastReachesCell(double x, double z, double flameLife, int flameCount, int cx, int cz);
 // Every block a bomb at (x, z) may burn, by its flames' full reach, into cells (each once).
 void blastBlocks(double x, double z, double flameLife, int flameCount, std::vector<int>& cells);
 

@@ -16,11 +16,12 @@ struct Strength {
     double reaction;  // game seconds between two looks at the world
     int lookAhead;    // how many steps away it looks for something to do
     bool chains;      // whether it foresees bombs setting off other bombs
+    bool wary;        // whether it bars an enemy's way early and waits in no dead end one may soon reach
 };
 static const Strength strengths[STRENGTH_COUNT] = {
-    {0.30, 6, false},
-    {0.20, 10, true},
-    {0.0, 1 << 20, true},
+    {0.30, 6, false, false},
+    {0.20, 10, true, true},
+    {0.0, 1 << 20, true, true},
 };
 
 // A breadth-first search over the cells the computer can walk, kept between calls to spare allocations.
@@ -38,6 +39,11 @@ static bool triggerHeld;       // whether it held the detonation key in the last
 // When this wait for a gate began, and when it first found only gates to open (until it next burns a
 // block); negative when unset.
 static double gatesWaitFrom = -1.0, gatesOnlyFrom = -1.0;
+// Since when it has dropped no bomb (negative until its first look).
+static double quietFrom = -1.0;
+// Held back by a crowd for this long, it breaks out towards player 1 all the same: a game in which it
+// only stands and waits is no game to watch.
+static const double RESTLESS_SECONDS = 12.0;
 
 void resetComputer()
 {
@@ -45,6 +51,7 @@ void resetComputer()
     path.clear();
     triggerHeld = false;
     gatesWaitFrom = gatesOnlyFrom = -1.0;
+    quietFrom = -1.0;
     computerInput = ComputerInput{0, false, false};
 }
 
@@ -95,13 +102,37 @@ static bool passable(int cell, int step, bool mindEnemies)
     return !mindEnemies || grid.enemyTime[cell] > arrival(step) + ENEMY_MARGIN;
 }
 
+static int openNeighbours(int cell)
+{
+    int open = 0;
+    for (const auto& step : STEPS) {
+        int nx = cellX(cell) + step[0], nz = cellZ(cell) + step[1];
+        open += inGrid(nx, nz) && !(grid.flags[cellIndex(nx, nz)] & CELL_SOLID);
+    }
+    return open;
+}
+
+// A dead end has no way out once an enemy comes in: there an enemy should be further off (seven cells).
+static const double DEAD_END_REST = 1.4;
+
 // Whether the computer may stay in the cell once it arrives there at the given step.
 static bool restful(int cell, int step)
 {
     const Danger& d = grid.danger[cell];
     bool quiet = d.from >= NO_DANGER || d.to < (step - 0.5) * cellSeconds();
-    return quiet && grid.enemyTime[cell] >= arrival(step) + ENEMY_REST;
+    double rest = strengths[computerStrength].wary && openNeighbours(cell) <= 1 ? DEAD_END_REST : ENEMY_REST;
+    return quiet && grid.enemyTime[cell] >= arrival(step) + rest;
 }
+
+// Player 1's start cell and the eight around it: waiting there would greet him with a bomb as he comes
+// back, so the computer waits elsewhere whenever it can.
+static bool besideStart(int cell)
+{
+    return std::abs(cellX(cell) - cellOf(player1.spawnX)) <= 1 && std::abs(cellZ(cell) - cellOf(player1.spawnZ)) <= 1;
+}
+
+// A player put back on his start cell blinks and cannot be hurt: no target until he is alive again.
+static bool playerOneBlinks() { return player1.life > 1.0; }
 
 // How a search treats what is due: every flame and enemy, only the flames, or nothing at all; or, when
 // it looks for something to do, it keeps out of every blast to come, lest it step in and have to flee.
@@ -145,39 +176,32 @@ static void takePath(const Search& s, int goal)
         path.insert(path.begin(), cell);
 }
 
-static int openNeighbours(int cell)
-{
-    int open = 0;
-    for (const auto& step : STEPS) {
-        int nx = cellX(cell) + step[0], nz = cellZ(cell) + step[1];
-        open += inGrid(nx, nz) && !(grid.flags[cellIndex(nx, nz)] & CELL_SOLID);
-    }
-    return open;
-}
 
 // A dead end is a trap should an enemy come by while it waits there: a quiet cell with a second
 // way out, at most this many steps further, is the better place to wait.
 static const int DEAD_END_STEPS = 2;
 
-static int preferOpen(const Search& s, int rest)
+static int preferOpen(const Search& s, int rest, bool shunStart)
 {
     if (rest < 0 || openNeighbours(rest) >= 2)
         return rest;
     for (int cell : s.order) {
         if (s.dist[cell] > s.dist[rest] + DEAD_END_STEPS)
             break;
-        if (openNeighbours(cell) >= 2 && restful(cell, s.dist[cell]))
+        if (openNeighbours(cell) >= 2 && restful(cell, s.dist[cell]) && !(shunStart && besideStart(cell)))
             return cell;
     }
     return rest;
 }
 
-// The nearest cell it can stay in (or one a little further that is no dead end); -1 when there is none.
+// The nearest cell it can stay in (or one a little further that is no dead end), away from player 1's start
+// cell when there is such a one; -1 when there is none.
 static int nearestRest(const Search& s)
 {
-    for (int cell : s.order)
-        if (restful(cell, s.dist[cell]))
-            return preferOpen(s, cell);
+    for (bool shunStart : {true, false})
+        for (int cell : s.order)
+            if (restful(cell, s.dist[cell]) && !(shunStart && besideStart(cell)))
+                return preferOpen(s, cell, shunStart);
     return -1;
 }
 
@@ -237,7 +261,7 @@ static PlannedBomb bombAt(int cell)
 
 // With this many enemies about, walking the maze costs more lives than it wins.
 static const int CROWD = 9;
-// In a crowd it bars its corridor while an enemy is still this far off in walking time.
+// It bars its corridor while an enemy is still this far off in walking time.
 static const float BAR_SECONDS = 0.8f;
 // It may step this far ahead to bar: further off, the enemy is there first.
 static const int BAR_STEPS = 2;
@@ -410,6 +434,16 @@ static void measureToPlayerOne()
         }
 }
 
+// While he dies and blinks back in, a bomb for where he is or where he comes back would only wait for him.
+static bool sparesPlayerOne(double x, double z)
+{
+    if (player1.life == 1.0)
+        return true;
+    if (blastReachesCell(x, z, player2.fireRad, flameCount(), cellOf(player1.spawnX), cellOf(player1.spawnZ)))
+        return false;
+    return !playerOneBlinks() || !blastReachesCell(x, z, player2.fireRad, flameCount(), cellOf(player1.x), cellOf(player1.z));
+}
+
 // Best cell reached by the search from which a bomb would burn a target: nearest first, then the
 // one nearer to player 1 (blocks counted), so the blocks it opens lead towards him. -1 when none
 // leaves a way out.
@@ -423,6 +457,9 @@ static int bestBombCell(bool chains, bool mortal)
             continue;
         double x = cellX(cell) + 0.5, z = cellZ(cell) + 0.5;
         if (!blastTouchesTarget(x, z, player2.fireRad, flameCount()))
+            continue;
+        // A bomb that would meet player 1 as his blink ends is as good as a bomb for him.
+        if (!sparesPlayerOne(x, z))
             continue;
         double score = around.dist[cell] + 0.5 * std::min(toPlayerOne[cell], 1 << 16);
         if (score >= bestScore)
@@ -629,24 +666,59 @@ static int saferWalk(int here)
     return best;
 }
 
-// The crowd's way of play: bar the corridor with a bomb as an enemy comes, burn those in line, fetch
-// what lies safely near, open what lets in no crowd, and otherwise take the walk that meets the
-// fewest enemies. False when it has nothing better than the usual plan.
-static bool defend(int here, bool drop, bool chains)
+// Nothing to burn in reach: close in on player 1; while he blinks back in, only stay where it is. Either
+// way never on his start cell or beside it.
+static void closeIn(int here)
 {
-    // The bar may lie a step or two ahead, where a bomb leaves a way back that its flames miss.
-    if (drop)
-        for (int cell : around.order) {
-            int steps = around.dist[cell];
-            if (steps > BAR_STEPS)
-                break;
-            float enemy = grid.enemyTime[cell];
-            if (enemy >= BAR_SECONDS + arrival(steps) || escapeFrom(cell, chains, true) < 0)
-                continue;
-            computerIntent = "bar the corridor";
-            bombFrom(cell, here, chains, true);
-            return true;
+    bool blinks = playerOneBlinks();
+    int best = -1, bestDist = 1 << 30;
+    if (!besideStart(here)) {
+        best = here;
+        bestDist = blinks ? 0 : toPlayerOne[here];
+    }
+    for (int cell : around.order) {
+        int d = blinks ? around.dist[cell] : toPlayerOne[cell];
+        if (d < bestDist && !besideStart(cell) && restful(cell, around.dist[cell])) {
+            best = cell;
+            bestDist = d;
         }
+    }
+    computerIntent = blinks ? "let him blink" : "close in";
+    takePath(around, best >= 0 ? best : here);
+}
+
+// Bars the corridor with a bomb as an enemy comes, at a cell of the last search: the bar may lie a step or
+// two ahead, where a bomb leaves a way back that its flames miss. False when no such bomb leaves a way out.
+static bool barAhead(int here, bool chains)
+{
+    for (int cell : around.order) {
+        int steps = around.dist[cell];
+        if (steps > BAR_STEPS)
+            break;
+        if (grid.enemyTime[cell] >= BAR_SECONDS + arrival(steps) || escapeFrom(cell, chains, true) < 0)
+            continue;
+        computerIntent = "bar the corridor";
+        bombFrom(cell, here, chains, true);
+        return true;
+    }
+    return false;
+}
+
+// The same with a search of its own, for when the plan has made none yet.
+static bool bar(int here, bool chains)
+{
+    search(around, here, KEEP_CLEAR, BAR_STEPS);
+    return barAhead(here, chains);
+}
+
+// The crowd's way of play: bar the corridor with a bomb as an enemy comes, burn those in line, fetch
+// what lies safely near, open what lets in no crowd, break out towards player 1 once it has dropped
+// nothing for a long while (quiet, in seconds), and otherwise take the walk that meets the fewest
+// enemies. False when it has nothing better than the usual plan.
+static bool defend(int here, bool drop, bool chains, double quiet)
+{
+    if (drop && barAhead(here, chains))
+        return true;
     if (drop && bombTargets(ENEMIES, "burn the line", 0, here, chains, true))
         return true;
     // Out in the crowd only what lies close is worth the walk; in a room of our own all of it is.
@@ -661,6 +733,17 @@ static bool defend(int here, bool drop, bool chains)
     // Blocks that let in no more than a straggler open the maze towards player 1 (the escape check refuses the rest).
     if (drop && bombTargets(BLOCKS, "open", 1 << 20, here, chains, true))
         return true;
+    // Long held back, it opens the way towards player 1 whatever comes through.
+    if (drop && quiet >= RESTLESS_SECONDS) {
+        mindRooms = false;
+        bool broke = bombTargets(BLOCKS, "break out", 1 << 20, here, chains, true);
+        mindRooms = true;
+        if (broke)
+            return true;
+        // No bomb would leave a way out: it makes for player 1 meanwhile.
+        closeIn(here);
+        return true;
+    }
     // Otherwise it waits where the fewest enemies are likely to come, and moves as they come.
     computerIntent = "guard";
     return saferWalk(here) >= 0;
@@ -729,6 +812,10 @@ static void plan()
         path.assign(1, here);
         return;
     }
+    // An enemy on its way: a bomb here or a step or two ahead bars the corridor (and may burn it) while
+    // there is still time to get clear of it.
+    if (s.wary && mortal && drop && !mindRooms && grid.enemyTime[here] < BAR_SECONDS && bar(here, s.chains))
+        return;
     // An enemy closing in: a bomb here stops it (and may burn it) if we can get clear of the bomb;
     // otherwise keep away from it.
     if (mortal && grid.enemyTime[here] < ENEMY_REST) {
@@ -774,7 +861,9 @@ static void plan()
     measureToPlayerOne();
 
     // A crowd it can see makes every walk a gamble: it holds a guarded spot and thins the crowd first.
-    if (mindRooms && defend(here, drop, s.chains))
+    if (quietFrom < 0.0)
+        quietFrom = frameTime;
+    if (mindRooms && defend(here, drop, s.chains, frameTime - quietFrom))
         return;
 
     if (drop && playerOneTarget() && bombTargets(PLAYER_ONE, "hunt", 1 << 20, here, s.chains, mortal))
@@ -794,17 +883,7 @@ static void plan()
     }
     if (drop && openGate(here, s.chains, mortal))
         return;
-    // Nothing to burn in reach: close in on player 1.
-    int best = here, bestDist = toPlayerOne[here];
-    for (int cell : around.order) {
-        int d = toPlayerOne[cell];
-        if (d < bestDist && restful(cell, around.dist[cell])) {
-            best = cell;
-            bestDist = d;
-        }
-    }
-    computerIntent = "close in";
-    takePath(around, best);
+    closeIn(here);
 }
 
 // Direction bits that walk the path: line up with the middle of the cell, then step on.
@@ -855,6 +934,8 @@ void thinkComputer()
     if (moved || path.empty() || sinceLook >= strengths[computerStrength].reaction) {
         sinceLook = 0.0;
         plan();
+        if (computerInput.drop)
+            quietFrom = frameTime;
     }
     // A held trigger keeps setting the bomb off anew and it never bursts: tap it, one frame down, one up.
     if (computerInput.detonate && triggerHeld)

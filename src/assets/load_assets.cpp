@@ -223,6 +223,27 @@ static void compileLabel(int list, unsigned texture, int row)
     glEndList();
 }
 
+// Over player 2's heading on the panel: a strip of 122 x 20 panel pixels around the origin, showing the
+// slot of the last row of the label picture (three slots of 128 pixels, 3 in from each slot's left and 6
+// below the row's top) that names the strength.
+static void compileHeading(int list, unsigned texture, int slot)
+{
+    const float halfWidth = 0.0953125f, halfHeight = 0.015625f;
+    float left = (slot * 128 + 3) / 512.0f, right = left + 122 / 512.0f, top = 1.0f - 102 / 128.0f, bottom = 1.0f - 122 / 128.0f;
+    beginList(list, texture, WHITE);
+    glBegin(GL_QUADS);
+    glTexCoord2f(left, bottom);
+    glVertex3f(-halfWidth, -halfHeight, 0.0f);
+    glTexCoord2f(right, bottom);
+    glVertex3f(halfWidth, -halfHeight, 0.0f);
+    glTexCoord2f(right, top);
+    glVertex3f(halfWidth, halfHeight, 0.0f);
+    glTexCoord2f(left, top);
+    glVertex3f(-halfWidth, halfHeight, 0.0f);
+    glEnd();
+    glEndList();
+}
+
 static void compileQuad(int list, unsigned texture, void (*quad)())
 {
     beginList(list, texture, WHITE);
@@ -284,6 +305,9 @@ static void compileLists(const Textures& t)
     computerLabelLists = glGenLists(COMPUTER_LABELS);
     for (int k = 0; k < COMPUTER_LABELS; ++k)
         compileLabel(computerLabelLists + k, t.computer, k);
+    computerHeadingLists = glGenLists(COMPUTER_LABELS);
+    for (int k = 0; k < COMPUTER_LABELS; ++k)
+        compileHeading(computerHeadingLists + k, t.computer, k);
 }
 
 static void setGlState()

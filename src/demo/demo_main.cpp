@@ -16,6 +16,7 @@
 #include "render/render.h"
 #include "render/window.h"
 #include "shell/game_window.h"
+#include "shell/still_screen.h"
 #include "sim/frame_steps.h"
 #include "world/world.h"
 
@@ -25,7 +26,8 @@ static const char* const usage =
     "       kabumi-demo check FILE      replay without window or sound; print the game's console output;\n"
     "                                   exit 0 when it matches the recording, 1 when it diverges\n"
     "       kabumi-demo timedemo FILE   replay with drawing as fast as possible and print the frame rate\n"
-    "Exit status 2: bad command or a file that is not a readable recording.\n";
+    "Exit status 2: bad command or a file that is not a readable recording; 3: record could not write every\n"
+    "frame (the file ends at the last one it took).\n";
 
 static const char* filePath;
 
@@ -82,6 +84,7 @@ static void recMotion(int x, int y)
 
 static void recIdle()
 {
+    waitOnStillScreen();
     recordCallback(REC_UPDATE);
     updateDrawnFrame();
     recordCallbackDone();
@@ -94,6 +97,19 @@ static void recDisplay()
     recordFrameEnd();
 }
 
+// The status of a game that ended as it should, told apart when the file could not take every frame.
+static int recordedStatus(int status)
+{
+    return status == 0 && !recordingWhole() ? EXIT_RECORDING_INCOMPLETE : status;
+}
+
+// The quit key: the recording ends inside the callback that ran it.
+static void recordedQuit(int status)
+{
+    finishRecorder();
+    exit(recordedStatus(status));
+}
+
 static int record(char* program)
 {
     std::string error;
@@ -101,16 +117,20 @@ static int record(char* program)
         fprintf(stderr, "kabumi-demo: cannot write %s: %s\n", filePath, error.c_str());
         return 2;
     }
-    // Any end of the process (the quit key, the window closed) closes the recording.
-    atexit(finishRecorder);
+    endProcess = recordedQuit;
+    // Any other end of the process (the display lost, a failed start-up) leaves the file at its last whole frame.
+    atexit(abandonRecorder);
     const GameCallbacks callbacks = {recKeyDown, recKeyUp,  recSpecialDown, recSpecialUp, recMouse,
                                      recMotion,  recIdle,   reshape,        recDisplay};
     int argc = 1;
     char* argv[] = {program, nullptr};
     openGameWindow(&argc, argv, callbacks, true);
+    // The window closed: the main loop comes back here, between callbacks, to end the recording.
+    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
     recordFrameEnd();  // the start-up is frame 0
     glutMainLoop();
-    return 0;
+    finishRecorder();
+    return recordedStatus(0);
 }
 
 // ---- replays ----

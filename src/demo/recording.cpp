@@ -1,9 +1,14 @@
 // The recording file: little-endian header, then one-byte record types with LEB128 numbers.
 #include "demo/recording.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 const char recordingMagic[8] = {'\x89', 'K', 'B', 'M', 'R', 'E', 'C', '\n'};
 
@@ -62,9 +67,15 @@ void writeNumbers(std::string& out, RecordType type, const int64_t* values, int 
 
 void writeOutput(std::string& out, const std::string& text)
 {
-    out += (char)REC_OUTPUT;
-    putUnsigned(out, text.size());
-    out += text;
+    // More than a reader takes in one record goes in several.
+    size_t start = 0;
+    do {
+        size_t length = std::min<size_t>(text.size() - start, OUTPUT_LIMIT);
+        out += (char)REC_OUTPUT;
+        putUnsigned(out, length);
+        out.append(text, start, length);
+        start += length;
+    } while (start < text.size());
 }
 
 void writeChecksum(std::string& out, uint64_t checksum)
@@ -195,6 +206,10 @@ Step readBody(Cursor& in, Record& r, int64_t& lastClock)
         Step s = in.unsignedNumber(length);
         if (s != STEP_OK)
             return s;
+        if (length > OUTPUT_LIMIT) {
+            in.why = "an output record too long";
+            return STEP_DAMAGED;
+        }
         if (length > in.size - in.pos)
             return STEP_CUT;
         r.text.assign((const char*)in.data + in.pos, (size_t)length);
@@ -235,84 +250,170 @@ ReadResult failure(ReadStatus status, const std::string& message)
     return result;
 }
 
+// The reader's progress through a file whose bytes may arrive in pieces.
+struct Reader {
+    Recording* recording = nullptr;
+    ReadResult result;
+    bool failed = false;
+    bool headerRead = false;
+    bool ended = false;      // an end record was read; only its frame end may follow
+    int64_t lastClock = 0;
+    size_t offset = 0;       // file position of the first byte not taken yet
+    size_t frameStart = 0;   // file position where the unfinished frame begins
+};
+
+void fail(Reader& reader, ReadStatus status, const std::string& message)
+{
+    reader.result = failure(status, message);
+    reader.failed = true;
+}
+
+// Takes the header from the start of the file; 0 while it is not all there (or when it fails).
+size_t takeHeader(Reader& reader, const uint8_t* data, size_t size, bool atEnd)
+{
+    const size_t magic = sizeof recordingMagic;
+    // The first bytes decide: a file that is not a recording is known before the rest is read.
+    if ((size > 0 && memcmp(data, recordingMagic, size < magic ? size : magic) != 0) || (size < magic && atEnd)) {
+        fail(reader, READ_NOT_RECORDING, "not a kabumi recording");
+        return 0;
+    }
+    bool cut = size < magic + 3 || size - (magic + 3) < data[magic + 2];
+    if (size >= magic + 2) {
+        int format = data[magic] | (data[magic + 1] << 8);
+        if (format != RECORDING_FORMAT) {
+            char message[128];
+            snprintf(message, sizeof message,
+                     "a recording of format %d, made by %s kabumi; this program reads format %d", format,
+                     format < RECORDING_FORMAT ? "an older" : "a newer", RECORDING_FORMAT);
+            fail(reader, READ_OTHER_FORMAT, message);
+            return 0;
+        }
+    }
+    if (cut) {
+        if (atEnd)
+            fail(reader, READ_CUT_HEADER, "cut short in its header");
+        return 0;
+    }
+    size_t length = data[magic + 2];
+    const uint8_t* version = data + magic + 3;
+    for (size_t i = 0; i < length; ++i)
+        if (version[i] < 0x20 || version[i] > 0x7e) {
+            fail(reader, READ_NOT_RECORDING, "not a kabumi recording (its game version is not text)");
+            return 0;
+        }
+    reader.recording->gameVersion.assign((const char*)version, length);
+    reader.headerRead = true;
+    return magic + 3 + length;
+}
+
+// Takes every whole record from data (the file from reader.offset on) and returns the bytes taken; a record
+// that is not all there waits for more, unless the file ends there.
+size_t takeRecords(Reader& reader, const uint8_t* data, size_t size)
+{
+    Recording& recording = *reader.recording;
+    Cursor in{data, size, 0, std::string()};
+    while (in.pos < size) {
+        size_t start = in.pos;
+        size_t at = reader.offset + start;
+        if (recording.complete) {
+            char message[96];
+            snprintf(message, sizeof message, "damaged at byte %zu: data after the end of the game", at);
+            fail(reader, READ_DAMAGED, message);
+            return start;
+        }
+        Record r;
+        r.type = (RecordType)data[in.pos++];
+        Step s = readBody(in, r, reader.lastClock);
+        if (s == STEP_DAMAGED || (reader.ended && r.type != REC_FRAME_END)) {
+            char message[160];
+            snprintf(message, sizeof message, "damaged at byte %zu (frame %zu): %s", at, recording.frameEnds.size(),
+                     reader.ended ? "a record after the end of the game" : in.why.c_str());
+            fail(reader, READ_DAMAGED, message);
+            return start;
+        }
+        if (s == STEP_CUT)
+            return start;
+        if (r.type == REC_END)
+            reader.ended = true;
+        recording.records.push_back(std::move(r));
+        if (recording.records.back().type == REC_FRAME_END) {
+            recording.frameEnds.push_back(recording.records.size() - 1);
+            reader.frameStart = reader.offset + in.pos;
+            recording.complete = reader.ended;
+        }
+    }
+    return in.pos;
+}
+
+// Takes what it can from data, the file's bytes from reader.offset on; returns the bytes taken.
+size_t take(Reader& reader, const uint8_t* data, size_t size, bool atEnd)
+{
+    size_t taken = 0;
+    if (!reader.headerRead) {
+        taken = takeHeader(reader, data, size, atEnd);
+        if (!reader.headerRead)
+            return 0;
+        reader.offset += taken;
+        reader.frameStart = reader.offset;
+    }
+    size_t records = takeRecords(reader, data + taken, size - taken);
+    reader.offset += records;
+    return taken + records;
+}
+
+// The file ended after size bytes: an unfinished last frame (the game was cut short while writing it) is left out.
+ReadResult finish(Reader& reader, size_t size)
+{
+    if (reader.failed)
+        return reader.result;
+    Recording& recording = *reader.recording;
+    size_t whole = recording.frameEnds.empty() ? 0 : recording.frameEnds.back() + 1;
+    recording.records.resize(whole);
+    reader.result.droppedBytes = size - reader.frameStart;
+    return reader.result;
+}
+
 }  // namespace
 
 ReadResult readRecording(const uint8_t* data, size_t size, Recording& recording)
 {
     recording = Recording();
-    if (size < sizeof recordingMagic || memcmp(data, recordingMagic, sizeof recordingMagic) != 0)
-        return failure(READ_NOT_RECORDING, "not a kabumi recording");
-    Cursor in{data, size, sizeof recordingMagic, std::string()};
-    uint8_t lo, hi, length;
-    if (!in.byte(lo) || !in.byte(hi))
-        return failure(READ_CUT_HEADER, "cut short in its header");
-    int format = lo | (hi << 8);
-    if (format != RECORDING_FORMAT) {
-        char message[128];
-        snprintf(message, sizeof message, "a recording of format %d, made by %s kabumi; this program reads format %d",
-                 format, format < RECORDING_FORMAT ? "an older" : "a newer", RECORDING_FORMAT);
-        return failure(READ_OTHER_FORMAT, message);
-    }
-    if (!in.byte(length) || size - in.pos < length)
-        return failure(READ_CUT_HEADER, "cut short in its header");
-    for (int i = 0; i < length; ++i)
-        if (data[in.pos + i] < 0x20 || data[in.pos + i] > 0x7e)
-            return failure(READ_NOT_RECORDING, "not a kabumi recording (its game version is not text)");
-    recording.gameVersion.assign((const char*)data + in.pos, length);
-    in.pos += length;
-
-    ReadResult result;
-    int64_t lastClock = 0;
-    size_t frameStart = in.pos;
-    bool ended = false;
-    while (in.pos < size) {
-        size_t at = in.pos;
-        if (recording.complete) {
-            char message[96];
-            snprintf(message, sizeof message, "damaged at byte %zu: data after the end of the game", at);
-            return failure(READ_DAMAGED, message);
-        }
-        Record r;
-        r.type = (RecordType)data[in.pos++];
-        Step s = readBody(in, r, lastClock);
-        if (s == STEP_DAMAGED || (ended && r.type != REC_FRAME_END)) {
-            char message[160];
-            snprintf(message, sizeof message, "damaged at byte %zu (frame %zu): %s", at, recording.frameEnds.size(),
-                     ended ? "a record after the end of the game" : in.why.c_str());
-            return failure(READ_DAMAGED, message);
-        }
-        if (s == STEP_CUT)
-            break;
-        if (r.type == REC_END)
-            ended = true;
-        recording.records.push_back(std::move(r));
-        if (recording.records.back().type == REC_FRAME_END) {
-            recording.frameEnds.push_back(recording.records.size() - 1);
-            frameStart = in.pos;
-            recording.complete = ended;
-        }
-    }
-    // An unfinished last frame: the game was cut short while writing it.
-    size_t whole = recording.frameEnds.empty() ? 0 : recording.frameEnds.back() + 1;
-    recording.records.resize(whole);
-    result.droppedBytes = size - frameStart;
-    return result;
+    Reader reader;
+    reader.recording = &recording;
+    take(reader, data, size, true);
+    return finish(reader, size);
 }
 
 ReadResult readRecordingFile(const char* path, Recording& recording)
 {
-    FILE* file = fopen(path, "rb");
-    if (!file)
+    recording = Recording();
+    // Opened without waiting for a writer: a FIFO that nobody writes reads as an empty file.
+    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
         return failure(READ_NOT_RECORDING, std::string("cannot be opened: ") + strerror(errno));
-    std::vector<uint8_t> bytes;
-    uint8_t buffer[65536];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + n);
-    bool failed = ferror(file) != 0;
-    int error = errno;
-    fclose(file);
-    if (failed)
-        return failure(READ_NOT_RECORDING, std::string("cannot be read: ") + strerror(error));
-    return readRecording(bytes.data(), bytes.size(), recording);
+    int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    Reader reader;
+    reader.recording = &recording;
+    // Bytes read but not taken: never more than one record (an output record is at most OUTPUT_LIMIT) and a chunk.
+    std::vector<uint8_t> unread;
+    uint8_t chunk[65536];
+    for (;;) {
+        ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            int error = errno;
+            close(fd);
+            return failure(READ_NOT_RECORDING, std::string("cannot be read: ") + strerror(error));
+        }
+        unread.insert(unread.end(), chunk, chunk + n);
+        size_t taken = take(reader, unread.data(), unread.size(), n == 0);
+        unread.erase(unread.begin(), unread.begin() + taken);
+        if (reader.failed || n == 0)
+            break;
+    }
+    close(fd);
+    return finish(reader, reader.offset + unread.size());
 }

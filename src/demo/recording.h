@@ -9,7 +9,9 @@
 // The eight bytes every recording starts with.
 extern const char recordingMagic[8];
 // 2: a held detonation key sets off one bomb every second frame (under 1 it held them all back).
-const int RECORDING_FORMAT = 2;
+// 3: key 3 starts a fresh match, and the computer plays otherwise (no spawn camping, no standing still,
+// wary of enemies).
+const int RECORDING_FORMAT = 3;
 
 // One byte on disk names each record.
 enum RecordType : uint8_t {
@@ -54,6 +56,9 @@ void writeChecksum(std::string& out, uint64_t checksum);
 
 // Largest magnitude of a mouse coordinate, button or state the reader accepts.
 const int64_t MOUSE_LIMIT = 1000000;
+// Longest output record the reader takes, so a reader never holds more than this of one record; the writer
+// splits longer output.
+const uint64_t OUTPUT_LIMIT = (uint64_t)1 << 24;
 // Largest magnitude of a tick counter reading or change: sums and differences of two never overflow.
 const int64_t CLOCK_LIMIT = ((int64_t)1 << 62) - 1;
 

@@ -278,8 +278,12 @@ static void nameListsHeadless()
 void startHeadless()
 {
     clearKeys();
-    // The sound layer keeps state the game reads (the master volume), so it starts as in the game.
+    // The sound layer keeps state the game reads (the master volume), so it starts as in the game. Its lines
+    // (no audio device, a sound file that cannot be read) belong to the live program alone: held out of the
+    // start-up that is compared, which has them only when the recorded machine printed them.
+    setConsoleKeeping(false);
     startSound();
+    setConsoleKeeping(true);
     nameListsHeadless();
     attachModels();
     beginGame();

@@ -16,18 +16,24 @@ int volumePresses = 0;
 double rateSum = 0.0;
 int rateCount = 0;
 
-// True once for each press: the entry is cleared for every holder as the key is handled.
-static bool pressed(unsigned char& flag)
+// True once for each press: the entry is cleared for every holder as the key is handled. A press whose key
+// was let go before this update still counts, so a quick tap is never lost.
+static bool pressed(unsigned char& flag, bool& press)
 {
-    if (!flag)
-        return false;
+    bool was = flag || press;
     flag = 0;
-    return true;
+    press = false;
+    return was;
 }
 
-static unsigned char& special(int key)
+static bool pressedKey(unsigned char key)
 {
-    return specialKeys[key - 1];
+    return pressed(keys[key], keyPresses[key]);
+}
+
+static bool pressedSpecial(int key)
+{
+    return pressed(specialKeys[key - 1], specialPresses[key - 1]);
 }
 
 static void changeVolume(int step)
@@ -71,52 +77,55 @@ static void printFrameRate()
 
 void processCommandKeys()
 {
-    if (pressed(keys['1'])) {
+    if (pressedKey('1')) {
         twoPlayerMode = false;
         computerPlays = false;
         gameFlow(FLOW_NEW_GAME);
     }
-    if (pressed(keys['2'])) {
+    if (pressedKey('2')) {
         twoPlayerMode = true;
         computerPlays = false;
         gameFlow(FLOW_NEW_GAME);
     }
-    if (pressed(keys['3'])) {
+    if (pressedKey('3')) {
         // Pressed again before the game against the computer has begun: the next strength.
         if (computerPlays && twoPlayerMode && screenState == SCREEN_START)
             computerStrength = (computerStrength + 1) % STRENGTH_COUNT;
         twoPlayerMode = true;
         computerPlays = true;
         resetComputer();
+        // A match against the computer starts afresh whatever came before: the new game carries these over.
+        freshPlayer(player1);
+        freshPlayer(player2);
         gameFlow(FLOW_NEW_GAME);
     }
-    if (pressed(keys['R']))
+    if (pressedKey('R'))
         gameFlow(FLOW_RESTART);
-    if (pressed(special(KEY_PAGE_UP))) {
+    if (pressedSpecial(KEY_PAGE_UP)) {
         gameFlow(FLOW_NEXT_MAP);
         printf("map:%d\n", currentMap);
     }
-    if (pressed(special(KEY_PAGE_DOWN))) {
+    if (pressedSpecial(KEY_PAGE_DOWN)) {
         gameFlow(FLOW_PREVIOUS_MAP);
         printf("map:%d\n", currentMap);
     }
-    if (pressed(special(KEY_HOME))) {
+    if (pressedSpecial(KEY_HOME)) {
         gameFlow(FLOW_NEW_GAME);
         printf("map:%d\n", currentMap);
     }
-    if (pressed(keys[' ']))
+    if (pressedKey(' '))
         gameFlow(clockPaused ? FLOW_CONTINUE : FLOW_WAIT);
-    if (pressed(special(KEY_F1)))
+    if (pressedSpecial(KEY_F1))
         gameFlow(FLOW_INFO);
-    if (pressed(keys['-']))
+    if (pressedKey('-'))
         changeVolume(-10);
-    if (pressed(keys['+']))
+    if (pressedKey('+'))
         changeVolume(10);
-    if (pressed(keys['.']))
+    if (pressedKey('.'))
         changeFov(5.0);
-    if (pressed(keys[',']))
+    if (pressedKey(','))
         changeFov(-5.0);
-    if (keys[27])
+    if (keys[27] || keyPresses[27])
         quit();
     if (keys['f'] && frameStepIndex == 0)
         printFrameRate();

@@ -9,10 +9,13 @@
 
 unsigned char keys[256];
 unsigned char specialKeys[256];
+bool keyPresses[256];
+bool specialPresses[256];
 
 void keyDown(unsigned char key, int, int)
 {
     keys[key] |= HELD_BY_KEYBOARD;
+    keyPresses[key] = true;
 }
 
 static void releaseByKeyboard(unsigned char& entry)
@@ -34,8 +37,10 @@ static bool validSpecial(int key)
 
 void specialDown(int key, int, int)
 {
-    if (validSpecial(key))
+    if (validSpecial(key)) {
         specialKeys[key - 1] |= HELD_BY_KEYBOARD;
+        specialPresses[key - 1] = true;
+    }
 }
 
 void specialUp(int key, int, int)
@@ -48,6 +53,8 @@ void clearKeys()
 {
     memset(keys, 0, sizeof keys);
     memset(specialKeys, 0, sizeof specialKeys);
+    memset(keyPresses, 0, sizeof keyPresses);
+    memset(specialPresses, 0, sizeof specialPresses);
 }
 
 static bool special(int key)

@@ -6,6 +6,10 @@
 enum { HELD_BY_KEYBOARD = 1, HELD_BY_PAD1 = 2, HELD_BY_PAD2 = 4 };
 extern unsigned char keys[256];
 extern unsigned char specialKeys[256];
+// Keys the keyboard pressed since the frame update last handled them, by the same index as the tables: a
+// command key's press counts once even when the key was let go before the update read it.
+extern bool keyPresses[256];
+extern bool specialPresses[256];
 
 // GLUT special-key codes the game reads (stored in specialKeys at code - 1).
 enum {
@@ -25,6 +29,10 @@ void specialDown(int key, int x, int y);
 void specialUp(int key, int x, int y);
 
 void clearKeys();
+
+// Off in a network game, whose own layer turns the first pad into this side's input: the shared key tables
+// then change only through the frames' key events, the same on both machines.
+extern bool padsPressKeys;
 
 // The pads press and release their players' keys (pad 1 player 1's, pad 2 player 2's in a two-player game),
 // Space and F1; the frame update runs it right before processKeys.

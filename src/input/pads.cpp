@@ -45,8 +45,12 @@ static void controlsOf(const PadState& pad, int slot, bool now[CONTROLS])
 
 // Like a key, a control acts on the entry only when it goes down or up: a command the game has
 // already handled is not pressed again by a button still held.
+bool padsPressKeys = true;
+
 void readPads()
 {
+    if (!padsPressKeys)
+        return;
     PadState pads[PAD_SLOTS];
     padRead(pads);
     for (int slot = 0; slot < PAD_SLOTS; ++slot) {

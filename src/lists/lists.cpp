@@ -21,6 +21,7 @@ int enemyLists;
 int powerUpLists;
 int exitList;
 int computerLabelLists;
+int computerHeadingLists;
 
 static std::vector<double> listReaches;
 

@@ -18,6 +18,8 @@ extern int powerUpLists;
 extern int exitList;
 // Under the start banner of a game against the computer: its strength, one list per strength.
 extern int computerLabelLists;
+// On the panel over player 2's heading while the computer plays him: its strength, one list per strength.
+extern int computerHeadingLists;
 
 // How far a model list reaches from its origin, noted as it is compiled, for skipping what lies out of view.
 // Lists without a note (the floor, the flat pictures) count as reaching everywhere.

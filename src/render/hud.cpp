@@ -98,6 +98,13 @@ void drawHud()
         drawAbsentColumn(-0.255);
     drawColumn(0.14, player1);
     drawNumber(-0.3065, 0.3676, currentMap);
+    // The computer's strength stands where player 2's heading does.
+    if (twoPlayerMode && computerPlays) {
+        glPushMatrix();
+        glTranslatef(-0.1171875f, -0.2921875f, 0.0f);
+        glCallList(computerHeadingLists + computerStrength);
+        glPopMatrix();
+    }
 
     glPushMatrix();
     glTranslatef(-0.1941f, -0.356f, 0.0f);

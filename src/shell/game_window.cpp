@@ -10,11 +10,19 @@
 #include "render/render.h"
 #include "render/window.h"
 #include "shell/settings.h"
+#include "shell/still_screen.h"
 #include "sim/frame_steps.h"
 #include "sim/update.h"
 
-const GameCallbacks gameCallbacks = {keyDown,     keyUp,       specialDown, specialUp, mouseButton,
-                                     mouseMotion, updateDrawnFrame, reshape, display};
+// The idle callback: on a still screen no sooner than the display's next refresh, then the drawn frame's update.
+static void idleFrame()
+{
+    waitOnStillScreen();
+    updateDrawnFrame();
+}
+
+const GameCallbacks gameCallbacks = {keyDown,     keyUp,     specialDown, specialUp, mouseButton,
+                                     mouseMotion, idleFrame, reshape,     display};
 
 static void redisplayWindow()
 {

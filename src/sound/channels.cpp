@@ -50,7 +50,7 @@ void mixSoundChannels(int16_t* out, int frames)
 // The sample followed by its reverse, so a plain loop of it sounds like a ping-pong loop.
 static int16_t* bidiFramesOf(SoundSample* sample)
 {
-    if (sample->bidiFrames)
+    if (sample->bidiFrames || sample->frameCount == 0)
         return sample->bidiFrames;
     // A frame is one 32-bit word (two 16-bit sides), so the reverse moves whole words.
     static_assert(SOUND_CHANNELS * sizeof(int16_t) == sizeof(uint32_t), "a frame is one word");

@@ -90,7 +90,8 @@ static bool toDeviceFormat(const SDL_AudioSpec& file, Uint8*& buffer, Uint32& by
                                   SOUND_RATE);
     if (built < 0)
         return false;
-    if (built == 0)
+    // Nothing to convert: no buffer to copy from (SDL may give none for a file without samples).
+    if (built == 0 || bytes == 0)
         return true;
     cvt.len = (int)bytes;
     cvt.buf = (Uint8*)sdl.malloc((size_t)bytes * cvt.len_mult);
@@ -124,6 +125,11 @@ SoundSample* soundLoadSample(const char* path)
         return nullptr;
     }
     const Uint32 frameBytes = sizeof(int16_t) * SOUND_CHANNELS;
+    if (bytes < frameBytes) {
+        // Not one whole frame: a sample of silence, which every channel that gets it leaves idle.
+        sdl.free(buffer);
+        return new SoundSample{nullptr, 0, nullptr};
+    }
     return new SoundSample{(int16_t*)buffer, bytes / frameBytes, nullptr};
 }
 

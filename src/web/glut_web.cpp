@@ -90,6 +90,8 @@ void glutLeaveFullScreen(void)
     emscripten_exit_fullscreen();
 }
 
+void glutSetOption(GLenum, int) {}
+
 // freeglut's own call, which emscripten's GLUT lacks: the page drops the browser's repeated key-downs.
 void glutIgnoreKeyRepeat(int ignore)
 {

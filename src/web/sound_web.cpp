@@ -114,10 +114,13 @@ SoundSample* soundLoadSample(const char* path)
         return nullptr;
     std::vector<unsigned char> data;
     const size_t frameBytes = sizeof(int16_t) * SOUND_CHANNELS;
-    if (!readWav(path, data) || data.size() < frameBytes) {
+    if (!readWav(path, data)) {
         printf("Cannot load sound %s: it stays silent.\n", path);
         return nullptr;
     }
+    // Not one whole frame: a sample of silence, which every channel that gets it leaves idle.
+    if (data.size() < frameBytes)
+        return new SoundSample{nullptr, 0, nullptr};
     int16_t* frames = (int16_t*)malloc(data.size());
     memcpy(frames, data.data(), data.size());
     return new SoundSample{frames, (uint32_t)(data.size() / frameBytes), nullptr};

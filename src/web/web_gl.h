@@ -29,8 +29,12 @@ void webBindTexture(GLenum target, GLuint texture);
 void webTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border,
                    GLenum format, GLenum type, const void* pixels);
 
-// freeglut's calls that emscripten's GLUT lacks (glut_web.cpp).
+// freeglut's calls that emscripten's GLUT lacks (glut_web.cpp). A page's window never closes under the
+// program, so the option of what its closing does is taken and changes nothing.
+#define GLUT_ACTION_ON_WINDOW_CLOSE 0x01F9
+#define GLUT_ACTION_GLUTMAINLOOP_RETURNS 1
 void glutLeaveFullScreen(void);
+void glutSetOption(GLenum what, int value);
 
 // One idle and, when asked for, one display per animation frame (loop_web.cpp).
 void webKeyboardFunc(void (*callback)(unsigned char, int, int));

@@ -4,12 +4,15 @@
 #include "clock/clock.h"
 
 FireMark fireMarks[FIRE_MARK_COUNT];
+bool fireMarksHeld = false;
 static int nextMark;
 // The newest mark's time: once it has faded, the whole ring has.
 static double newestMark;
 
 static void note(double x, double z, int kind)
 {
+    if (fireMarksHeld)
+        return;
     fireMarks[nextMark] = FireMark{x, z, frameTime, kind};
     nextMark = (nextMark + 1) % FIRE_MARK_COUNT;
     newestMark = frameTime;

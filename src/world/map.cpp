@@ -1,8 +1,11 @@
 // Map files: one character per cell; comments take one column however long they are.
 #include "world/map.h"
 
-#include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "world/world.h"
 
@@ -55,8 +58,47 @@ static bool placeCell(int c, double x, double z)
     return true;
 }
 
-void readMap(FILE* file)
+MapSize measureMap(FILE* file)
 {
+    MapSize size = {0, 0};
+    long column = 0;
+    int c;
+    while ((c = getc_unlocked(file)) != EOF) {
+        if (c == '\n') {
+            ++size.rows;
+            column = 0;
+            continue;
+        }
+        if (c == '#')
+            skipPast(file, '\n');
+        else if (c == '<')
+            skipPast(file, '>');
+        if (++column > size.columns)
+            size.columns = column;
+    }
+    if (column > 0)
+        ++size.rows;
+    return size;
+}
+
+bool mapFits(const MapSize& size)
+{
+    return size.rows == 0 || size.columns <= MAP_CELL_LIMIT / size.rows;
+}
+
+bool readMap(FILE* file, const char* name)
+{
+    // Measured first, so a map too big to play is refused before anything of it is made.
+    long start = ftell(file);
+    if (start >= 0) {
+        MapSize size = measureMap(file);
+        if (!mapFits(size)) {
+            printf("%s is too big to play: %ld x %ld cells, more than the %ld a map may have\n", name, size.columns,
+                   size.rows, MAP_CELL_LIMIT);
+            return false;
+        }
+        fseek(file, start, SEEK_SET);
+    }
     printf("\nLoading Level map!\n");
     double x = 0.5;
     double z = 0.5;
@@ -77,21 +119,32 @@ void readMap(FILE* file)
         x += 1.0;
     }
     printf("\n");
+    return true;
 }
 
 int loadMap(const char* path)
 {
     clearLevel();
-    // A directory opens as a stream on Linux but cannot be read: it is no map.
+    // Opened without waiting: a FIFO would wait for a writer for ever.
+    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return 0;
     struct stat info;
-    if (stat(path, &info) != 0 || S_ISDIR(info.st_mode))
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        // A directory, a FIFO or a device opens but holds no map.
+        printf("%s cannot be read: it is not a file\n", path);
+        close(fd);
         return 0;
-    FILE* file = fopen(path, "r");
-    if (!file)
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FILE* file = fdopen(fd, "r");
+    if (!file) {
+        close(fd);
         return 0;
-    readMap(file);
+    }
+    bool read = readMap(file, path);
     fclose(file);
-    return 1;
+    return read ? 1 : 0;
 }
 
 void mapPath(char* buffer, int size, int number)

@@ -103,6 +103,12 @@ static void resetForLevel(Actor& player)
     player.fireRad = 0.05;
 }
 
+void freshPlayer(Actor& player)
+{
+    resetForLevel(player);
+    player.lives = 3;
+}
+
 void clearLevel()
 {
     deleteAll(blocks);

@@ -156,6 +156,8 @@ void addFlame(double x, double z, double dirX, double dirZ, int owner, double li
 void addEnemy(double x, double z);
 void addPowerUp(double x, double z, int kind);
 void clearLevel();
+// Three lives and what a fresh map gives (no powers, one bomb, the shortest flames).
+void freshPlayer(Actor& player);
 
 // Deletes every record of a list and empties it.
 template <class T>

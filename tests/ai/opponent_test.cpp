@@ -270,10 +270,11 @@ bool blockAt(int x, int z)
     return false;
 }
 
-TEST(Computer, InACrowdOpensOnlyTheRoomWithoutEnemies)
+TEST(Computer, InACrowdOpensTheRoomWithoutEnemiesAndBreaksOutOnlyAfterAWhile)
 {
     // The computer's room has two blocks: behind the left one an empty room, behind the right one, on
-    // the way to player 1, nine enemies. Opening the right one lets the whole crowd in.
+    // the way to player 1, nine enemies. Opening the right one lets the whole crowd in: it opens the empty
+    // room first and holds out a good while, but in the end it does not stand there for ever.
     startAgainstComputer(
         "WWWWWWWWWWWWWWWWWWWWWW\n"
         "W   B p B            W\n"
@@ -284,12 +285,49 @@ TEST(Computer, InACrowdOpensOnlyTheRoomWithoutEnemies)
         "WWWWWWWWWWWWWWWWWWWWPW\n"
         "WWWWWWWWWWWWWWWWWWWWWW\n");
     ASSERT_EQ(enemies.size(), 9u);
-    for (int frame = 0; frame < 30 * 60; ++frame) {
+    int frame = 0;
+    for (; frame < 40 * 60 && blockAt(8, 1); ++frame) {
         runFrame(DT);
         ASSERT_EQ(player2.life, 1.0) << "caught at (" << player2.x << ", " << player2.z << ") frame " << frame;
-        ASSERT_TRUE(blockAt(8, 1)) << "it let the crowd in at frame " << frame;
     }
     EXPECT_FALSE(blockAt(4, 1)) << "the empty room stays shut";
+    EXPECT_GT(frame, 12 * 60) << "it let the crowd in at once";
+    EXPECT_FALSE(blockAt(8, 1)) << "it still stands in its room after " << frame / 60 << " s";
+}
+
+// On the last map, with everything at once and player 1 idle in his corner, the computer keeps busy: no
+// cell holds it for long, and it bombs its way on now and then, whatever the crowd.
+TEST(Computer, NeverStandsStillForLongOnTheLastMap)
+{
+    startAgainstComputer(
+        "WWWWWWWWWWWWWWWWWWWWWWWWW\n"
+        "WP BB E BBB E BBB E BB pW\n"
+        "W W W W W W W W W W W W W\n"
+        "WB 8 BB E B 3 B E BB 7 BW\n"
+        "W W W W W W W W W W W W W\n"
+        "WE B E BB B E B BB E B EW\n"
+        "W W W W W W WXW W W W W W\n"
+        "WB 6 BB E B 9 B E BB 5 BW\n"
+        "W W W W W W W W W W W W W\n"
+        "W  BB E BBB E BBB E BB  W\n"
+        "WWWWWWWWWWWWWWWWWWWWWWWWW\n");
+    int cell = -1;
+    double stayed = 0.0, longest = 0.0, lastDrop = 0.0, longestQuiet = 0.0;
+    size_t dropped = 0;
+    for (int frame = 0; frame < 60 * 60 && player2.lives == 3; ++frame) {
+        runFrame(DT);
+        int now = cellIndex(cellOf(player2.x), cellOf(player2.z));
+        stayed = now == cell ? stayed + DT : 0.0;
+        cell = now;
+        longest = std::max(longest, stayed);
+        size_t own = bombsOf(player2);
+        if (own > dropped)
+            lastDrop = frame * DT;
+        dropped = own;
+        longestQuiet = std::max(longestQuiet, frame * DT - lastDrop);
+    }
+    EXPECT_LT(longest, 15.0) << "it stood on one cell for " << longest << " s";
+    EXPECT_LT(longestQuiet, 25.0) << "no bomb for " << longestQuiet << " s";
 }
 
 TEST(Computer, InARoomOfItsOwnFetchesAFarPowerUpDespiteACrowd)
@@ -444,3 +482,65 @@ TEST(Computer, HoldsNothingBehindAnOverlayOrInAOnePlayerGame)
 }
 
 }  // namespace
+
+namespace {
+
+// Cells apart, the larger of the two ways.
+int cellsApart(double x1, double z1, double x2, double z2)
+{
+    return std::max(std::abs(cellOf(x1) - cellOf(x2)), std::abs(cellOf(z1) - cellOf(z2)));
+}
+
+// Whether a bomb of the fire range a fresh map gives may burn the cell: in line and at most two cells off.
+bool bombMayReach(const Bomb& bomb, int cx, int cz)
+{
+    int dx = std::abs(cellOf(bomb.x) - cx), dz = std::abs(cellOf(bomb.z) - cz);
+    return (dx == 0 || dz == 0) && dx + dz <= 2;
+}
+
+}  // namespace
+
+// A player put back on his start cell blinks and cannot be hurt: the computer leaves him be meanwhile, and
+// never waits on his start cell or beside it, so that he is not bombed as the blink ends.
+TEST(Computer, LeavesAPlayerAloneWhileHeBlinksBackIn)
+{
+    for (int strength = STRENGTH_EASY; strength < STRENGTH_COUNT; ++strength) {
+        SCOPED_TRACE(testing::Message() << "strength " << strength);
+        // An open yard: player 1 stands still on his start cell, nothing else to do but hunt him.
+        startAgainstComputer(
+            "WWWWWWWWWW\n"
+            "WP       W\n"
+            "W        W\n"
+            "W        W\n"
+            "W       pW\n"
+            "WWWWWWWWWW\n",
+            strength);
+        const int startX = cellOf(player1.spawnX), startZ = cellOf(player1.spawnZ);
+        int blinks = 0;
+        double stillFor = 0.0;
+        std::vector<const Bomb*> seen;
+        for (int frame = 0; frame < 90 * 60 && blinks < 2; ++frame) {
+            bool blinking = player1.life > 1.0, comingBack = player1.life != 1.0;
+            runFrame(DT);
+            for (const Bomb* bomb : bombs) {
+                if (bomb->owner != player2.id || std::find(seen.begin(), seen.end(), bomb) != seen.end())
+                    continue;
+                seen.push_back(bomb);
+                EXPECT_FALSE(comingBack && bombMayReach(*bomb, startX, startZ))
+                    << "a bomb for his start cell while he dies or blinks, at (" << bomb->x << ", " << bomb->z << ") frame " << frame;
+            }
+            bool near = cellsApart(player2.x, player2.z, player1.spawnX, player1.spawnZ) <= 1;
+            stillFor = near && player2.moveBits == 0 ? stillFor + DT : 0.0;
+            ASSERT_LT(stillFor, 0.5) << "waiting at his start cell, at (" << player2.x << ", " << player2.z << ") frame " << frame
+                                     << " meaning \"" << computerIntent << "\", player 1 life " << player1.life;
+            if (blinking && player1.life == 1.0) {
+                ++blinks;
+                EXPECT_GE(cellsApart(player2.x, player2.z, player1.spawnX, player1.spawnZ), 2)
+                    << "beside his start cell as his blink ends, at (" << player2.x << ", " << player2.z << ") frame " << frame;
+            }
+            ASSERT_EQ(player2.lives, 3) << "the computer died at frame " << frame;
+        }
+        EXPECT_EQ(blinks, 2) << "player 1 was not bombed twice: the computer does not hunt any more";
+    }
+}
+

@@ -1,4 +1,4 @@
-// Start-up loading against recorded GL: the textures, the 65 display lists and what each one holds.
+// Start-up loading against recorded GL: the textures, the 68 display lists and what each one holds.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -55,6 +55,8 @@ std::string contentOf(const std::vector<GlRecord>& body)
                 return "unit";
             if (std::fabs(r.args[0] + 0.6) < 1e-6)
                 return "label";
+            if (std::fabs(r.args[0] + 0.0953125) < 1e-6)
+                return "heading";
             return modelFiles[(int)r.args[0]];
         }
     return "";
@@ -157,11 +159,13 @@ TEST_F(LoadAssetsTest, CompilesEveryListWithItsTextureColourAndContent)
     expected.push_back({&exitList, 0, VARIUS, true, "exit"});
     for (int k = 0; k < 3; ++k)
         expected.push_back({&computerLabelLists, k, COMPUTER, true, "label"});
-    ASSERT_EQ(expected.size(), 65u);
+    for (int k = 0; k < 3; ++k)
+        expected.push_back({&computerHeadingLists, k, COMPUTER, true, "heading"});
+    ASSERT_EQ(expected.size(), 68u);
 
     printedBy([] { loadAssets(); });
     std::vector<CompiledList> lists = compiledLists();
-    ASSERT_EQ(lists.size(), 65u);
+    ASSERT_EQ(lists.size(), 68u);
     for (size_t i = 0; i < lists.size(); ++i) {
         const ExpectedList& e = expected[i];
         EXPECT_EQ(lists[i].name, *e.global + e.offset) << i;
@@ -173,7 +177,7 @@ TEST_F(LoadAssetsTest, CompilesEveryListWithItsTextureColourAndContent)
                       (e.texture >= FINISH && e.texture <= GAME_OVER) || e.texture == COMPUTER;
         EXPECT_EQ(lists[i].blend, masked ? "on" : "off") << i << " " << e.content;
         bool quad = std::string(e.content) == "floor" || std::string(e.content) == "unit" ||
-                    std::string(e.content) == "label";
+                    std::string(e.content) == "label" || std::string(e.content) == "heading";
         EXPECT_EQ(lists[i].calls, quad ? "btvtvtvtve" : "btnvtnvtnve") << i << " " << e.content;
         // A model's list notes how far its farthest vertex lies from the origin: (k, 0, 0), (0, 1, 0) or (0, 0, 1).
         if (quad) {
@@ -198,7 +202,7 @@ TEST_F(LoadAssetsTest, GroupsComeFromOneGenListsEach)
     for (const GlRecord& r : glRecords)
         if (r.op == "genLists")
             ranges.push_back(r.args[0]);
-    EXPECT_EQ(ranges, (std::vector<double>{1, 2, 1, 12, 7, 8, 1, 6, 1, 1, 3, 3, 3, 12, 1, 3}));
+    EXPECT_EQ(ranges, (std::vector<double>{1, 2, 1, 12, 7, 8, 1, 6, 1, 1, 3, 3, 3, 12, 1, 3, 3}));
 }
 
 TEST_F(LoadAssetsTest, TexturesComeFromTheirFilesInOrder)

@@ -1,7 +1,13 @@
 // The recording file: every record survives a write and a read, and bad files get the right one-line error.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
+#include <thread>
 
 #include "demo/recording.h"
 
@@ -109,7 +115,7 @@ TEST(Recording, BadFilesGetTheirOwnError)
 {
     std::string good = everyRecord();
     std::string newerFormat = good;
-    newerFormat[8] = 3;
+    newerFormat[8] = 4;
     std::string olderFormat = good;
     olderFormat[8] = 1;
     std::string unknownRecord = good;
@@ -129,10 +135,10 @@ TEST(Recording, BadFilesGetTheirOwnError)
     } cases[] = {
         {"text file", "WWWW\nWP W\nWWWW\n", READ_NOT_RECORDING, "not a kabumi recording"},
         {"empty file", "", READ_NOT_RECORDING, "not a kabumi recording"},
-        {"format 3", newerFormat, READ_OTHER_FORMAT,
-         "a recording of format 3, made by a newer kabumi; this program reads format 2"},
+        {"format 4", newerFormat, READ_OTHER_FORMAT,
+         "a recording of format 4, made by a newer kabumi; this program reads format 3"},
         {"format 1", olderFormat, READ_OTHER_FORMAT,
-         "a recording of format 1, made by an older kabumi; this program reads format 2"},
+         "a recording of format 1, made by an older kabumi; this program reads format 3"},
         {"version not text", notText, READ_NOT_RECORDING, "not a kabumi recording (its game version is not text)"},
         {"unknown record", unknownRecord, READ_DAMAGED, "damaged at byte 16 (frame 0): unknown record 0x5a"},
         {"eleven-byte number", longNumber, READ_DAMAGED, "damaged at byte 16 (frame 0): a number too long"},
@@ -188,6 +194,115 @@ TEST(Recording, AMissingFileSaysWhy)
     ReadResult result = readRecordingFile("/nonexistent/game.rec", r);
     EXPECT_EQ(result.status, READ_NOT_RECORDING);
     EXPECT_EQ(result.message, "cannot be opened: No such file or directory");
+}
+
+// Output longer than a reader takes in one record is split by the writer and joined again by the replay.
+TEST(Recording, LongOutputIsSplitIntoRecordsAReaderTakes)
+{
+    std::string text(OUTPUT_LIMIT + 5, 'x');
+    text[OUTPUT_LIMIT] = 'y';
+    std::string out = header();
+    writeOutput(out, text);
+    writeRecord(out, REC_FRAME_END);
+    Recording r;
+    ReadResult result = read(out, r);
+    ASSERT_EQ(result.status, READ_OK) << result.message;
+    ASSERT_EQ(r.records.size(), 3u);
+    EXPECT_EQ(r.records[0].text.size(), OUTPUT_LIMIT);
+    EXPECT_EQ(r.records[0].text + r.records[1].text, text);
+
+    // A longer one is damage, found from its length alone, before its bytes are read.
+    std::string tooLong = header() + "O";
+    uint64_t length = OUTPUT_LIMIT + 1;
+    while (length >= 0x80) {
+        tooLong += (char)(0x80 | (length & 0x7f));
+        length >>= 7;
+    }
+    tooLong += (char)length;
+    result = read(tooLong, r);
+    EXPECT_EQ(result.status, READ_DAMAGED);
+    EXPECT_EQ(result.message, "damaged at byte 16 (frame 0): an output record too long");
+}
+
+// A recording that arrives in small pieces (a pipe) reads to the same records, damage and cut as from memory.
+TEST(Recording, ReadingInPiecesGivesWhatReadingAtOnceGives)
+{
+    // Whole; cut inside its last frame; data after its end; not a recording.
+    std::string cases[] = {everyRecord(), everyRecord().substr(0, everyRecord().size() - 7),
+                           everyRecord() + everyRecord().substr(header().size()), "WWW\n"};
+    for (const std::string& bytes : cases) {
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        std::thread writer([&bytes, &ends] {
+            for (size_t at = 0; at < bytes.size(); at += 3) {
+                if (write(ends[1], bytes.data() + at, std::min<size_t>(3, bytes.size() - at)) < 0)
+                    break;
+                usleep(200);
+            }
+            close(ends[1]);
+        });
+        Recording fromPipe, fromMemory;
+        std::string path = "/proc/self/fd/" + std::to_string(ends[0]);
+        ReadResult piece = readRecordingFile(path.c_str(), fromPipe);
+        writer.join();
+        close(ends[0]);
+        ReadResult whole = read(bytes, fromMemory);
+        EXPECT_EQ(piece.status, whole.status);
+        EXPECT_EQ(piece.message, whole.message);
+        EXPECT_EQ(piece.droppedBytes, whole.droppedBytes);
+        ASSERT_EQ(fromPipe.records.size(), fromMemory.records.size());
+        EXPECT_EQ(fromPipe.frameEnds, fromMemory.frameEnds);
+        for (size_t i = 0; i < fromPipe.records.size(); ++i) {
+            EXPECT_EQ(fromPipe.records[i].type, fromMemory.records[i].type) << i;
+            EXPECT_EQ(fromPipe.records[i].a, fromMemory.records[i].a) << i;
+            EXPECT_EQ(fromPipe.records[i].text, fromMemory.records[i].text) << i;
+            EXPECT_EQ(fromPipe.records[i].checksum, fromMemory.records[i].checksum) << i;
+        }
+    }
+}
+
+// A file that is not a recording is known from its first bytes, whatever its size or kind: the answer comes
+// before the rest is read (a file read whole first would fill the memory on /dev/zero and wait on a FIFO).
+TEST(Recording, WhatIsNotARecordingIsKnownFromItsFirstBytes)
+{
+    char folder[] = "/tmp/kabumi-not-recordings.XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string fifo = std::string(folder) + "/fifo.rec";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Three gigabytes of nothing, and a header before as much nothing; sparse, so the disk holds neither.
+    std::string zeros = std::string(folder) + "/zeros.rec";
+    std::string afterHeader = std::string(folder) + "/after_header.rec";
+    const off_t big = (off_t)3 << 30;
+    for (const std::string& path : {zeros, afterHeader}) {
+        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        if (path == afterHeader) {
+            ASSERT_EQ(write(fd, header().data(), header().size()), (ssize_t)header().size());
+        }
+        ASSERT_EQ(ftruncate(fd, big), 0);
+        close(fd);
+    }
+    struct Case {
+        std::string path;
+        ReadStatus status;
+        std::string message;
+    } cases[] = {
+        {"/dev/zero", READ_NOT_RECORDING, "not a kabumi recording"},
+        {fifo, READ_NOT_RECORDING, "not a kabumi recording"},
+        {zeros, READ_NOT_RECORDING, "not a kabumi recording"},
+        {afterHeader, READ_DAMAGED, "damaged at byte 16 (frame 0): unknown record 0x00"},
+        {folder, READ_NOT_RECORDING, "cannot be read: Is a directory"},
+    };
+    for (const Case& c : cases) {
+        Recording r;
+        ReadResult result = readRecordingFile(c.path.c_str(), r);
+        EXPECT_EQ(result.status, c.status) << c.path;
+        EXPECT_EQ(result.message, c.message) << c.path;
+    }
+    unlink(fifo.c_str());
+    unlink(zeros.c_str());
+    unlink(afterHeader.c_str());
+    rmdir(folder);
 }
 
 }  // namespace

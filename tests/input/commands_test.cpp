@@ -83,6 +83,31 @@ TEST(Commands, HeldCommandKeyActsOncePerPress)
     EXPECT_EQ(camera.fov, 100.0);
 }
 
+// Pressed and let go before the frame update reads the keys (a quick tap on a loaded machine): each command
+// key still acts, once however often it was tapped; a player's key acts only while held, so the bomb key's
+// tap places nothing.
+TEST(Commands, APressLetGoBeforeTheFrameCountsOnceForACommandKey)
+{
+    startPlay("P  \n");
+    soundSetMasterVolume(200);
+    ConsoleCapture console;
+    for (int tap = 0; tap < 2; ++tap) {
+        holdKey('+');
+        releaseKey('+');
+    }
+    holdKey('.');
+    releaseKey('.');
+    holdSpecial(KEY_F1);
+    releaseSpecial(KEY_F1);
+    holdKey(13);
+    releaseKey(13);
+    runFrames(3);
+    EXPECT_EQ(console.text(), "PRESS SPACEBAR TO CONTINUE\nVolume:200/255\nFOV:95.000000\n");
+    EXPECT_EQ(screenState, SCREEN_INFO);
+    EXPECT_EQ(soundGetMasterVolume(), 210);
+    EXPECT_TRUE(bombs.empty());
+}
+
 TEST(Commands, FrameRateWhileFrozenPrintsNoInfinityAndKeepsTheAverage)
 {
     startPlay("P\n");
@@ -231,6 +256,47 @@ TEST(Commands, ThreeStartsAGameAgainstTheComputerAndPickedAgainItsStrength)
     EXPECT_FALSE(twoPlayerMode);
 }
 
+// Key 3 starts a fresh match: three lives each and nothing collected, whatever game came before; keys 2 and
+// Home start their new game with both players as they were.
+TEST(Commands, ThreeStartsAFreshMatchWhateverCameBefore)
+{
+    MapFolder folder;
+    folder.write(1, "WWWWWWW\nWP   pW\nWWWWWWW\n");
+    const struct {
+        const char* before;  // the keys that started the game before
+        unsigned char key;   // the key pressed once that game has run and both players have collected
+        bool fresh;
+    } cases[] = {
+        {"2", '3', true}, {"3", '3', true}, {"1", '3', true}, {"3", '2', false}, {"2", 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("after ") + c.before + ", key " + (c.key ? std::string(1, (char)c.key) : "Home"));
+        startPlay("P\n");
+        ConsoleCapture quiet;
+        tapKey((unsigned char)c.before[0]);
+        tapKey(' ');
+        runFrames(5);
+        for (Actor* player : {&player1, &player2}) {
+            player->lives = 1;
+            player->powerFlags = POWER_GHOST | POWER_DETONATOR;
+            player->bombLimit = 4;
+            player->fireRad = 0.25;
+        }
+        if (c.key)
+            tapKey(c.key);
+        else
+            tapSpecial(KEY_HOME);
+        EXPECT_EQ(screenState, SCREEN_START);
+        for (const Actor* player : {&player1, &player2}) {
+            EXPECT_EQ(player->lives, c.fresh ? 3 : 1);
+            EXPECT_EQ(player->powerFlags, c.fresh ? 0u : (unsigned)(POWER_GHOST | POWER_DETONATOR));
+            EXPECT_EQ(player->bombLimit, c.fresh ? 1 : 4);
+            EXPECT_DOUBLE_EQ(player->fireRad, c.fresh ? 0.05 : 0.25);
+        }
+    }
+    computerPlays = false;
+}
+
 TEST(Commands, PlayerTwosKeysAreInertWhileTheComputerPlays)
 {
     startPlay("WWWWWWWWW\nWP     pW\nWWWWWWWWW\n", true);
@@ -272,6 +338,22 @@ TEST(CommandsDeathTest, EscapeClearsFreesInLoadOrderAndExitsWithZero)
         testing::ExitedWithCode(0),
         "^\\[explo fuse powerUp drop kill die1 die2 fire error restart walk exitHit talking1 talking2 talking3 talk "
         "tada progress close \\] rates 0$");
+}
+
+// Escape tapped between two frames ends the game like Escape held.
+TEST(CommandsDeathTest, AnEscapeLetGoBeforeTheFrameStillQuits)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            startPlay("P\n");
+            holdKey(27);
+            releaseKey(27);
+            runFrame();
+            fprintf(stderr, "still running");
+            exit(5);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

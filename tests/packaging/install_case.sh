@@ -161,6 +161,25 @@ case_own_maps() {
     pass "the player's maps are left as they were"
 }
 
+# A folder whose name ends in a line feed is that folder, not the one named without it.
+case_maps_name_with_newline() {
+    local folder=$'odd\n'
+    write_map "$home/odd/01.map"
+    mkdir -p "$home/$folder"
+    printf '%s\n' 'WWWWWWW' 'WP  EpW' 'WWWWWWW' >"$home/$folder/01.map"
+    launch_installed --maps "$folder"
+    gs_ready
+    grep -qx "WP  EpW" "$GS_WORK/stdout.log" || gs_fail "the map of the folder named with a line feed was not loaded"
+    local run target
+    run="$(find "$runtime" -mindepth 1 -maxdepth 1 -name 'kabumi-run.*')"
+    # The dot keeps the link's own last line feed from $(...).
+    target="$(readlink "$run/maps" && echo .)"
+    [ "${target%??}" = "$home/$folder" ] || gs_fail "the run folder's maps are ${target%??}"
+    pass "a folder name ending in a line feed keeps it"
+    gs_quit
+    expect_run_folder_removed
+}
+
 # Ctrl+C reaches the game itself, which ends by that signal; the run folder still goes.
 case_interrupt() {
     write_map "$home/maps/01.map"
@@ -200,6 +219,32 @@ case_demo() {
     [ "$status" -eq 0 ] || gs_fail "kabumi-demo check ended with status $status: $(cat "$GS_WORK/stderr.log")"
     cmp -s "$GS_WORK/stdout.log" "$here/../replays/game_over.out" || gs_fail "kabumi-demo check printed other lines"
     pass "the installed kabumi-demo replays a recording named relative to the player's folder"
+}
+
+# The network game: kabumi --host starts kabumi-net from the installed launcher, in a window, and records
+# into the player's folder; the other side is the build's program, headless, which leaves after 300 frames.
+case_network() {
+    [ -x "$dest/usr/lib/games/kabumi/kabumi-net" ] || gs_fail "kabumi-net is not installed beside the game"
+    local out
+    out="$(zcat "$dest/usr/share/man/man6/kabumi-net.6.gz" | LC_ALL=C.UTF-8 groff -t -man -Tutf8 -ww -z -rLL=78n 2>&1)"
+    [ -z "$out" ] || gs_fail "the kabumi-net man page has faults: $out"
+    local port=$((20000 + RANDOM % 30000))
+    launch_installed --host "$port" --record game.rec
+    local n=0
+    until grep -q "^net: hosting a game on UDP port $port" "$GS_WORK/stdout.log"; do
+        n=$((n + 1))
+        [ $n -gt $((600 * GS_SLOW)) ] && gs_fail "the host never said it waits: $(cat "$GS_WORK/stdout.log" "$GS_WORK/stderr.log")"
+        sleep 0.1
+    done
+    (cd "$build/game" && timeout 120 ./kabumi-net --join "127.0.0.1:$port" --headless --script 1 --quit-after 300 \
+        --record "$GS_WORK/joiner.rec") >"$GS_WORK/joiner.log" 2>&1 || gs_fail "the joiner failed: $(cat "$GS_WORK/joiner.log")"
+    gs_wait_exit 120
+    [ "$GS_STATUS" -eq 0 ] || gs_fail "the host ended with status $GS_STATUS: $(cat "$GS_WORK/stdout.log")"
+    grep -qx "net: the other player left the game" "$GS_WORK/stdout.log" || gs_fail "the host did not say the joiner left"
+    [ -f "$home/game.rec" ] || gs_fail "no recording in the player's folder"
+    cmp -s "$home/game.rec" "$GS_WORK/joiner.rec" || gs_fail "the two sides' recordings differ"
+    pass "kabumi --host played a network game and recorded it into the player's folder, like the other side"
+    expect_run_folder_removed
 }
 
 # refuse DESCRIPTION EXPECTED-MESSAGE [runner...] -- ARG...: the launcher must stop with status 2 and the
@@ -242,6 +287,8 @@ case_refusals() {
     refuse "--maps without a folder" "--maps needs a folder" -- --maps
     refuse "--maps with an empty name" "--maps needs a folder" -- --maps=
     refuse "an unknown option" "unknown option --map" -- --map maps
+    refuse "--record without a network game" "--record records a network game" -- --record game.rec
+    refuse "--join without a host" "--join needs a value" -- --join
 
     # Root reads everything: the permission cases run as an unprivileged user.
     local as_user=()

@@ -23,6 +23,7 @@ void DrawTest::SetUp()
     enemyLists = ENEMY;
     powerUpLists = POWERUPS;
     exitList = EXIT;
+    computerHeadingLists = HEADINGS;
     resetWorld();
     player1.model = player1Lists;
     player2.model = player2Lists;

@@ -7,6 +7,7 @@
 #include "render/gl_recorder.h"
 #include "input/keys.h"
 #include "render/render.h"
+#include "ai/opponent.h"
 #include "clock/clock.h"
 #include "sound/sound.h"
 #include "world/world.h"
@@ -268,6 +269,46 @@ TEST_F(DrawTest, HudLeavesTheMatrixStackAsItFoundIt)
     }
     EXPECT_EQ(depth, 0);
     EXPECT_LE(deepest, 3);
+}
+
+// Against the computer its strength stands where player 2's heading does, in the panel's frame just in front
+// of it; in a game between two people, or alone, the heading stays as it is.
+TEST_F(DrawTest, TheComputersStrengthStandsInForPlayerTwosHeading)
+{
+    const struct {
+        bool two, computer;
+        int strength;
+        int state;
+    } cases[] = {
+        {true, true, STRENGTH_EASY, SCREEN_NONE},    {true, true, STRENGTH_NORMAL, SCREEN_START},
+        {true, true, STRENGTH_HARD, SCREEN_PAUSE},   {true, false, STRENGTH_HARD, SCREEN_NONE},
+        {false, false, STRENGTH_NORMAL, SCREEN_NONE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "two players " << c.two << ", computer " << c.computer << ", strength " << c.strength);
+        twoPlayerMode = c.two;
+        computerPlays = c.computer;
+        computerStrength = c.strength;
+        screenState = c.state;
+        clearGlCalls();
+        drawHud();
+        std::vector<GlCall> shown;
+        for (const GlCall& call : glCalls)
+            if (call.op == "call" && call.list >= HEADINGS && call.list < HEADINGS + STRENGTH_COUNT)
+                shown.push_back(call);
+        if (!c.computer) {
+            EXPECT_TRUE(shown.empty());
+            continue;
+        }
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].list, HEADINGS + c.strength);
+        double x, y;
+        panelXY(shown[0], &x, &y);
+        EXPECT_NEAR(x, -0.1171875, 1e-6);
+        EXPECT_NEAR(y, -0.2921875, 1e-6);
+        EXPECT_GT(origin(shown[0]).z, origin(callsOf(UI)[0]).z) << "behind the panel";
+    }
+    computerPlays = false;
 }
 
 // A press of a volume key shows the volume as lit bars, one per ten, in front of everything, for a moment;

@@ -150,11 +150,12 @@ case_map_binary_garbage() {
 
 case_map_huge_line() {
     local map="$GS_WORK/game/maps/01.map"
-    # Four million columns on one line with a start cell, a wall every 4096 columns and an enemy near the end.
+    # Just under a million columns on one line (the most a one-line map may have) with a start cell, a wall
+    # every 4096 columns and an enemy near the end.
     {
         printf 'P'
         local i
-        for ((i = 0; i < 1024; i++)); do
+        for ((i = 0; i < 243; i++)); do
             head -c 4095 /dev/zero | tr '\0' '.'
             printf 'W'
         done
@@ -162,6 +163,51 @@ case_map_huge_line() {
     } >"$map"
     gs_launch
     expect_goes_on
+}
+
+# A row of blocks the given number of columns wide, repeated for the given number of rows.
+block_rows() {
+    local columns="$1" rows="$2" row
+    row="$(head -c "$columns" /dev/zero | tr '\0' 'B')"
+    yes "$row" | head -n "$rows"
+}
+
+# A map of a million blocks, the most cells a map may have, loads, plays and quits.
+case_map_at_the_limit() {
+    {
+        printf 'P'
+        block_rows 999 1 | head -c 999
+        printf '\n'
+        block_rows 1000 999
+    } >"$GS_WORK/game/maps/01.map"
+    gs_launch
+    expect_goes_on
+}
+
+# One beyond it is refused in one line that names its size and the limit; the game goes on without it.
+case_map_too_big() {
+    block_rows 2000 1000 >"$GS_WORK/game/maps/01.map"
+    gs_launch
+    gs_wait_line "There is not a 01.map file" 60
+    expect_line "./maps/01.map is too big to play: 2000 x 1000 cells, more than the 1000000 a map may have"
+    gs_window
+    # The command keys still work on whatever the game went on with (Prior is Page Up: next map).
+    gs_key Prior
+    gs_wait_line "map:" 30
+    gs_frames_run
+    gs_quit
+}
+
+# A FIFO as a map would hold the game for ever waiting for a writer: it is no file, and the game says so.
+case_map_fifo() {
+    rm "$GS_WORK/game/maps/01.map"
+    mkfifo "$GS_WORK/game/maps/01.map"
+    gs_launch
+    gs_wait_line "There is not a 01.map file" 60
+    expect_line "./maps/01.map cannot be read: it is not a file"
+    gs_window
+    gs_frames_run
+    gs_quit
 }
 
 case_map_open_comments() {

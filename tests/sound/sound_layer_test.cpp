@@ -47,7 +47,8 @@ std::string writeTone(const char* name, double seconds = 1.0)
     put(16, 2);
     fwrite("data", 1, 4, file);
     put(dataBytes, 4);
-    fwrite(samples.data(), 2, samples.size(), file);
+    if (!samples.empty())
+        fwrite(samples.data(), 2, samples.size(), file);
     fclose(file);
     return path;
 }
@@ -206,6 +207,29 @@ TEST_F(SoundLayer, OtherFormatsAreReadInTheDevicesFormat)
     }
     EXPECT_EQ(unequal, 0u) << "mono reaches both sides alike";
     EXPECT_GT(sound, record.frameCount / 4);
+}
+
+// A WAV file that holds no sample at all (in another format, so it goes through the converter) loads as
+// silence: played, looped both ways and mixed, it leaves its channel idle and touches no buffer it lacks.
+TEST_F(SoundLayer, AFileWithoutSamplesIsASilentSample)
+{
+    SoundSample* empty = loadTone("empty", 0.0);
+    ASSERT_NE(empty, nullptr) << "an empty file is a sound, not an unreadable one";
+    soundPlay(6, empty);
+    EXPECT_FALSE(playing(6));
+    soundPlay(FSOUND_FREE, empty);
+    for (int mode : {SOUND_LOOP_BIDI, SOUND_LOOP_NORMAL}) {
+        soundPlay(9, empty);
+        soundSetLoopMode(9, mode);
+        EXPECT_FALSE(playing(9)) << mode;
+    }
+    lockSound();
+    int16_t out[256 * SOUND_CHANNELS];
+    mixChannels(soundChannels, SOUND_MIX_CHANNELS, out, 256);
+    unlockSound();
+    for (int16_t value : out)
+        EXPECT_EQ(value, 0);
+    soundFreeSample(empty);
 }
 
 TEST_F(SoundLayer, RequestsOutsideTheChannelsOrWithoutASampleDoNothing)

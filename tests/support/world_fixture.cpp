@@ -34,7 +34,7 @@ void loadMapText(const char* text)
     std::string copy = text;
     FILE* file = fmemopen(copy.empty() ? (void*)"" : &copy[0], copy.size(), "r");
     ASSERT_NE(file, nullptr);
-    readMap(file);
+    readMap(file, "the map");
     fclose(file);
 }
 

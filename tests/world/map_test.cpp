@@ -1,6 +1,9 @@
 // Map loading: cell positions, the console echo, comments, odd bytes and unreadable paths.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -145,8 +148,78 @@ TEST_F(MapLoad, UnreadablePathsCountAsMissingMaps)
     EXPECT_EQ(loadMap("./maps/01.map"), 1);
     EXPECT_EQ(loadMap("./maps/nothing.map"), 0);
     EXPECT_EQ(loadMap("./maps"), 0) << "a directory is not a map";
-    EXPECT_EQ(console.text(), "Clearing Level\n\nLoading Level map!\nW\n\nClearing Level\nClearing Level\n");
+    // A FIFO nobody writes would hold the game for ever: it is no file, and the answer comes at once.
+    ASSERT_EQ(mkfifo("./maps/02.map", 0600), 0);
+    EXPECT_EQ(loadMap("./maps/02.map"), 0) << "a FIFO is not a map";
+    EXPECT_EQ(console.text(), "Clearing Level\n\nLoading Level map!\nW\n\nClearing Level\nClearing Level\n"
+                              "./maps cannot be read: it is not a file\nClearing Level\n"
+                              "./maps/02.map cannot be read: it is not a file\n");
     EXPECT_TRUE(walls.empty()) << "a failed load leaves an empty world";
+}
+
+// Rows times the longest row, by the loader's rules: a comment is one column, its line feed ends no row.
+TEST(MapSize, IsMeasuredAsTheLoaderPlacesCells)
+{
+    const struct {
+        const char* text;
+        long columns, rows;
+    } cases[] = {
+        {"", 0, 0},
+        {"\n\n", 0, 2},
+        {"WWW\nW\n", 3, 2},
+        {"W W", 3, 1},
+        {"WW#a long comment\nWW\nW\n", 5, 2},
+        {"W<a\nb\nc>W\n", 3, 1},
+        {"W#never ends", 2, 1},
+    };
+    for (const auto& c : cases) {
+        FILE* file = fmemopen((void*)c.text, strlen(c.text), "r");
+        ASSERT_NE(file, nullptr);
+        MapSize size = measureMap(file);
+        fclose(file);
+        EXPECT_EQ(size.columns, c.columns) << c.text;
+        EXPECT_EQ(size.rows, c.rows) << c.text;
+    }
+}
+
+// A map past the limit is refused in one line that names its size and the limit, before anything of it is
+// made; one at the limit, square or a single line, loads.
+TEST_F(MapLoad, AMapBeyondTheCellLimitIsRefusedInOneLine)
+{
+    MapFolder folder;
+    std::string square;
+    for (int row = 0; row < 1000; ++row)
+        square += std::string(1000, 'B') + "\n";
+    std::string wider;
+    for (int row = 0; row < 1000; ++row)
+        wider += std::string(1001, 'B') + "\n";
+    folder.write(1, square);
+    folder.write(2, wider);
+    folder.write(3, "P" + std::string(MAP_CELL_LIMIT - 2, ' ') + "W\n");
+    folder.write(4, "P" + std::string(MAP_CELL_LIMIT, ' ') + "\nW\n");
+    {
+        ConsoleCapture console;
+        EXPECT_EQ(loadMap("./maps/02.map"), 0);
+        EXPECT_EQ(console.text(), "Clearing Level\n./maps/02.map is too big to play: 1001 x 1000 cells, more than "
+                                  "the 1000000 a map may have\n");
+    }
+    EXPECT_TRUE(blocks.empty());
+    {
+        ConsoleCapture console;
+        EXPECT_EQ(loadMap("./maps/04.map"), 0);
+        EXPECT_NE(console.text().find("1000001 x 2 cells"), std::string::npos) << console.text();
+    }
+    {
+        ConsoleCapture console;
+        EXPECT_EQ(loadMap("./maps/01.map"), 1);
+    }
+    EXPECT_EQ(blocks.size(), 1000000u);
+    {
+        ConsoleCapture console;
+        EXPECT_EQ(loadMap("./maps/03.map"), 1);
+    }
+    EXPECT_EQ(walls.size(), 1u);
+    EXPECT_EQ(walls.back()->x, MAP_CELL_LIMIT - 0.5);
 }
 
 TEST_F(MapLoad, HugeLineLoadsEveryCell)

@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "font.h"
 
@@ -97,6 +99,12 @@ std::vector<PanelLabel> panelLabels()
     return labels;
 }
 
+Rect computerHeadingRect()
+{
+    return {panelPixelX(COMPUTER_HEADING_X) - COMPUTER_HEADING_W / 2, panelPixelY(COMPUTER_HEADING_Y) - COMPUTER_HEADING_H / 2,
+            COMPUTER_HEADING_W, COMPUTER_HEADING_H};
+}
+
 Rect labelRect(const PanelLabel& l)
 {
     return {l.x, l.y, textWidth(l.text, l.scale), textHeight(l.scale) * l.tall};
@@ -126,6 +134,22 @@ int hudLayoutFaults()
                 faults += reportFault("wells overlap:", "well", (int)i);
     }
     std::vector<PanelLabel> labels = panelLabels();
+    // The computer's heading stands in for player 2's: centred on it, covering nothing else.
+    Rect heading = computerHeadingRect();
+    for (const PanelLabel& l : labels) {
+        Rect r = labelRect(l);
+        if (strcmp(l.text, "PLAYER 2") == 0) {
+            if (std::abs(2 * r.x + r.w - (2 * heading.x + heading.w)) > 2 || std::abs(2 * r.y + r.h - (2 * heading.y + heading.h)) > 2)
+                faults += reportFault("computer's heading off centre of", l.text, 0);
+            if (!rectInside(r, heading))
+                faults += reportFault("computer's heading does not cover", l.text, 0);
+        } else if (rectsOverlap(r, heading)) {
+            faults += reportFault("computer's heading covers", l.text, 0);
+        }
+    }
+    for (size_t i = 0; i < wells.size(); ++i)
+        if (rectsOverlap(heading, wells[i]))
+            faults += reportFault("computer's heading covers a place:", "well", (int)i);
     for (size_t k = 0; k < labels.size(); ++k) {
         const PanelLabel& l = labels[k];
         Rect r = labelRect(l);

@@ -47,6 +47,13 @@ struct PanelLabel {
 std::vector<PanelLabel> panelLabels();
 Rect labelRect(const PanelLabel& l);
 
+// In a game against the computer the game draws a patch of the panel naming its strength over player 2's
+// heading, centred here in the panel frame (the numbers' frame), COMPUTER_HEADING_W x COMPUTER_HEADING_H pixels.
+const double COMPUTER_HEADING_X = -0.1171875, COMPUTER_HEADING_Y = -0.2921875;
+const int COMPUTER_HEADING_W = 122, COMPUTER_HEADING_H = 20;
+Rect computerHeadingRect();
+
 // Prints and counts the layout faults: labels over number or icon places, places outside
-// the opaque frame or inside the playfield, wells overlapping each other.
+// the opaque frame or inside the playfield, wells overlapping each other, the computer's heading off
+// player 2's or over anything else.
 int hudLayoutFaults();

@@ -120,17 +120,19 @@ void generateOverlays(const std::string& root)
 }
 
 // The computer's strength under the start banner: one dark rounded label a row, in l_computer.bmp,
-// four rows of 32 pixels (the last unused) so each row is a quarter of the texture.
+// four rows of 32 pixels so each row is a quarter of the texture. The last row holds the panel's headings
+// for the three strengths side by side, a slot of 128 pixels each, clear of the rows' edges.
 void generateComputerLabels(const std::string& root)
 {
     struct Label {
         const char* text;
+        const char* strength;
         Rgb colour;
     };
     static const Label labels[] = {
-        {"COMPUTER: EASY", {120, 230, 110}},
-        {"COMPUTER: NORMAL", {255, 214, 80}},
-        {"COMPUTER: HARD", {255, 110, 80}},
+        {"COMPUTER: EASY", "EASY", {120, 230, 110}},
+        {"COMPUTER: NORMAL", "NORMAL", {255, 214, 80}},
+        {"COMPUTER: HARD", "HARD", {255, 110, 80}},
     };
     const int width = 512, rowHeight = 32, scale = 3;
     Picture p(width, 4 * rowHeight), mask(width, 4 * rowHeight);
@@ -144,6 +146,7 @@ void generateComputerLabels(const std::string& root)
         int y = box.y + (box.h - textHeight(scale)) / 2;
         drawText(p, width / 2 - w / 2 + 2, y + 2, l.text, scale, {4, 4, 10});
         drawText(p, width / 2 - w / 2, y, l.text, scale, l.colour);
+        drawComputerHeading(p, mask, row * 128 + 3, 3 * rowHeight + 6, l.strength, l.colour);
     }
     saveTexture(root, "l_computer.bmp", p);
     saveTexture(root, "l_computerA.bmp", mask);

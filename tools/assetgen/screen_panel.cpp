@@ -1,6 +1,7 @@
 // The heads-up panel ui.bmp and its mask uiA.bmp: a frame round the view and the players' band below it.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "font.h"
 #include "screen_layout.h"
@@ -57,7 +58,8 @@ static void drawTopBand(Picture& p)
                      NEUTRAL, {10, 12, 20}, 1);
 }
 
-static Picture panelPicture()
+// The panel picture, without the label of the given words when there are any.
+static Picture panelPicture(const char* leaveOut = nullptr)
 {
     Picture p(PANEL_SIZE, PANEL_SIZE);
     drawFrame(p);
@@ -69,6 +71,8 @@ static Picture panelPicture()
     for (int i = 0; i < ICON_PLACES; ++i)
         drawWell(p, iconWell(iconPlaces[i]), shadeRgb(labelColour(i < 6 ? 2 : 1), 0.6f));
     for (const PanelLabel& l : panelLabels()) {
+        if (leaveOut && strcmp(l.text, leaveOut) == 0)
+            continue;
         int shift = l.scale > 1 ? 2 : 1;
         drawTextStretched(p, l.x + shift, l.y + shift, l.text, l.scale, l.scale * l.tall, {8, 10, 16});
         drawTextStretched(p, l.x, l.y, l.text, l.scale, l.scale * l.tall, labelColour(l.player));
@@ -102,4 +106,21 @@ void generatePanel(const std::string& root)
     }
     saveTexture(root, "ui.bmp", panelPicture());
     saveTexture(root, "uiA.bmp", panelMask());
+}
+
+void drawComputerHeading(Picture& p, Picture& mask, int x, int y, const char* strength, Rgb colour)
+{
+    static Picture panel = panelPicture("PLAYER 2");
+    Rect r = computerHeadingRect();
+    for (int dy = 0; dy < r.h; ++dy)
+        for (int dx = 0; dx < r.w; ++dx) {
+            p.at(x + dx, y + dy) = panel.at(r.x + dx, r.y + dy);
+            mask.at(x + dx, y + dy) = {255, 255, 255};
+        }
+    // Player 2's colour names who plays him, the strength's own colour how well.
+    std::string who = "CPU ", text = who + strength;
+    int left = x + (r.w - textWidth(text, 2)) / 2, top = y + (r.h - textHeight(2)) / 2 - 1;
+    drawText(p, left + 2, top + 2, text, 2, {8, 10, 16});
+    drawText(p, left, top, who, 2, labelColour(2));
+    drawText(p, left + textWidth(who, 2) + 2, top, strength, 2, colour);
 }

@@ -3,6 +3,7 @@
 // Run it in the game's run folder; the replayed game's console goes to standard error.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -71,6 +72,11 @@ int main(int argc, char** argv)
             continue;
         Recording& r = recordings[current];
         ReadResult result = readRecordingFile(argv[1], r);
+        // The recorder puts the file in place once the game's start-up is in it: until then, nothing to see.
+        if (!started && access(argv[1], F_OK) != 0 && errno == ENOENT) {
+            printWorld(0, false);
+            continue;
+        }
         if (result.status != READ_OK) {
             fprintf(stderr, "kabumi_follow: %s: %s\n", argv[1], result.message.c_str());
             return 2;

@@ -1,0 +1,397 @@
+// kabumi-net: a two-player game over the network, the host playing player 1 and the joiner player 2.
+#include <GL/freeglut.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "clock/clock.h"
+#include "demo/replay.h"
+#include "input/keys.h"
+#include "net/net.h"
+#include "net/net_frames.h"
+#include "net/pad_input.h"
+#include "net/session.h"
+#include "pad/pad.h"
+#include "render/render.h"
+#include "render/window.h"
+#include "shell/game_window.h"
+#include "sound/sound.h"
+#include "world/camera.h"
+
+static const char* const usage =
+    "usage: kabumi-net --host [PORT] [--record FILE]        wait for the other player (UDP port, default 7355)\n"
+    "       kabumi-net --join HOST[:PORT] [--record FILE]   play in the game hosted at HOST\n"
+    "Test options: --headless (no window, no sound), --script SEED (random keys), --quit-after FRAMES,\n"
+    "              --speed FACTOR (frames that many times faster), --stats (figures on standard error),\n"
+    "              --desync-at FRAME (this side's game goes wrong there: a test of the checksums).\n"
+    "Exit status: 0 a player left, 2 bad command line, 3 the other side was lost, 4 the games differed,\n"
+    "             5 the handshake refused the game.\n";
+
+struct Options {
+    SessionOptions session;
+    std::string recordPath;
+    bool headless = false;
+    bool scripted = false;
+    unsigned seed = 0;
+    int quitAfter = -1;
+    bool stats = false;
+};
+
+static Options options;
+
+static bool parsePort(const char* text, int& port)
+{
+    char* end = nullptr;
+    long value = strtol(text, &end, 10);
+    if (!*text || *end || value < 1 || value > 65535)
+        return false;
+    port = (int)value;
+    return true;
+}
+
+// HOST or HOST:PORT; an IPv6 address goes in brackets ([::1]:7355).
+static bool parseAddress(const char* text, std::string& host, int& port)
+{
+    std::string s = text;
+    if (s.empty())
+        return false;
+    if (s[0] == '[') {
+        size_t close = s.find(']');
+        if (close == std::string::npos)
+            return false;
+        host = s.substr(1, close - 1);
+        if (close + 1 < s.size())
+            return s[close + 1] == ':' && parsePort(s.c_str() + close + 2, port);
+        return true;
+    }
+    size_t colon = s.find(':');
+    if (colon != std::string::npos && s.find(':', colon + 1) != std::string::npos) {
+        host = s;  // a bare IPv6 address
+        return true;
+    }
+    host = s.substr(0, colon);
+    if (colon != std::string::npos && !parsePort(s.c_str() + colon + 1, port))
+        return false;
+    return !host.empty();
+}
+
+static std::string joinHost;
+
+static bool parseArguments(int argc, char** argv)
+{
+    bool chosen = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (strcmp(a, "--host") == 0) {
+            if (chosen)
+                return false;
+            chosen = true;
+            options.session.host = true;
+            if (value && value[0] != '-') {
+                if (!parsePort(value, options.session.port))
+                    return false;
+                ++i;
+            }
+        } else if (strcmp(a, "--join") == 0 && value) {
+            if (chosen || !parseAddress(value, joinHost, options.session.port))
+                return false;
+            chosen = true;
+            ++i;
+        } else if (strcmp(a, "--record") == 0 && value) {
+            options.recordPath = value;
+            ++i;
+        } else if (strcmp(a, "--headless") == 0) {
+            options.headless = true;
+        } else if (strcmp(a, "--script") == 0 && value) {
+            options.scripted = true;
+            options.seed = (unsigned)strtoul(value, nullptr, 10);
+            ++i;
+        } else if (strcmp(a, "--quit-after") == 0 && value) {
+            options.quitAfter = atoi(value);
+            ++i;
+        } else if (strcmp(a, "--speed") == 0 && value) {
+            options.session.speed = atof(value);
+            if (!(options.session.speed >= 0.1 && options.session.speed <= 100.0))
+                return false;
+            ++i;
+        } else if (strcmp(a, "--desync-at") == 0 && value) {
+            netFaultFrame = atoi(value);
+            ++i;
+        } else if (strcmp(a, "--stats") == 0) {
+            options.stats = true;
+        } else {
+            return false;
+        }
+    }
+    if (!options.session.host)
+        options.session.address = joinHost.c_str();
+    return chosen;
+}
+
+// ---- This side's input ----
+
+static NetInput held;      // the controls held now
+static NetInput presses;   // commands pressed since the last frame
+static PadMemory padMemory;
+static bool leaveNow;
+static bool waiting = true;  // for the other player, before the game
+
+// A scripted player: wanders, drops bombs, and now and then pauses, continues or changes the map.
+static unsigned scriptState;
+
+static unsigned scriptRandom()
+{
+    scriptState = scriptState * 1103515245u + 12345u;
+    return (scriptState >> 16) & 0x7fff;
+}
+
+static NetInput scriptedInput(int frame)
+{
+    static const NetInput ways[5] = {0, INPUT_RIGHT, INPUT_LEFT, INPUT_DOWN, INPUT_UP};
+    static NetInput way;
+    static int bombFrames;
+    if (scriptRandom() % 24 == 0)
+        way = ways[scriptRandom() % 5];
+    if (bombFrames > 0)
+        --bombFrames;
+    else if (scriptRandom() % 45 == 0)
+        bombFrames = 3;
+    NetInput input = way;
+    if (bombFrames > 0)
+        input |= INPUT_BOMB;
+    if (scriptRandom() % 150 == 0)
+        input |= INPUT_DETONATE;
+    bool host = localPlayer() == 0;
+    // The host continues a paused game (the start screen, a death) after a second and a half.
+    if (host && clockPaused && frame % 90 == 10)
+        input |= INPUT_PAUSE;
+    // The joiner pauses once in a while (the host's next press continues) and moves to the next map once.
+    if (!host && frame % 700 == 400)
+        input |= INPUT_PAUSE;
+    if (!host && frame == 1000)
+        input |= INPUT_NEXT_MAP;
+    return input;
+}
+
+static bool sample(int frame, NetInput& input)
+{
+    if (leaveNow || (options.quitAfter >= 0 && frame >= options.quitAfter))
+        return false;
+    if (options.scripted) {
+        input = scriptedInput(frame);
+        return true;
+    }
+    PadState pads[PAD_SLOTS];
+    padRead(pads);
+    input = (NetInput)(held | presses | padInput(pads[0], padMemory));
+    presses = 0;
+    return true;
+}
+
+// ---- The window ----
+
+// The camera as this player turns it: the shared game keeps its own, which only follows the players.
+static Camera view;
+
+static void drawWithView()
+{
+    Camera shared = camera;
+    Camera shown = view;
+    shown.targetX = shared.targetX;
+    shown.targetZ = shared.targetZ;
+    camera = shown;
+    display();
+    camera = shared;
+}
+
+static void turnView(void (*action)())
+{
+    Camera shared = camera;
+    camera = view;
+    action();
+    view = camera;
+    camera = shared;
+}
+
+static int mouseArgs[4];
+
+static void viewMouse(int button, int state, int x, int y)
+{
+    mouseArgs[0] = button, mouseArgs[1] = state, mouseArgs[2] = x, mouseArgs[3] = y;
+    turnView([] { mouseButton(mouseArgs[0], mouseArgs[1], mouseArgs[2], mouseArgs[3]); });
+}
+
+static void viewMotion(int x, int y)
+{
+    mouseArgs[2] = x, mouseArgs[3] = y;
+    turnView([] { mouseMotion(mouseArgs[2], mouseArgs[3]); });
+}
+
+static void changeVolume(int step)
+{
+    int v = soundGetMasterVolume() + step;
+    v = v < 0 ? 0 : v > 255 ? 255 : v;
+    soundSetMasterVolume(v);
+    netSay("volume %d/255", v);
+}
+
+static void changeFov(double step)
+{
+    double fov = view.fov + step;
+    if (fov >= 10.0 && fov <= 170.0)
+        view.fov = fov;
+    netSay("field of view %.0f", view.fov);
+}
+
+static void netKeyDown(unsigned char key, int, int)
+{
+    switch (key) {
+    case 13: held |= INPUT_BOMB; break;
+    case 8: held |= INPUT_DETONATE; break;
+    case ' ': presses |= INPUT_PAUSE; break;
+    case 'R': presses |= INPUT_RESTART; break;
+    case '2': presses |= INPUT_NEW_GAME; break;
+    case '-': changeVolume(-10); break;
+    case '+': changeVolume(10); break;
+    case '.': changeFov(5.0); break;
+    case ',': changeFov(-5.0); break;
+    case 27:
+        if (waiting)
+            leaveNow = true;
+        else
+            leaveSession();
+        break;
+    default: break;
+    }
+}
+
+static void netKeyUp(unsigned char key, int, int)
+{
+    if (key == 13)
+        held &= ~INPUT_BOMB;
+    if (key == 8)
+        held &= ~INPUT_DETONATE;
+}
+
+static NetInput specialInput(int key)
+{
+    switch (key) {
+    case KEY_RIGHT: return INPUT_RIGHT;
+    case KEY_LEFT: return INPUT_LEFT;
+    case KEY_DOWN: return INPUT_DOWN;
+    case KEY_UP: return INPUT_UP;
+    default: return 0;
+    }
+}
+
+static void netSpecialDown(int key, int, int)
+{
+    held |= specialInput(key);
+    if (key == KEY_PAGE_UP)
+        presses |= INPUT_NEXT_MAP;
+    if (key == KEY_PAGE_DOWN)
+        presses |= INPUT_PREVIOUS_MAP;
+    if (key == KEY_HOME)
+        presses |= INPUT_FIRST_MAP;
+    if (key == KEY_F1)
+        presses |= INPUT_INFO;
+}
+
+static void netSpecialUp(int key, int, int)
+{
+    held &= ~specialInput(key);
+}
+
+static void endProgram(int status)
+{
+    if (options.stats)
+        printSessionStats();
+    fflush(stdout);
+    _exit(status);
+}
+
+static void netIdle()
+{
+    int status = 0;
+    if (!sessionTick(status))
+        endProgram(status);
+    double wait = sessionWait();
+    if (wait > 0.0)
+        usleep((useconds_t)((wait < 0.002 ? wait : 0.002) * 1e6));
+}
+
+// While waiting for the other player the window answers its events; Escape calls the waiting off.
+static bool pumpWindow()
+{
+    glutMainLoopEvent();
+    return !leaveNow;
+}
+
+// Drawing moves the game's timers on, so only a new frame draws; an exposed window waits for the next one.
+static void noDisplay() {}
+
+int main(int argc, char** argv)
+{
+    setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (!parseArguments(argc, argv)) {
+        fputs(usage, stderr);
+        return NET_EXIT_USAGE;
+    }
+    if (!options.session.host && strchr(options.session.address, ':')) {
+        printf("net: IPv6 addresses are not supported by this build's network library; use an IPv4 address or a name\n");
+        return NET_EXIT_USAGE;
+    }
+    // Started by the installed launcher it runs in the game's data folder: a relative name is the player's.
+    const char* callerDir = getenv("KABUMI_CALLER_DIR");
+    if (!options.recordPath.empty() && callerDir && *callerDir && options.recordPath[0] != '/')
+        options.recordPath = std::string(callerDir) + "/" + options.recordPath;
+    scriptState = options.seed * 2654435761u + (options.session.host ? 1u : 2u);
+
+    // The game starts up first, so that once both sides are there the frames begin at once on both.
+    padsPressKeys = false;
+    startNetClock();
+    if (options.headless) {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        startHeadless();
+    } else {
+        // This side's first pad is read into its input; the shared key tables hear only the frames' key events.
+        padInit();
+        const GameCallbacks callbacks = {netKeyDown, netKeyUp, netSpecialDown, netSpecialUp, viewMouse,
+                                         viewMotion, netIdle,  reshape,        noDisplay};
+        openGameWindow(&argc, argv, callbacks, false);
+        glutIgnoreKeyRepeat(1);
+        netDrawFrame = drawWithView;
+        options.session.pump = pumpWindow;
+    }
+    int status = 0;
+    if (!connectSession(options.session, status))
+        endProgram(status);
+    view = camera;
+    std::string error;
+    if (!beginNetFrames(options.recordPath.empty() ? nullptr : options.recordPath.c_str(), KABUMI_VERSION, error)) {
+        netSay("cannot write %s: %s", options.recordPath.c_str(), error.c_str());
+        leaveNow = true;
+    }
+    // Should the two games differ, the world at that frame goes beside the recording.
+    std::string report = options.recordPath.empty() ? std::string() : options.recordPath + ".world";
+    setWorldReport(report.empty() ? nullptr : report.c_str());
+    waiting = false;
+    startSession(sample);
+    if (!options.headless) {
+        // Closing the window ends the process: the other side still hears that this player left.
+        atexit(abandonSession);
+        glutMainLoop();
+        return 0;
+    }
+    while (sessionTick(status)) {
+        double wait = sessionWait();
+        if (wait > 0.0)
+            usleep((useconds_t)((wait < 0.001 ? wait : 0.001) * 1e6));
+    }
+    endProgram(status);
+    return status;
+}

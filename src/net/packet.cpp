@@ -1,0 +1,204 @@
+// Packets of the network game: little-endian fields after one kind byte; inputs as runs of equal frames.
+#include "net/packet.h"
+
+namespace {
+
+struct Writer {
+    uint8_t* out;
+    size_t size = 0;
+
+    void u8(unsigned v) { out[size++] = (uint8_t)v; }
+    void u16(unsigned v)
+    {
+        u8(v & 0xff);
+        u8((v >> 8) & 0xff);
+    }
+    void u32(uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            u8((v >> (8 * i)) & 0xff);
+    }
+    void u64(uint64_t v)
+    {
+        for (int i = 0; i < 8; ++i)
+            u8((unsigned)((v >> (8 * i)) & 0xff));
+    }
+};
+
+struct Reader {
+    const uint8_t* data;
+    size_t size;
+    size_t at = 0;
+    bool ok = true;
+
+    bool has(size_t n)
+    {
+        if (!ok || size - at < n)
+            ok = false;
+        return ok;
+    }
+    unsigned u8() { return has(1) ? data[at++] : 0; }
+    unsigned u16()
+    {
+        unsigned low = u8();
+        return low | (u8() << 8);
+    }
+    uint32_t u32()
+    {
+        uint32_t v = 0;
+        for (int i = 0; i < 4; ++i)
+            v |= (uint32_t)u8() << (8 * i);
+        return v;
+    }
+    uint64_t u64()
+    {
+        uint64_t v = 0;
+        for (int i = 0; i < 8; ++i)
+            v |= (uint64_t)u8() << (8 * i);
+        return v;
+    }
+};
+
+// Frame numbers stay far below the wrap: a game of a year at 60 frames a second needs 2^31.
+const uint32_t FRAME_LIMIT = 0x7fffffffu;
+
+}  // namespace
+
+size_t writeHello(uint8_t* out, const HelloPacket& hello)
+{
+    Writer w{out};
+    w.u8(PACKET_HELLO);
+    w.u16(hello.protocol);
+    w.u64(hello.dataHash);
+    w.u64(hello.buildHash);
+    return w.size;
+}
+
+size_t writeStart(uint8_t* out, int inputDelay)
+{
+    Writer w{out};
+    w.u8(PACKET_START);
+    w.u8((unsigned)inputDelay);
+    return w.size;
+}
+
+size_t writeRefuse(uint8_t* out, int reason)
+{
+    Writer w{out};
+    w.u8(PACKET_REFUSE);
+    w.u8((unsigned)reason);
+    return w.size;
+}
+
+size_t writeInputs(uint8_t* out, const InputPacket& input)
+{
+    Writer w{out};
+    w.u8(PACKET_INPUT);
+    w.u32(input.senderFrame);
+    w.u32(input.received);
+    w.u32(input.first);
+    w.u8((uint8_t)input.lead);
+    int count = input.count < NET_INPUTS_PER_PACKET ? input.count : NET_INPUTS_PER_PACKET;
+    size_t runsAt = w.size;
+    w.u8(0);
+    unsigned runs = 0;
+    for (int i = 0; i < count;) {
+        int length = 1;
+        while (i + length < count && input.inputs[i + length] == input.inputs[i])
+            ++length;
+        w.u8((unsigned)length);
+        w.u16(input.inputs[i]);
+        ++runs;
+        i += length;
+    }
+    out[runsAt] = (uint8_t)runs;
+    int checksums = input.checksumCount < 2 ? input.checksumCount : 2;
+    w.u8((unsigned)checksums);
+    for (int i = 0; i < checksums; ++i) {
+        w.u32(input.checksums[i].frame);
+        w.u64(input.checksums[i].hash);
+    }
+    return w.size;
+}
+
+size_t writeFrameMark(uint8_t* out, PacketKind kind, uint32_t frame)
+{
+    Writer w{out};
+    w.u8(kind);
+    w.u32(frame);
+    return w.size;
+}
+
+static bool readInputs(Reader& r, InputPacket& input)
+{
+    input.senderFrame = r.u32();
+    input.received = r.u32();
+    input.first = r.u32();
+    input.lead = (int8_t)(uint8_t)r.u8();
+    if (input.senderFrame > FRAME_LIMIT || input.received > FRAME_LIMIT || input.first > FRAME_LIMIT)
+        return false;
+    unsigned runs = r.u8();
+    input.count = 0;
+    for (unsigned i = 0; i < runs && r.ok; ++i) {
+        unsigned length = r.u8();
+        unsigned value = r.u16();
+        if (length == 0 || input.count + (int)length > NET_INPUTS_PER_PACKET || (value & ~(unsigned)INPUT_ALL))
+            return false;
+        for (unsigned k = 0; k < length; ++k)
+            input.inputs[input.count++] = (NetInput)value;
+    }
+    if (input.first + (uint32_t)input.count > FRAME_LIMIT)
+        return false;
+    unsigned checksums = r.u8();
+    if (checksums > 2)
+        return false;
+    input.checksumCount = (int)checksums;
+    for (unsigned i = 0; i < checksums; ++i) {
+        input.checksums[i].frame = r.u32();
+        input.checksums[i].hash = r.u64();
+        if (input.checksums[i].frame > FRAME_LIMIT)
+            return false;
+    }
+    return r.ok;
+}
+
+bool readPacket(const uint8_t* data, size_t size, Packet& packet)
+{
+    if (!data || size == 0 || size > NET_PACKET_LIMIT)
+        return false;
+    Reader r{data, size};
+    packet.kind = (PacketKind)r.u8();
+    switch (packet.kind) {
+    case PACKET_HELLO:
+        packet.hello.protocol = (uint16_t)r.u16();
+        packet.hello.dataHash = r.u64();
+        packet.hello.buildHash = r.u64();
+        break;
+    case PACKET_START:
+        packet.inputDelay = (uint8_t)r.u8();
+        if (packet.inputDelay > 2)
+            return false;
+        break;
+    case PACKET_REFUSE:
+        packet.reason = (uint8_t)r.u8();
+        if (packet.reason == 0 || packet.reason >= REFUSE_COUNT)
+            return false;
+        break;
+    case PACKET_INPUT:
+        if (!readInputs(r, packet.input))
+            return false;
+        break;
+    case PACKET_QUIT:
+    case PACKET_DESYNC:
+    case PACKET_PING:
+    case PACKET_PONG:
+        packet.frame = r.u32();
+        if (packet.frame > FRAME_LIMIT)
+            return false;
+        break;
+    default:
+        return false;
+    }
+    // Exactly one packet: nothing may follow it.
+    return r.ok && r.at == size;
+}

@@ -1,0 +1,94 @@
+// The network game's packets: what each holds, the writer and the defensive reader.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Raised whenever a packet's meaning changes: peers of different versions refuse each other.
+const int NET_PROTOCOL_VERSION = 1;
+// No packet of ours is longer; anything longer is not read.
+const size_t NET_PACKET_LIMIT = 512;
+// Inputs one packet carries at most (the frames the other side has not confirmed yet).
+const int NET_INPUTS_PER_PACKET = 64;
+
+// One side's input for one frame: the held controls and the commands pressed.
+typedef uint16_t NetInput;
+enum {
+    INPUT_RIGHT = 0x01,
+    INPUT_LEFT = 0x02,
+    INPUT_DOWN = 0x04,
+    INPUT_UP = 0x08,
+    INPUT_BOMB = 0x10,
+    INPUT_DETONATE = 0x20,
+    INPUT_HELD = 0x3f,  // the controls held from frame to frame; the rest are presses
+    INPUT_PAUSE = 0x100,
+    INPUT_NEXT_MAP = 0x200,
+    INPUT_PREVIOUS_MAP = 0x400,
+    INPUT_FIRST_MAP = 0x800,
+    INPUT_RESTART = 0x1000,
+    INPUT_NEW_GAME = 0x2000,
+    INPUT_INFO = 0x4000,
+    INPUT_ALL = 0x7f3f,
+};
+
+enum PacketKind : uint8_t {
+    PACKET_HELLO = 'H',   // who is asking: versions and what it plays with
+    PACKET_START = 'S',   // the host's answer: the game begins, with this input delay
+    PACKET_REFUSE = 'R',  // the handshake failed, for this reason
+    PACKET_INPUT = 'I',   // inputs for a run of frames, the acknowledgement and checksums
+    PACKET_QUIT = 'Q',    // the sender left: the game ends before this frame
+    PACKET_DESYNC = 'X',  // the checksums differed at this frame
+    PACKET_PING = 'P',    // a probe of the round trip before the game
+    PACKET_PONG = 'O',    // its echo
+};
+
+enum RefuseReason : uint8_t {
+    REFUSE_PROTOCOL = 1,
+    REFUSE_DATA = 2,
+    REFUSE_BUILD = 3,
+    REFUSE_FULL = 4,
+    REFUSE_COUNT = 5,
+};
+
+struct HelloPacket {
+    uint16_t protocol;
+    uint64_t dataHash;   // maps, models, pictures and sounds
+    uint64_t buildHash;  // the simulation's sources and compiler
+};
+
+// A checksum of the world at the end of a frame.
+struct FrameChecksum {
+    uint32_t frame;
+    uint64_t hash;
+};
+
+struct InputPacket {
+    uint32_t senderFrame;  // the frame the sender simulates next
+    uint32_t received;     // how many of the receiver's inputs the sender holds (frames 0 to received - 1)
+    uint32_t first;        // the frame of inputs[0]
+    int8_t lead;           // how many frames the sender ran ahead of the newest frame it heard of from the receiver
+    int count;             // 0 to NET_INPUTS_PER_PACKET
+    NetInput inputs[NET_INPUTS_PER_PACKET];
+    int checksumCount;     // 0 to 2
+    FrameChecksum checksums[2];
+};
+
+struct Packet {
+    PacketKind kind;
+    HelloPacket hello;
+    uint8_t inputDelay;    // PACKET_START
+    uint8_t reason;        // PACKET_REFUSE
+    uint32_t frame;        // PACKET_QUIT, PACKET_DESYNC, PACKET_PING, PACKET_PONG
+    InputPacket input;
+};
+
+// Writers: each fills out (at least NET_PACKET_LIMIT bytes) and returns the length.
+size_t writeHello(uint8_t* out, const HelloPacket& hello);
+size_t writeStart(uint8_t* out, int inputDelay);
+size_t writeRefuse(uint8_t* out, int reason);
+size_t writeInputs(uint8_t* out, const InputPacket& input);
+size_t writeFrameMark(uint8_t* out, PacketKind kind, uint32_t frame);
+
+// Reads one packet; false for anything that is not exactly one well-formed packet of ours (unknown kind,
+// cut short, trailing bytes, values out of range, longer than NET_PACKET_LIMIT). Never reads outside data.
+bool readPacket(const uint8_t* data, size_t size, Packet& packet);

@@ -1,0 +1,42 @@
+// The network game's conversation: the handshake, inputs each frame, checksums, and how a game ends.
+#pragma once
+
+#include "net/packet.h"
+
+// Exit statuses of the network game program.
+enum {
+    NET_EXIT_DONE = 0,      // a player left with Escape
+    NET_EXIT_USAGE = 2,     // a bad command line, or a recording that cannot be written
+    NET_EXIT_LOST = 3,      // the other side went silent, or never answered
+    NET_EXIT_DESYNC = 4,    // the two games differed
+    NET_EXIT_REFUSED = 5,   // the handshake failed: another version, other data, a full game
+};
+
+struct SessionOptions {
+    bool host = false;
+    const char* address = nullptr;  // the joiner's host name or address
+    int port = 7355;
+    double speed = 1.0;             // frames come this many times faster than 60 a second (tests)
+    bool (*pump)() = nullptr;       // keeps a window alive while waiting; false calls the waiting off
+};
+
+// Hosts or joins and shakes hands; false with the exit status when no game came of it.
+bool connectSession(const SessionOptions& options, int& status);
+// The player this side plays: 0 (host) or 1 (joiner).
+int localPlayer();
+// This side's input for a new frame; false when the player leaves instead.
+typedef bool (*SampleInput)(int frame, NetInput& input);
+// Starts the frames once the game has started up.
+void startSession(SampleInput sample);
+// Handles what arrived and runs the next frame when it is due. False once the game is over (status set).
+bool sessionTick(int& status);
+// Seconds until the next frame is due (0 when it is).
+double sessionWait();
+// This side leaves (Escape): the game ends once both sides hold every input before the last frame.
+void leaveSession();
+// Where the world goes as text should the two games differ (null: nowhere).
+void setWorldReport(const char* path);
+// The program ends without Escape (its window closed): the other side is told at once, the recording closed.
+void abandonSession();
+// One line of figures on standard error: frames, rollbacks, replays, freezes, delay, round trip, bytes, CPU.
+void printSessionStats();

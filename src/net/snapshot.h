@@ -1,0 +1,43 @@
+// World snapshots for rollback: every simulated record, flag, key entry and clock value, copied without allocating.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "world/camera.h"
+#include "world/world.h"
+
+// Records are copied by value into lists that keep their room, so taking one allocates nothing once the
+// lists have grown to the largest map (reserveSnapshot does that up front).
+struct Snapshot {
+    std::vector<Wall> walls;
+    std::vector<Block> blocks;
+    std::vector<Bomb> bombs;
+    std::vector<Flame> flames;
+    std::vector<Enemy> enemies;
+    std::vector<PowerUp> powerUps;
+    std::vector<Actor> players;  // player 1, player 2 (a list: an Actor made here would draw an id)
+    Exit levelExit;
+    Camera camera;
+    int nextActorId, currentMap, screenState;
+    bool twoPlayerMode, clockPaused;
+    uint32_t randomState;
+    double secondsPerTick, lastClockValue, frameTime, lastFrameTime, frameDelta, drawnFrameDelta;
+    int64_t clockStart;
+    int frameStepIndex;
+    double rateSum;
+    int rateCount;
+    unsigned char keys[256], specialKeys[256];
+    bool keyPresses[256], specialPresses[256];  // command key presses not yet handled
+    bool computerPlays;
+    int computerStrength;
+    ComputerInput computerInput;
+};
+
+// Room for this many records in each list.
+void reserveSnapshot(Snapshot& snapshot, size_t records);
+void takeSnapshot(Snapshot& snapshot);
+// Puts the world back as it was: list records are overwritten in place, added or deleted only where the
+// counts differ; the cell indexes are rebuilt at their next query.
+void restoreSnapshot(const Snapshot& snapshot);

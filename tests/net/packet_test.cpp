@@ -1,0 +1,138 @@
+// Network packets: every kind survives a write and a read, and nothing malformed is ever read.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "net/packet.h"
+
+namespace {
+
+std::vector<uint8_t> bytesOf(size_t (*write)(uint8_t*))
+{
+    uint8_t out[NET_PACKET_LIMIT];
+    size_t n = write(out);
+    return std::vector<uint8_t>(out, out + n);
+}
+
+InputPacket sampleInputs()
+{
+    InputPacket p = {};
+    p.senderFrame = 1234;
+    p.received = 1200;
+    p.first = 1190;
+    p.lead = -3;
+    p.count = 40;
+    for (int i = 0; i < p.count; ++i)
+        p.inputs[i] = (NetInput)(i < 20 ? INPUT_RIGHT : i < 21 ? (INPUT_UP | INPUT_PAUSE) : INPUT_BOMB);
+    p.checksumCount = 2;
+    p.checksums[0] = {1169, 0x0123456789abcdefull};
+    p.checksums[1] = {1139, 0xfedcba9876543210ull};
+    return p;
+}
+
+std::vector<uint8_t> inputBytes()
+{
+    uint8_t out[NET_PACKET_LIMIT];
+    size_t n = writeInputs(out, sampleInputs());
+    return std::vector<uint8_t>(out, out + n);
+}
+
+bool read(const std::vector<uint8_t>& bytes, Packet& packet)
+{
+    return readPacket(bytes.data(), bytes.size(), packet);
+}
+
+TEST(Packet, InputsSurviveAWriteAndARead)
+{
+    std::vector<uint8_t> bytes = inputBytes();
+    // Runs of equal frames keep a packet of forty frames small.
+    EXPECT_LT(bytes.size(), 50u);
+    Packet p;
+    ASSERT_TRUE(read(bytes, p));
+    ASSERT_EQ(p.kind, PACKET_INPUT);
+    InputPacket want = sampleInputs();
+    EXPECT_EQ(p.input.senderFrame, want.senderFrame);
+    EXPECT_EQ(p.input.received, want.received);
+    EXPECT_EQ(p.input.first, want.first);
+    EXPECT_EQ(p.input.lead, -3);
+    ASSERT_EQ(p.input.count, want.count);
+    for (int i = 0; i < want.count; ++i)
+        EXPECT_EQ(p.input.inputs[i], want.inputs[i]) << i;
+    ASSERT_EQ(p.input.checksumCount, 2);
+    EXPECT_EQ(p.input.checksums[1].frame, 1139u);
+    EXPECT_EQ(p.input.checksums[1].hash, 0xfedcba9876543210ull);
+}
+
+TEST(Packet, EveryOtherKindSurvivesAWriteAndARead)
+{
+    Packet p;
+    HelloPacket hello = {NET_PROTOCOL_VERSION, 0x1111222233334444ull, 0x5555666677778888ull};
+    ASSERT_TRUE(read(bytesOf([](uint8_t* o) { return writeHello(o, {NET_PROTOCOL_VERSION, 0x1111222233334444ull, 0x5555666677778888ull}); }), p));
+    EXPECT_EQ(p.kind, PACKET_HELLO);
+    EXPECT_EQ(p.hello.protocol, hello.protocol);
+    EXPECT_EQ(p.hello.dataHash, hello.dataHash);
+    EXPECT_EQ(p.hello.buildHash, hello.buildHash);
+    ASSERT_TRUE(read(bytesOf([](uint8_t* o) { return writeStart(o, 2); }), p));
+    EXPECT_EQ(p.kind, PACKET_START);
+    EXPECT_EQ(p.inputDelay, 2);
+    ASSERT_TRUE(read(bytesOf([](uint8_t* o) { return writeRefuse(o, REFUSE_FULL); }), p));
+    EXPECT_EQ(p.kind, PACKET_REFUSE);
+    EXPECT_EQ(p.reason, REFUSE_FULL);
+    for (PacketKind kind : {PACKET_QUIT, PACKET_DESYNC, PACKET_PING, PACKET_PONG}) {
+        uint8_t out[NET_PACKET_LIMIT];
+        size_t n = writeFrameMark(out, kind, 987654);
+        ASSERT_TRUE(readPacket(out, n, p)) << (char)kind;
+        EXPECT_EQ(p.kind, kind);
+        EXPECT_EQ(p.frame, 987654u);
+    }
+}
+
+TEST(Packet, EveryCutOfAPacketIsRefused)
+{
+    std::vector<uint8_t> bytes = inputBytes();
+    Packet p;
+    for (size_t n = 0; n < bytes.size(); ++n)
+        EXPECT_FALSE(readPacket(bytes.data(), n, p)) << n;
+    EXPECT_FALSE(readPacket(nullptr, 0, p));
+}
+
+TEST(Packet, MalformedPacketsAreRefused)
+{
+    std::vector<uint8_t> good = inputBytes();
+    const size_t runsAt = 14;  // kind, three frame numbers, the lead
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"trailing byte", good});
+    cases.back().bytes.push_back(0);
+    cases.push_back({"unknown kind", good});
+    cases.back().bytes[0] = 'Z';
+    cases.push_back({"runs beyond the packet's inputs", good});
+    cases.back().bytes[runsAt + 1] = 64;  // the first run alone fills the packet, the rest overflow it
+    cases.push_back({"empty run", good});
+    cases.back().bytes[runsAt + 1] = 0;
+    cases.push_back({"input bits no key has", good});
+    cases.back().bytes[runsAt + 3] = 0x80;
+    cases.push_back({"frame number past the limit", good});
+    cases.back().bytes[4] = 0x80;
+    cases.push_back({"three checksums", {}});
+    {
+        InputPacket p = sampleInputs();
+        p.checksumCount = 0;
+        uint8_t out[NET_PACKET_LIMIT];
+        size_t n = writeInputs(out, p);
+        cases.back().bytes.assign(out, out + n);
+        cases.back().bytes.back() = 3;
+    }
+    cases.push_back({"start with a delay of three", {PACKET_START, 3}});
+    cases.push_back({"refusal for no reason", {PACKET_REFUSE, 0}});
+    cases.push_back({"refusal for an unknown reason", {PACKET_REFUSE, REFUSE_COUNT}});
+    cases.push_back({"oversized", std::vector<uint8_t>(NET_PACKET_LIMIT + 1, PACKET_QUIT)});
+    Packet p;
+    for (const Case& c : cases)
+        EXPECT_FALSE(read(c.bytes, p)) << c.what;
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+#!/usr/bin/env python3
+# The network game's benchmark: scripted games between two headless peers through the impairment proxy, for
+# round trips of 0, 60, 150 and 250 ms with +-20 ms jitter and 0, 2 and 5 % loss. Prints one table row per
+# network: games, desyncs (the recordings differ, a checksum stopped the game, or kabumi-demo check fails),
+# input delay, rollbacks a second, frames replayed, the longest freeze, processor time per frame and bytes a
+# second each way, beside the machine's own longest stall meanwhile. Delays and freezes are in the game's time: with --speed K the peers play K times faster
+# than 60 frames a second and the proxy's delays shrink by K.
+# Usage: tools/net_bench/net_bench.py GAME_DIR PROXY [--games N] [--frames F] [--speed K] [--parallel P]
+#        [--rtt LIST] [--loss LIST]
+import argparse
+import concurrent.futures
+import os
+import random
+import re
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+
+def free_port():
+    while True:
+        port = random.randint(20000, 60000)
+        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+            try:
+                s.bind(("127.0.0.1", port))
+            except OSError:
+                continue
+        return port
+
+
+def stats_of(text):
+    line = [l for l in text.splitlines() if l.startswith("net-stats:")]
+    if not line:
+        return None
+    words = line[-1].split()[1:]
+    return {words[i]: float(words[i + 1]) for i in range(0, len(words) - 1, 2)}
+
+
+def play(args, work, rtt, loss, seed):
+    host_port, proxy_port = free_port(), free_port()
+    one_way = rtt / 2.0 / args.speed
+    jitter = 20.0 / args.speed if rtt > 0 else 0.0
+    proxy = subprocess.Popen([args.proxy, "--listen", str(proxy_port), "--to", str(host_port), "--seed", str(seed),
+                              "--delay", str(one_way), "--jitter", str(jitter), "--loss", str(loss), "--idle", "10"],
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    records = [os.path.join(work, "%d_%s.rec" % (seed, who)) for who in ("host", "join")]
+    common = ["--headless", "--script", str(seed), "--speed", str(args.speed), "--stats"]
+    net = os.path.join(args.game_dir, "kabumi-net")
+    host = subprocess.Popen([net, "--host", str(host_port), "--record", records[0], "--quit-after", str(args.frames)]
+                            + common, cwd=args.game_dir, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    time.sleep(0.2)
+    joiner = subprocess.Popen([net, "--join", "127.0.0.1:%d" % proxy_port, "--record", records[1]] + common,
+                              cwd=args.game_dir, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    results = []
+    for p in (host, joiner):
+        try:
+            out, err = p.communicate(timeout=120 + args.frames / 60.0 / args.speed * 4)
+        except subprocess.TimeoutExpired:
+            p.kill()
+            out, err = p.communicate()
+        results.append((p.returncode, out, err))
+    proxy.kill()
+    proxy.wait()
+    same = all(os.path.exists(r) for r in records) and open(records[0], "rb").read() == open(records[1], "rb").read()
+    checked = False
+    if same:
+        check = subprocess.run([os.path.join(args.game_dir, "kabumi-demo"), "check", records[0]], cwd=args.game_dir,
+                               capture_output=True, text=True)
+        checked = check.returncode == 0
+    for r in records:
+        if os.path.exists(r):
+            os.remove(r)
+    desync = not (same and checked) or any(code == 4 for code, _, _ in results)
+    ended = all(code == 0 for code, _, _ in results)
+    if desync or not ended:
+        said = [[l for l in out.splitlines() if l.startswith("net: ")][-2:] for _, out, _ in results]
+        sys.stderr.write("game %d (round trip %d ms, loss %d %%): statuses %s, same recordings %s, replay %s, %s\n"
+                         % (seed, rtt, loss, [code for code, _, _ in results], same, checked, said))
+    return {"desync": desync, "ended": ended, "host": stats_of(results[0][2]), "join": stats_of(results[1][2])}
+
+
+def row(args, rtt, loss, games, stall):
+    good = [g for g in games if g["host"] and g["join"]]
+    seconds = sum(g["host"]["frames"] / 60.0 for g in good) or 1.0
+    rollbacks = sum(g[s]["rollbacks"] for g in good for s in ("host", "join"))
+    replayed = sum(g[s]["replayed"] for g in good for s in ("host", "join"))
+    longest_replay = max([g[s]["longest_replay"] for g in good for s in ("host", "join")] or [0])
+    freeze = max([g[s]["longest_gap_ms"] * args.speed for g in good for s in ("host", "join")] or [0])
+    long_gaps = sum(g[s].get("long_gaps", 0) for g in good for s in ("host", "join"))
+    delays = sorted({int(g["host"]["delay"]) for g in good})
+    cpu = [g[s]["cpu_ms_per_frame"] for g in good for s in ("host", "join")]
+    # Bytes each way at 60 frames a second: what the peer handed to UDP, divided by the speed-up.
+    up = sum(g["host"]["sent_Bps"] for g in good) / max(len(good), 1) / args.speed
+    down = sum(g["join"]["sent_Bps"] for g in good) / max(len(good), 1) / args.speed
+    return ("| %3d ms | %d %% | %5d | %3d | %5s | %6.2f | %6.2f (at most %d) | %6.0f ms | %5.2f | %6.0f ms | %.3f ms | %5.0f / %5.0f B/s |"
+            % (rtt, loss, len(games), sum(g["desync"] or not g["ended"] for g in games),
+               ",".join(map(str, delays)) or "-", rollbacks / 2.0 / seconds, replayed / max(rollbacks, 1),
+               longest_replay, freeze, long_gaps / 2.0 / (seconds / 60.0), stall, sum(cpu) / max(len(cpu), 1), up, down))
+
+
+class StallWatch:
+    """The machine's own stalls meanwhile: the longest that a 1 ms sleep took. On a loaded machine a freeze of
+    the game can be no shorter than the time the system left it without the processor."""
+
+    def __init__(self):
+        self.longest = 0.0
+        self.running = True
+        self.thread = threading.Thread(target=self.run, daemon=True)
+        self.thread.start()
+
+    def run(self):
+        while self.running:
+            start = time.monotonic()
+            time.sleep(0.001)
+            self.longest = max(self.longest, time.monotonic() - start)
+
+    def stop(self):
+        self.running = False
+        self.thread.join()
+        return self.longest
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("game_dir")
+    parser.add_argument("proxy")
+    parser.add_argument("--games", type=int, default=4)
+    parser.add_argument("--frames", type=int, default=1200)
+    parser.add_argument("--speed", type=float, default=1.0)
+    parser.add_argument("--parallel", type=int, default=2)
+    parser.add_argument("--rtt", default="0,60,150,250")
+    parser.add_argument("--loss", default="0,2,5")
+    args = parser.parse_args()
+    args.game_dir = os.path.abspath(args.game_dir)
+    args.proxy = os.path.abspath(args.proxy)
+    work = tempfile.mkdtemp(prefix="kabumi-net-bench-")
+    # A copy of the run folder: a rebuild during the benchmark must not change the programs under it.
+    copy = os.path.join(work, "game")
+    shutil.copytree(args.game_dir, copy)
+    args.game_dir = copy
+    print("%d games a network, %d frames each (%.0f s of play), peers %.0fx faster than real time"
+          % (args.games, args.frames, args.frames / 60.0, args.speed))
+    print("| round trip | loss | games | desyncs | input delay | rollbacks/s (each side) | frames replayed per rollback "
+          "| longest freeze | freezes > 100 ms a minute | machine's longest stall | CPU per frame "
+          "| bytes/s host->joiner / joiner->host |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|")
+    total = desyncs = 0
+    seed = 1000
+    try:
+        for rtt in [int(x) for x in args.rtt.split(",")]:
+            for loss in [int(x) for x in args.loss.split(",")]:
+                watch = StallWatch()
+                with concurrent.futures.ThreadPoolExecutor(args.parallel) as pool:
+                    jobs = [pool.submit(play, args, work, rtt, loss, seed + i) for i in range(args.games)]
+                    games = [j.result() for j in jobs]
+                stall = watch.stop() * 1000.0
+                seed += args.games
+                total += len(games)
+                desyncs += sum(g["desync"] for g in games)
+                print(row(args, rtt, loss, games, stall), flush=True)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    print("%d games, %d desyncs" % (total, desyncs))
+
+
+if __name__ == "__main__":
+    main()
