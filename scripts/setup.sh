@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing from Debian, then configures and builds into build/: the game alone, or everything.
-# Usage: scripts/setup.sh [play|test]   (default test; ./play and ./test call it)
+# Installs what is missing from Debian, then configures and builds into build/: the game alone, everything (and
+# the page of the browser build, with its tests' browser driver), or what the browser build needs.
+# Usage: scripts/setup.sh [play|test|web]   (default test; ./play and ./test call it, scripts/web.sh the last)
 # Environment: BUILD_DIR (default build/), CMAKE_ARGS (extra configure arguments).
 set -euo pipefail
 
@@ -8,8 +9,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${BUILD_DIR:-$root/build}"
 purpose="${1:-test}"
 case "$purpose" in
-  play | test) ;;
-  *) echo "usage: $0 [play|test]"; exit 2 ;;
+  play | test | web) ;;
+  *) echo "usage: $0 [play|test|web]"; exit 2 ;;
 esac
 
 # What building and playing need; the tests add their libraries, the window-test tools and sox (sound levels).
@@ -17,7 +18,13 @@ packages=(
   cmake g++ make pkg-config
   freeglut3-dev libgl1-mesa-dev libglu1-mesa-dev libx11-dev libsdl2-dev zlib1g-dev libenet-dev
 )
+# The browser build: Debian's emscripten; its tests drive Debian's headless Chromium from Node.js.
+if [ "$purpose" != play ]; then
+  packages+=(emscripten)
+fi
 if [ "$purpose" = test ]; then
+  packages+=(chromium-headless-shell)
+  command -v npm >/dev/null 2>&1 || packages+=(npm)
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick python3 sox)
   # The package and its checks: dpkg-shlibdeps, desktop entry and metainfo validators, man page formatter,
   # and a bare Debian for scripts/check_package.sh.
@@ -145,12 +152,31 @@ build() {
   [ "$status" -eq 0 ] || fail_with_log "$log" 60 cmake --build "$BUILD_DIR" "$@"
 }
 
+# The browser tests' driver (puppeteer-core) from npm, at the versions of tests/web/package-lock.json.
+install_browser_driver() {
+  local dir="$root/tests/web"
+  if [ ! -f "$dir/node_modules/.package-lock.json" ] || [ "$dir/package-lock.json" -nt "$dir/node_modules/.package-lock.json" ]; then
+    echo "Installing the browser tests' driver from npm (log: $BUILD_DIR/npm.log)"
+    run_logged "$BUILD_DIR/npm.log" npm ci --prefix "$dir" --no-audit --no-fund
+  fi
+}
+
 mkdir -p "$BUILD_DIR"
 install_missing
-if [ "$purpose" = play ]; then
-  configure OFF
-  build --target kabumi_game
-else
-  configure ON
-  build
-fi
+case "$purpose" in
+  play)
+    configure OFF
+    build --target kabumi_game
+    ;;
+  web)
+    # The browser build packages the models, textures and sounds our generator makes here.
+    configure OFF
+    build --target kabumi_assets
+    ;;
+  test)
+    configure ON
+    build
+    install_browser_driver
+    BUILD_DIR="$BUILD_DIR" "$root/scripts/web.sh" build
+    ;;
+esac

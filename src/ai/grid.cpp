@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "clock/clock.h"
+#include "world/turns.h"
 #include "world/world.h"
 
 Grid grid;
@@ -115,7 +116,7 @@ static void forEachBlastCell(double x, double z, double reach, int flameCount, F
     int n = flameCount > 0 ? flameCount : 1;
     for (int i = 0; i < n; ++i) {
         double angle = (double)i / n * 6.283185307179586;
-        walkFlame(x, z, std::cos(angle), std::sin(angle), reach, mark);
+        walkFlame(x, z, ruleCos(angle), ruleSin(angle), reach, mark);
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include <GL/freeglut.h>
 
+#include <cstdlib>
+
 #include "assets/load_assets.h"
 #include "input/keys.h"
 #include "render/render.h"
@@ -88,4 +90,31 @@ void openGameWindow(int* argc, char** argv, const GameCallbacks& callbacks, bool
 
     postRedisplay = redisplay ? redisplayWindow : nullptr;
     loadAssets();
+}
+
+static void updateAndKeepSettings()
+{
+    updateDrawnFrame();
+    keepSettings(false);
+}
+
+static void keepSettingsAtExit()
+{
+    keepSettings(true);
+}
+
+void openPlayersWindow(int* argc, char** argv, bool restoreFullScreen)
+{
+    GameCallbacks callbacks = gameCallbacks;
+    callbacks.idle = updateAndKeepSettings;
+    openGameWindow(argc, argv, callbacks, true);
+    Settings settings = currentSettings();
+    if (loadSettings(settings)) {
+        if (!restoreFullScreen)
+            settings.fullScreen = false;
+        applySettings(settings);
+        setFullScreen(settings.fullScreen);
+    }
+    // The quit key and the window's closing both end the process through exit.
+    atexit(keepSettingsAtExit);
 }

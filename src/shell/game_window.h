@@ -25,3 +25,7 @@ void setFullScreen(bool on);
 // Starts GLUT, opens the 600 x 600 window "kabumi" at (100, 100), registers the callbacks, points the
 // frame update's redraw request at glutPostRedisplay (when asked) and loads everything (loadAssets).
 void openGameWindow(int* argc, char** argv, const GameCallbacks& callbacks, bool redisplay);
+
+// The game program's window: the game's callbacks, the settings written when the player changed any (after
+// each frame update, and at exit), and the remembered ones put back; full screen too when restoreFullScreen.
+void openPlayersWindow(int* argc, char** argv, bool restoreFullScreen);

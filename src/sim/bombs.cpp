@@ -9,6 +9,7 @@
 #include "sound/sound.h"
 #include "world/cells.h"
 #include "world/fire_trail.h"
+#include "world/turns.h"
 #include "world/world.h"
 
 static bool within(double ax, double az, double bx, double bz, double reach)
@@ -35,7 +36,7 @@ static void explode(const Bomb& bomb)
     // Accumulating 1/n gives exactly n flames for the counts bombs use (4 and 20).
     for (double t = 0.0; t < 1.0; t += 1.0 / n) {
         double angle = t * 6.283185307179586;
-        addFlame(bomb.x, bomb.z, std::cos(angle), std::sin(angle), bomb.owner, bomb.flameLife);
+        addFlame(bomb.x, bomb.z, ruleCos(angle), ruleSin(angle), bomb.owner, bomb.flameLife);
     }
 }
 

@@ -1,4 +1,4 @@
-// The sound layer over SDL's audio device: fixed channels 0-31 as numbered, a pool above them for free requests.
+// The sound layer's device over SDL's audio: opens it in the samples' format, reads the files, runs the mixer.
 #include "sound/sound.h"
 
 #include "sdl/sdl_calls.h"
@@ -13,32 +13,7 @@
 #include "sound/mixer.h"
 #include "sound/sound_device.h"
 
-struct SoundSample {
-    int16_t* frames;  // the device's format
-    uint32_t frameCount;
-    int16_t* bidiFrames;  // forwards then backwards, made the first time a channel loops it
-};
-
-struct ChannelState {
-    SoundSample* sample;
-    int volume;  // 0-255, before the master volume
-};
-
-MixChannel soundChannels[SOUND_MIX_CHANNELS];
 static SDL_AudioDeviceID device;
-static int masterVolume = 255;
-static ChannelState channels[SOUND_MIX_CHANNELS];
-static uint64_t starts;
-
-static bool validChannel(int channel)
-{
-    return channel >= 0 && channel < SOUND_FIXED_CHANNELS;
-}
-
-static int clampVolume(int volume)
-{
-    return volume < 0 ? 0 : (volume > 255 ? 255 : volume);
-}
 
 void lockSound()
 {
@@ -52,15 +27,14 @@ void unlockSound()
         sdl.UnlockAudioDevice(device);
 }
 
-// Called with the device locked.
-static void applyVolume(int channel)
+bool soundDeviceOpen()
 {
-    soundChannels[channel].volume = channels[channel].volume * masterVolume * MIX_FULL_VOLUME / (255 * 255);
+    return device != 0;
 }
 
 static void mixCallback(void*, Uint8* stream, int bytes)
 {
-    mixChannels(soundChannels, SOUND_MIX_CHANNELS, (int16_t*)stream, bytes / (int)sizeof(int16_t) / SOUND_CHANNELS);
+    mixSoundChannels((int16_t*)stream, bytes / (int)sizeof(int16_t) / SOUND_CHANNELS);
 }
 
 static void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
@@ -96,11 +70,7 @@ bool soundInit(int mixRate, int, int)
     wanted.channels = SOUND_CHANNELS;
     wanted.samples = 1024;
     wanted.callback = mixCallback;
-    memset(soundChannels, 0, sizeof soundChannels);
-    for (int i = 0; i < SOUND_MIX_CHANNELS; ++i) {
-        channels[i] = ChannelState{nullptr, 255};
-        applyVolume(i);
-    }
+    resetSoundChannels();
     // No changes allowed: SDL converts for a device that differs, so the mix is always in the samples' format.
     if (sdl.InitSubSystem(SDL_INIT_AUDIO) != 0 ||
         (device = sdl.OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0)) == 0) {
@@ -163,134 +133,9 @@ SoundSample* soundLoadSample(const char* path)
     return new SoundSample{(int16_t*)buffer, bytes / frameBytes, nullptr};
 }
 
-// The sample followed by its reverse, so a plain loop of it sounds like a ping-pong loop.
-static int16_t* bidiFramesOf(SoundSample* sample)
+void freeSampleFrames(SoundSample* sample)
 {
-    if (sample->bidiFrames || sample->frameCount == 0)
-        return sample->bidiFrames;
-    // A frame is one 32-bit word (two 16-bit sides), so the reverse moves whole words.
-    static_assert(SOUND_CHANNELS * sizeof(int16_t) == sizeof(uint32_t), "a frame is one word");
-    const size_t frames = sample->frameCount;
-    uint32_t* both = (uint32_t*)sdl.malloc(frames * 2 * sizeof(uint32_t));
-    if (!both)
-        return nullptr;
-    memcpy(both, sample->frames, frames * sizeof(uint32_t));
-    for (size_t i = 0; i < frames; ++i)
-        both[frames + i] = both[frames - 1 - i];
-    sample->bidiFrames = (int16_t*)both;
-    return sample->bidiFrames;
-}
-
-// Called with the device locked.
-static void start(int channel, const int16_t* frames, uint32_t frameCount, bool looping)
-{
-    MixChannel& mix = soundChannels[channel];
-    mix.frames = frames;
-    mix.frameCount = frameCount;
-    mix.position = 0;
-    mix.looping = looping;
-    mix.paused = false;
-    mix.started = ++starts;
-}
-
-// The first idle channel of the pool, else the one that started longest ago. Called with the device locked.
-static int freeChannel()
-{
-    int oldest = SOUND_FIXED_CHANNELS;
-    for (int i = SOUND_FIXED_CHANNELS; i < SOUND_MIX_CHANNELS; ++i) {
-        if (!soundChannels[i].frames)
-            return i;
-        if (soundChannels[i].started < soundChannels[oldest].started)
-            oldest = i;
-    }
-    return oldest;
-}
-
-void soundPlay(int channel, SoundSample* sample)
-{
-    if (!device || !sample)
-        return;
-    if (channel != FSOUND_FREE && !validChannel(channel))
-        return;
-    lockSound();
-    int mixChannel = channel == FSOUND_FREE ? freeChannel() : channel;
-    channels[mixChannel].sample = sample;
-    applyVolume(mixChannel);
-    start(mixChannel, sample->frames, sample->frameCount, false);
-    unlockSound();
-}
-
-void soundSetPaused(int channel, bool paused)
-{
-    if (!device || !validChannel(channel))
-        return;
-    lockSound();
-    soundChannels[channel].paused = paused;
-    unlockSound();
-}
-
-void soundSetLoopMode(int channel, int mode)
-{
-    if (!device || !validChannel(channel) || !channels[channel].sample)
-        return;
-    if (mode != SOUND_LOOP_BIDI && mode != SOUND_LOOP_NORMAL)
-        return;
-    SoundSample* sample = channels[channel].sample;
-    lockSound();
-    // Looping starts the sound again from its first frame, paused if it was.
-    bool paused = soundChannels[channel].paused;
-    int16_t* bidi = mode == SOUND_LOOP_BIDI ? bidiFramesOf(sample) : nullptr;
-    if (bidi)
-        start(channel, bidi, sample->frameCount * 2, true);
-    else
-        start(channel, sample->frames, sample->frameCount, true);
-    soundChannels[channel].paused = paused;
-    unlockSound();
-}
-
-void soundSetVolume(int channel, int volume)
-{
-    if (!device || !validChannel(channel))
-        return;
-    lockSound();
-    channels[channel].volume = clampVolume(volume);
-    applyVolume(channel);
-    unlockSound();
-}
-
-int soundGetMasterVolume()
-{
-    return masterVolume;
-}
-
-void soundSetMasterVolume(int volume)
-{
-    masterVolume = clampVolume(volume);
-    if (!device)
-        return;
-    lockSound();
-    for (int i = 0; i < SOUND_MIX_CHANNELS; ++i)
-        applyVolume(i);
-    unlockSound();
-}
-
-void soundFreeSample(SoundSample* sample)
-{
-    if (!sample)
-        return;
-    lockSound();
-    // Freeing a sample stops every channel that plays it.
-    for (int i = 0; i < SOUND_MIX_CHANNELS; ++i) {
-        if (channels[i].sample == sample)
-            channels[i].sample = nullptr;
-        const int16_t* frames = soundChannels[i].frames;
-        if (frames && (frames == sample->frames || frames == sample->bidiFrames))
-            soundChannels[i].frames = nullptr;
-    }
-    unlockSound();
-    sdl.free(sample->bidiFrames);
     sdl.free(sample->frames);
-    delete sample;
 }
 
 void soundClose()

@@ -73,7 +73,8 @@ for command in check play timedemo; do
 done
 bounded "check of a FIFO nobody writes" "kabumi-demo: $work/fifo.rec: not a kabumi recording" check "$work/fifo.rec"
 bounded "check of 3 GB of zeros" "kabumi-demo: $work/sparse.rec: not a kabumi recording" check "$work/sparse.rec"
-printf '\x89KBMREC\n\x03\x00\x051.0.0' | dd of="$work/sparse.rec" conv=notrunc status=none
+# The header of a recording of today's format: the first 16 bytes of a corpus game.
+head -c 16 "$(dirname "$0")/../replays/game_over.rec" | dd of="$work/sparse.rec" conv=notrunc status=none
 bounded "check of a header and 3 GB of zeros" \
     "kabumi-demo: $work/sparse.rec: damaged at byte 16 (frame 0): unknown record 0x00" check "$work/sparse.rec"
 

@@ -1,0 +1,79 @@
+// What both pages share: the Module the programs run in, their console lines in the browser's console and in
+// the panel, the canvas's size, and the keys kept from the browser.
+'use strict';
+
+function kabumiPage(settings) {
+  var canvas = document.getElementById('canvas');
+  var panel = document.getElementById('console');
+  var lines = document.getElementById('console-lines');
+  var status = document.getElementById('status');
+  var params = new URLSearchParams(location.search);
+  if (params.has('console')) panel.open = true;
+
+  // The panel keeps the last lines only, so a long game never fills the page.
+  var kept = [];
+  function show(line) {
+    kept.push(line);
+    if (kept.length > 400) kept.shift();
+    if (panel.open) refresh();
+  }
+  function refresh() {
+    lines.textContent = kept.join('\n');
+    lines.scrollTop = lines.scrollHeight;
+  }
+  panel.addEventListener('toggle', refresh);
+
+  // Bigger: the canvas as large as the window allows; its pixels stay 600 x 600.
+  var bigger = document.getElementById('bigger');
+  function fit() {
+    var size = bigger.checked ? Math.max(600, Math.min(window.innerWidth - 16, window.innerHeight - 80)) : 600;
+    canvas.style.width = canvas.style.height = size + 'px';
+  }
+  bigger.addEventListener('change', fit);
+  window.addEventListener('resize', fit);
+  if (params.has('bigger')) bigger.checked = true;
+  fit();
+
+  var Module = {
+    canvas: canvas,
+    arguments: settings.arguments || [],
+    fastFrames: !!settings.fastFrames,
+    preRun: settings.preRun || [],
+    print: function (line) { console.log(line); show(line); },
+    // The programs' notes; emscripten's GL emulation announces itself here too, for the browser's console only.
+    printErr: function (line) {
+      console.warn(line);
+      if (!/^WARNING: using emscripten GL/.test(line)) show(line);
+    },
+    onAbort: function (what) { console.error('kabumi stopped: ' + what); status.textContent = 'The game stopped: ' + what; },
+    onExit: function (code) {
+      Module.exitCode = code;
+      status.textContent = settings.ended ? settings.ended(code) : 'The program ended (status ' + code + ').';
+    },
+    ready: function (text) { status.textContent = text; },
+  };
+
+  // A key held while the page loses the focus never sends its release: the page sends it then, to the game's
+  // own release callbacks (so a recording holds it too), as the desktop game lets go of keys no longer down.
+  var held = {};
+  window.addEventListener('keydown', function (event) { held[event.keyCode] = event; }, true);
+  window.addEventListener('keyup', function (event) { delete held[event.keyCode]; }, true);
+  window.addEventListener('blur', function () {
+    Object.keys(held).forEach(function (keyCode) {
+      var release = new KeyboardEvent('keyup', { key: held[keyCode].key, code: held[keyCode].code });
+      Object.defineProperty(release, 'keyCode', { value: Number(keyCode) });
+      window.dispatchEvent(release);
+    });
+    held = {};
+  });
+
+  // Held keys give one press: the game has its own repeat where it wants one (glutIgnoreKeyRepeat). The game
+  // hears every key on the page, so keys it uses, Tab and Backspace among them, never move the page.
+  window.addEventListener('keydown', function (event) {
+    if (event.repeat && Module.ignoreKeyRepeat) {
+      event.preventDefault();
+      event.stopImmediatePropagation();
+    }
+  }, true);
+  return Module;
+}

@@ -1,0 +1,51 @@
+// The browser's stand-ins for GL and GLUT calls: display lists, which WebGL lacks, and freeglut's main loop and
+// keys, which emscripten's GLUT runs differently. redirect.h puts them in place of the game's calls.
+#pragma once
+
+#include <GL/gl.h>
+#include <GL/glut.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Lists kept as vertex arrays (lists_web.cpp).
+GLuint webGenLists(GLsizei range);
+void webNewList(GLuint list, GLenum mode);
+void webEndList(void);
+void webCallList(GLuint list);
+// While a list is compiled these record; otherwise they pass the call on.
+void webBegin(GLenum mode);
+void webEnd(void);
+void webVertex3f(GLfloat x, GLfloat y, GLfloat z);
+void webTexCoord2f(GLfloat s, GLfloat t);
+void webNormal3f(GLfloat x, GLfloat y, GLfloat z);
+void webColor4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a);
+void webEnable(GLenum cap);
+void webDisable(GLenum cap);
+void webBindTexture(GLenum target, GLuint texture);
+
+// Texture uploads in the formats WebGL takes (textures_web.cpp).
+void webTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border,
+                   GLenum format, GLenum type, const void* pixels);
+
+// freeglut's calls that emscripten's GLUT lacks (glut_web.cpp). A page's window never closes under the
+// program, so the option of what its closing does is taken and changes nothing.
+#define GLUT_ACTION_ON_WINDOW_CLOSE 0x01F9
+#define GLUT_ACTION_GLUTMAINLOOP_RETURNS 1
+void glutLeaveFullScreen(void);
+void glutSetOption(GLenum what, int value);
+
+// One idle and, when asked for, one display per animation frame (loop_web.cpp).
+void webKeyboardFunc(void (*callback)(unsigned char, int, int));
+void webKeyboardUpFunc(void (*callback)(unsigned char, int, int));
+void webSpecialFunc(void (*callback)(int, int, int));
+void webSpecialUpFunc(void (*callback)(int, int, int));
+void webIdleFunc(void (*idle)(void));
+void webDisplayFunc(void (*display)(void));
+void webPostRedisplay(void);
+void webMainLoop(void);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,184 @@
+// What the browser tests share: the page's folder served on 127.0.0.1, Debian's headless Chromium driven
+// through the DevTools protocol, the page's console collected line by line, and waits that end on what the
+// page prints or draws. The time limits only stop a hung page; nothing waits for the clock to pass.
+import http from 'node:http';
+import fs from 'node:fs';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+// A hung page or program is given this long before the test gives up on it.
+export const SAFETY_MS = 300000;
+
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
+
+// Serves folders under URL prefixes ({'/': pageDir, '/replays/': corpusDir}) on 127.0.0.1 at a free port.
+export async function serve(folders) {
+  const prefixes = Object.keys(folders).sort((a, b) => b.length - a.length);
+  const server = http.createServer((request, response) => {
+    const url = decodeURIComponent(request.url.split('?')[0]);
+    const prefix = prefixes.find((p) => url.startsWith(p));
+    const file = prefix && path.join(folders[prefix], path.normalize(url.slice(prefix.length)));
+    if (!file || !file.startsWith(folders[prefix])) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    fs.readFile(file, (error, data) => {
+      if (error) {
+        response.writeHead(404);
+        response.end();
+        return;
+      }
+      response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
+      response.end(data);
+    });
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  server.base = `http://127.0.0.1:${server.address().port}`;
+  return server;
+}
+
+export function chromiumPath() {
+  for (const candidate of ['/usr/bin/chromium-headless-shell', '/usr/bin/chromium']) {
+    if (fs.existsSync(candidate)) return candidate;
+  }
+  throw new Error('no Chromium: install chromium-headless-shell (./test does)');
+}
+
+// These machines have no GPU: WebGL runs on SwiftShader.
+export async function launch() {
+  return puppeteer.launch({
+    executablePath: chromiumPath(),
+    headless: 'shell',
+    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox', '--mute-audio',
+      '--autoplay-policy=user-gesture-required'],
+    protocolTimeout: SAFETY_MS,
+  });
+}
+
+// emscripten's GL emulation announces itself on the error stream, and Chromium says so when a page makes
+// audio before a key press; neither is a fault of the page.
+const EXPECTED_NOTES = [/^WARNING: using emscripten GL (emulation|immediate mode)/, /AudioContext was not allowed to start/];
+
+// A page of the site with its console: lines (the programs' standard output, in order), notes (standard
+// error and warnings) and problems (errors, uncaught exceptions, failed requests), and waits on the lines.
+export async function openPage(browser, url, { beforeLoad } = {}) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 640, height: 720 });
+  const watched = { page, lines: [], notes: [], problems: [], waiters: [] };
+  const settle = () => {
+    watched.waiters = watched.waiters.filter((waiter) => {
+      if (!waiter.test()) return true;
+      waiter.resolve();
+      return false;
+    });
+  };
+  page.on('console', (message) => {
+    const text = message.text();
+    if (message.type() === 'log') watched.lines.push(text);
+    else if (message.type() === 'error') watched.problems.push('console error: ' + text);
+    else if (!EXPECTED_NOTES.some((pattern) => pattern.test(text))) watched.notes.push(text);
+    settle();
+  });
+  page.on('pageerror', (error) => { watched.problems.push('uncaught: ' + error.message); settle(); });
+  page.on('requestfailed', (request) => { watched.problems.push('request failed: ' + request.url()); settle(); });
+  watched.until = (test, what) => new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error('gave up waiting for ' + what + '; problems: ' +
+      watched.problems.join('; ') + '; last lines: ' + watched.lines.slice(-5).join(' | '))), SAFETY_MS);
+    const waiter = { test: () => test() || watched.problems.length > 0, resolve: () => { clearTimeout(timer); resolve(); } };
+    if (waiter.test()) waiter.resolve();
+    else watched.waiters.push(waiter);
+  });
+  watched.count = (text) => watched.lines.filter((line) => line.includes(text)).length;
+  watched.waitForLine = (text, count = 1) => watched.until(() => watched.count(text) >= count, `"${text}" x${count}`);
+  // Drawn frames, counted by the page after each display (the frame-rate key's lines count only while held).
+  watched.framesDrawn = () => page.evaluate(() => (window.Module && Module.framesDrawn) || 0);
+  watched.waitForFrames = async (count) => {
+    const target = (await watched.framesDrawn()) + count;
+    await page.waitForFunction((n) => window.Module && Module.framesDrawn >= n, { timeout: SAFETY_MS, polling: 'raf' }, target);
+  };
+  // A key held for a few drawn frames, so that a frame surely sees it, then let go.
+  watched.press = async (key, frames = 3) => {
+    await page.keyboard.down(key);
+    await watched.waitForFrames(frames);
+    await page.keyboard.up(key);
+    await watched.waitForFrames(2);
+  };
+  watched.exitCode = () => page.evaluate(() => (window.Module ? Module.exitCode : undefined));
+  watched.waitForExit = () => page.waitForFunction(() => window.Module && Module.exitCode !== undefined,
+    { timeout: SAFETY_MS });
+  if (beforeLoad) await beforeLoad(page);
+  await page.goto(url);
+  return watched;
+}
+
+// The canvas as it is shown, as raw RGB bytes, width x height.
+export async function canvasPixels(watched) {
+  const canvas = await watched.page.$('canvas');
+  const png = await canvas.screenshot({ encoding: 'base64' });
+  const rgba = await watched.page.evaluate(async (data) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + data;
+    await image.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const pixels = context.getImageData(0, 0, image.width, image.height);
+    let text = '';
+    for (let i = 0; i < pixels.data.length; i += 4) {
+      text += String.fromCharCode(pixels.data[i], pixels.data[i + 1], pixels.data[i + 2]);
+    }
+    return { width: image.width, height: image.height, rgb: btoa(text) };
+  }, png);
+  return { width: rgba.width, height: rgba.height, rgb: Buffer.from(rgba.rgb, 'base64') };
+}
+
+// A binary PPM (P6, 8 bits) as raw RGB.
+export function readPpm(file) {
+  const data = fs.readFileSync(file);
+  const fields = [];
+  let at = 0;
+  while (fields.length < 4) {
+    while (/\s/.test(String.fromCharCode(data[at]))) at++;
+    let end = at;
+    while (!/\s/.test(String.fromCharCode(data[end]))) end++;
+    fields.push(data.subarray(at, end).toString());
+    at = end;
+  }
+  if (fields[0] !== 'P6' || fields[3] !== '255') throw new Error(file + ': not an 8-bit binary PPM');
+  const width = Number(fields[1]), height = Number(fields[2]);
+  return { width, height, rgb: data.subarray(at + 1, at + 1 + width * height * 3) };
+}
+
+export function writePpm(file, picture) {
+  fs.writeFileSync(file, Buffer.concat([Buffer.from(`P6\n${picture.width} ${picture.height}\n255\n`), picture.rgb]));
+}
+
+let failures = 0;
+export function check(condition, message) {
+  if (condition) {
+    console.log('ok: ' + message);
+  } else {
+    failures++;
+    console.log('FAILED: ' + message);
+  }
+}
+
+// Runs the test with a browser and the site, and exits 0 when every check passed.
+export async function run(folders, test) {
+  const server = await serve(folders);
+  const browser = await launch();
+  let status = 1;
+  try {
+    await test(browser, server.base);
+    status = failures === 0 ? 0 : 1;
+  } catch (error) {
+    console.log('FAILED: ' + (error.stack || error));
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  process.exit(status);
+}

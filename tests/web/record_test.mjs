@@ -1,0 +1,98 @@
+// A game played in the page with the keys a player uses, recorded there (kabumi-demo record in its page), and
+// checked by the desktop's kabumi-demo: the same console output and every checksum. The keys reach the game
+// as the desktop delivers them, and none of them moves or leaves the page.
+// Usage: node record_test.mjs PAGE_DIR DESKTOP_GAME_DIR
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { check, openPage, run } from './browser.mjs';
+
+const [pageDir, gameDir] = process.argv.slice(2);
+
+// Reads the records of a recording (docs/RECORDINGS.md): the key presses and special-key presses it holds.
+function keysIn(bytes) {
+  let at = 8 + 2;
+  at += 1 + bytes[at];  // the game's version
+  const varint = () => {
+    let value = 0n, shift = 0n;
+    for (;;) {
+      const byte = bytes[at++];
+      value |= BigInt(byte & 0x7f) << shift;
+      if (!(byte & 0x80)) return value;
+      shift += 7n;
+    }
+  };
+  const signed = () => { const v = varint(); return Number((v >> 1n) ^ -(v & 1n)); };
+  const found = { keys: new Set(), specials: new Set() };
+  while (at < bytes.length) {
+    const type = String.fromCharCode(bytes[at++]);
+    if (type === 'k') found.keys.add(bytes[at++]);
+    else if (type === 'l') at++;
+    else if (type === 's') found.specials.add(signed());
+    else if (type === 't') signed();
+    else if (type === 'b') { signed(); signed(); signed(); signed(); }
+    else if (type === 'm') { signed(); signed(); }
+    else if (type === 'Q') { at++; signed(); }
+    else if (type === 'T') signed();
+    else if (type === 'O') { const length = Number(varint()); at += length; }
+    else if (type === 'C') at += 8;
+    else if (type === 'E') at++;
+    else if (!'UDF'.includes(type)) throw new Error('unknown record ' + type);
+  }
+  return found;
+}
+
+await run({ '/': pageDir }, async (browser, base) => {
+  const page = await openPage(browser, `${base}/demo.html?command=record`, {
+    beforeLoad: (p) => p.evaluateOnNewDocument(() => {
+      // After every other listener: whether the page kept the browser from acting on the key.
+      window.keysSeen = [];
+      window.addEventListener('load', () => {
+        window.addEventListener('keydown', (event) => window.keysSeen.push([event.key, event.defaultPrevented]));
+      });
+    }),
+  });
+  const keyboard = page.page.keyboard;
+  const press = page.press;
+  await page.waitForLine('PRESS SPACEBAR TO CONTINUE');
+  await page.waitForFrames(3);
+  await press(' ');
+  // Right along the top row, a bomb, Tab and Backspace (player 2's bomb, player 1's detonator), the
+  // information screen and back, and left again away from the bomb until it has gone off.
+  await press('ArrowRight', 20);
+  await press('Enter');
+  await press('Tab');
+  await press('Backspace');
+  await press('F1');
+  await press('F1');
+  await press(' ');
+  await press('ArrowLeft', 20);
+  await page.waitForFrames(150);
+  await press('-');
+  await page.waitForLine('Volume:200/255');
+  await keyboard.down('Escape');
+  await page.waitForExit();
+  check(await page.exitCode() === 0, 'Escape ends the recorded game in the page');
+  const seen = await page.page.evaluate(() => window.keysSeen);
+  const free = seen.filter(([, prevented]) => !prevented).map(([key]) => key);
+  check(free.length === 0, `the browser acted on none of the game's keys (${seen.length} presses${free.length ? '; free: ' + free.join(' ') : ''})`);
+  check(await page.page.evaluate(() => window.scrollX === 0 && window.scrollY === 0 && location.pathname === '/demo.html'),
+    'the page neither scrolled nor went anywhere');
+
+  const bytes = Buffer.from(await page.page.evaluate(() => Array.from(FS.readFile('/recording.rec'))));
+  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'kabumi-web-')), 'page.rec');
+  fs.writeFileSync(file, bytes);
+  const keys = keysIn(bytes);
+  check([32, 13, 9, 8, 45, 27].every((k) => keys.keys.has(k)),
+    'Space, Enter, Tab, Backspace, - and Escape reached the game as the characters the desktop gives');
+  check([1, 100, 102].every((k) => keys.specials.has(k)), 'F1 and the arrows reached it as special keys');
+
+  const native = spawnSync(path.join(gameDir, 'kabumi-demo'), ['check', file], { cwd: gameDir, encoding: 'latin1' });
+  console.log('  ' + native.stderr.trim());
+  check(native.status === 0, 'the desktop kabumi-demo checks the page\'s recording: every checksum matches');
+  const pageOutput = page.lines.map((line) => line + '\n').join('');
+  check(native.stdout === pageOutput, `the desktop replay prints what the page printed (${page.lines.length} lines)`);
+  check(page.problems.length === 0, 'no error reached the browser console ' + page.problems.join('; '));
+  fs.rmSync(path.dirname(file), { recursive: true });
+});
