@@ -14,6 +14,8 @@ import tempfile
 import threading
 import time
 
+from net_ports import free_port
+
 GAME_DIR, PROXY = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 NET = os.path.join(GAME_DIR, "kabumi-net")
 DEMO = os.path.join(GAME_DIR, "kabumi-demo")
@@ -30,16 +32,6 @@ def check(condition, message):
         failures.append(message)
 
 
-def free_port():
-    for _ in range(100):
-        port = random.randint(20000, 60000)
-        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
-            try:
-                s.bind(("127.0.0.1", port))
-            except OSError:
-                continue
-        return port
-    raise RuntimeError("no free UDP port")
 
 
 def start(args, cwd=GAME_DIR, env=None, preexec_fn=None):

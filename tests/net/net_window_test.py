@@ -3,30 +3,20 @@
 # Usage: net_window_test.py GAME_DIR PROXY FOLLOW
 import glob
 import os
-import random
 import shutil
-import socket
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import harness  # noqa: E402
+from net_ports import free_port  # noqa: E402
 from harness import check, Failure  # noqa: E402
 
 GAME_DIR, PROXY, FOLLOW = (os.path.abspath(a) for a in sys.argv[1:4])
 LIMIT = harness.SAFETY_SECONDS
 
 
-def free_port():
-    while True:
-        port = random.randint(20000, 60000)
-        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
-            try:
-                s.bind(("127.0.0.1", port))
-            except OSError:
-                continue
-        return port
 
 
 def shipped_maps():
