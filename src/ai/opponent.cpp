@@ -232,6 +232,26 @@ static int preferOpen(const Search& s, int rest, bool shunStart)
     return rest;
 }
 
+// Normal and hard wait up to this many steps further where enemies are further off: a wait near one
+// is a trap should it come while flames close the other ways.
+static const int ROOMIER_STEPS = 5;
+
+static int roomier(const Search& s, int rest, bool shunStart)
+{
+    if (!strengths[computerStrength].wary)
+        return rest;
+    auto margin = [&](int cell) { return std::min((double)grid.enemyTime[cell], 5.0) - arrival(s.dist[cell]); };
+    int best = rest;
+    for (int cell : s.order) {
+        if (s.dist[cell] > s.dist[rest] + ROOMIER_STEPS)
+            break;
+        if (margin(cell) > margin(best) && openNeighbours(cell) >= 2 && restful(cell, s.dist[cell]) &&
+            !(shunStart && besideStart(cell)))
+            best = cell;
+    }
+    return best;
+}
+
 // The nearest cell it can stay in (or one a little further that is no dead end), away from player 1's start
 // cell when there is such a one; -1 when there is none.
 static int nearestRest(const Search& s)
@@ -239,7 +259,7 @@ static int nearestRest(const Search& s)
     for (bool shunStart : {true, false})
         for (int cell : s.order)
             if (restful(cell, s.dist[cell]) && !(shunStart && besideStart(cell)))
-                return preferOpen(s, cell, shunStart);
+                return roomier(s, preferOpen(s, cell, shunStart), shunStart);
     return -1;
 }
 
