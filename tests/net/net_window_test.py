@@ -17,8 +17,6 @@ GAME_DIR, PROXY, FOLLOW = (os.path.abspath(a) for a in sys.argv[1:4])
 LIMIT = harness.SAFETY_SECONDS
 
 
-
-
 def shipped_maps():
     maps = {}
     for path in sorted(glob.glob(os.path.join(GAME_DIR, "maps", "*.map"))):
@@ -117,15 +115,22 @@ def give_up_waiting(display):
 
 
 def main():
-    try:
-        with harness.Display() as host_display, harness.Display() as join_display:
-            play(host_display, join_display)
-            give_up_waiting(host_display)
-    except Failure as failure:
-        print("FAIL:", failure)
-        return 1
-    print("1 passed, 0 failed")
-    return 0
+    for attempt in range(5):
+        try:
+            with harness.Display() as host_display, harness.Display() as join_display:
+                play(host_display, join_display)
+                give_up_waiting(host_display)
+        except harness.DisplayLost as lost:
+            # Another X server on this machine took a display away before a game opened it.
+            print("a display was lost before a game opened it (%s): starting again" % lost)
+            continue
+        except Failure as failure:
+            print("FAIL:", failure)
+            return 1
+        print("1 passed, 0 failed")
+        return 0
+    print("FAIL: five pairs of displays were lost")
+    return 1
 
 
 if __name__ == "__main__":
