@@ -10,26 +10,17 @@
 import argparse
 import concurrent.futures
 import os
-import random
 import re
 import shutil
-import socket
 import subprocess
 import sys
 import tempfile
 import threading
 import time
 
-
-def free_port():
-    while True:
-        port = random.randint(20000, 60000)
-        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
-            try:
-                s.bind(("127.0.0.1", port))
-            except OSError:
-                continue
-        return port
+# The network tests' free-port helper, so the benchmark and the tests pick ports alike.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "net"))
+from net_ports import free_port  # noqa: E402
 
 
 def stats_of(text):
