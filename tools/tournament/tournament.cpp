@@ -135,8 +135,68 @@ static void traceMove(double t)
     fprintf(trace, "\n");
 }
 
+// With "mazes" for the sixth argument, the maze as it was in the last second and a half before each of the
+// computer's deaths to enemies: W wall, B block, o bomb, * flame, E enemy, C computer, P player 1.
+static bool traceMazes = false;
+static const int MAZE_FRAMES = 8;
+struct MazePicture {
+    double t;
+    std::string intent;
+    std::vector<std::string> rows;
+};
+static std::vector<MazePicture> mazeHistory;
+
+static void putInMaze(std::vector<std::string>& rows, double x, double z, char c)
+{
+    int cx = (int)std::floor(x), cz = (int)std::floor(z);
+    if (cz >= 0 && cz < (int)rows.size() && cx >= 0 && cx < (int)rows[cz].size())
+        rows[cz][cx] = c;
+}
+
+static void noteMaze(double t)
+{
+    MazePicture picture{t, computerIntent, {}};
+    int width = 0, height = 0;
+    for (const Wall* wall : walls) {
+        width = std::max(width, (int)wall->x + 1);
+        height = std::max(height, (int)wall->z + 1);
+    }
+    picture.rows.assign(height, std::string(width, ' '));
+    for (const Wall* wall : walls)
+        putInMaze(picture.rows, wall->x, wall->z, 'W');
+    for (const Block* block : blocks)
+        putInMaze(picture.rows, block->x, block->z, block->life == 1.0 ? 'B' : 'b');
+    for (const Bomb* bomb : bombs)
+        putInMaze(picture.rows, bomb->x, bomb->z, 'o');
+    for (const Flame* flame : flames)
+        putInMaze(picture.rows, flame->x, flame->z, '*');
+    for (const Enemy* enemy : enemies)
+        putInMaze(picture.rows, enemy->x, enemy->z, 'E');
+    putInMaze(picture.rows, player1.x, player1.z, 'P');
+    putInMaze(picture.rows, player2.x, player2.z, 'C');
+    mazeHistory.push_back(picture);
+    if ((int)mazeHistory.size() > MAZE_FRAMES)
+        mazeHistory.erase(mazeHistory.begin());
+}
+
+static void printMazes()
+{
+    for (const MazePicture& p : mazeHistory)
+        fprintf(trace, "  %-*.*s", (int)p.rows[0].size(), (int)p.rows[0].size(), (std::to_string((int)(p.t * 100) / 100.0).substr(0, 5) + " s").c_str());
+    fprintf(trace, "\n");
+    for (size_t z = 0; z < mazeHistory.back().rows.size(); ++z) {
+        for (const MazePicture& p : mazeHistory)
+            fprintf(trace, "  %s", z < p.rows.size() ? p.rows[z].c_str() : "");
+        fprintf(trace, "\n");
+    }
+    for (const MazePicture& p : mazeHistory)
+        fprintf(trace, "  %-*.*s", (int)p.rows[0].size(), (int)p.rows[0].size(), p.intent.c_str());
+    fprintf(trace, "\n");
+}
+
 static void playGame(int map, Opponent opponent, double limit, Tally& tally)
 {
+    mazeHistory.clear();
     if (!startOnMap(map))
         return;
     tally.games += 1;
@@ -164,9 +224,15 @@ static void playGame(int map, Opponent opponent, double limit, Tally& tally)
             tally.enemiesBurnt += std::max(0, alive - aliveEnemies());
         if (traceMoves)
             traceMove(t);
+        if (traceMazes && (int)std::lround(t * 60) % 12 == 0)
+            noteMaze(t);
         if (wasLife == 1.0 && player2.life < 1.0) {
             Cause why = cause(player2);
             traceDeath(t, "computer", player2, causeNames[why]);
+            if (traceMazes && why == ENEMY) {
+                noteMaze(t);
+                printMazes();
+            }
             if (why == COMPUTERS_BOMB)
                 tally.lostOwn += 1;
             else if (why == PLAYER_ONES_BOMB)
@@ -206,7 +272,7 @@ static void playGame(int map, Opponent opponent, double limit, Tally& tally)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        fprintf(stderr, "usage: %s RUN_FOLDER [GAMES_PER_MAP] [SECONDS_PER_GAME] [MAP or 0 for all] [STRENGTH 0-2] [trace]\n", argv[0]);
+        fprintf(stderr, "usage: %s RUN_FOLDER [GAMES_PER_MAP] [SECONDS_PER_GAME] [MAP or 0 for all] [STRENGTH 0-2] [trace|moves|mazes]\n", argv[0]);
         return 2;
     }
     if (chdir(argv[1]) != 0) {
@@ -225,6 +291,7 @@ int main(int argc, char** argv)
     if (argc > 6)
         trace = out;
     traceMoves = argc > 6 && !strcmp(argv[6], "moves");
+    traceMazes = argc > 6 && !strcmp(argv[6], "mazes");
     useHandClock();
     initClock();
     startSound();
