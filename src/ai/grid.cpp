@@ -193,8 +193,7 @@ static void forEachTouchCell(const Enemy& enemy, F mark)
         }
 }
 
-// How many steps out the computer follows each enemy: beyond that its random turns make it no threat yet.
-static const int ENEMY_STEPS = 8;
+int enemyFollowSteps = 8;
 
 // An enemy walks a cell in a fifth of a second and turns at random, so it may be anywhere along the
 // maze within its walking time; it touches a player whose centre is within a cell of its own. A cell
@@ -232,7 +231,7 @@ static void enemyDanger()
             grid.enemyTime[cell] = std::min(grid.enemyTime[cell], t);
             if (depth[cell] <= 1)
                 grid.flags[cell] |= CELL_NEAR_ENEMY;
-            if (depth[cell] == ENEMY_STEPS)
+            if (depth[cell] >= enemyFollowSteps)
                 continue;
             int cx = cellX(cell), cz = cellZ(cell);
             for (const auto& step : STEPS) {

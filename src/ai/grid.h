@@ -69,6 +69,10 @@ const PlannedBomb NO_PLANNED_BOMB = {false, 0, 0, 0, 0, 0};
 // blast goes off with it. A bomb's cell stops enemies, so a planned one is a shield too.
 void predictDanger(const PlannedBomb& planned, bool chains, bool enemiesHurt);
 
+// How many steps out each enemy is followed when the danger is filled in: beyond that its random turns make it
+// no threat yet. The wary strengths look further, so that a dead end can be judged by enemies further off.
+extern int enemyFollowSteps;
+
 // Seconds an enemy takes to walk one cell.
 const float ENEMY_CELL_SECONDS = 0.2f;
 

@@ -17,11 +17,12 @@ struct Strength {
     int lookAhead;    // how many steps away it looks for something to do
     bool chains;      // whether it foresees bombs setting off other bombs
     bool wary;        // whether it bars an enemy's way early and waits in no dead end one may soon reach
+    int followSteps;  // how many steps out it follows each enemy
 };
 static const Strength strengths[STRENGTH_COUNT] = {
-    {0.30, 6, false, false},
-    {0.20, 10, true, true},
-    {0.0, 1 << 20, true, true},
+    {0.30, 6, false, false, 8},
+    {0.20, 10, true, true, 14},
+    {0.0, 1 << 20, true, true, 14},
 };
 
 // A breadth-first search over the cells the computer can walk, kept between calls to spare allocations.
@@ -150,8 +151,9 @@ static int openNeighbours(int cell)
     return open;
 }
 
-// A dead end has no way out once an enemy comes in: there an enemy should be further off (seven cells).
-static const double DEAD_END_REST = 1.4;
+// A dead end has no way out once an enemy comes in, and a wait there lasts as long as a fuse: there an enemy
+// should be further off (ten cells).
+static const double DEAD_END_REST = 2.0;
 
 // Whether the computer may stay in the cell once it arrives there at the given step.
 static bool restful(int cell, int step)
@@ -846,6 +848,7 @@ static void plan()
     const Strength& s = strengths[computerStrength];
     bool mortal = !(player2.powerFlags & POWER_GOD);
     standSlack = std::max(0.1, speed() / 60.0);
+    enemyFollowSteps = s.followSteps;
     predictDanger(NO_PLANNED_BOMB, s.chains, mortal);
     knownDanger = grid.danger;
     knownEnemyTime = grid.enemyTime;

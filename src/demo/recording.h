@@ -11,7 +11,8 @@ extern const char recordingMagic[8];
 // 2: a held detonation key sets off one bomb every second frame (under 1 it held them all back).
 // 3: key 3 starts a fresh match, and the computer plays otherwise (no spawn camping, no standing still,
 // wary of enemies).
-const int RECORDING_FORMAT = 3;
+// 4: normal and hard follow enemies further, and wait in a dead end only with every enemy ten cells off.
+const int RECORDING_FORMAT = 4;
 
 // One byte on disk names each record.
 enum RecordType : uint8_t {

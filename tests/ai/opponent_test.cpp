@@ -437,6 +437,33 @@ TEST(Computer, KnowsWhereAnEnemyTouchesWithoutWalking)
     }
 }
 
+// A wait in a dead end lasts as long as a fuse, in which an enemy walks fifteen cells: normal and hard follow
+// each enemy fourteen steps out, easy eight, as before.
+TEST(Computer, TheWaryFollowEnemiesFurther)
+{
+    const char* map =
+        "WWWWWWWWWWWWWWWWWWW\n"
+        "WE                W\n"
+        "WWWWWWWWWWWWWWWWWWW\n"
+        "WWWWWWPWWWWWWWWWWpW\n"
+        "WWWWWWWWWWWWWWWWWWW\n";
+    const struct {
+        int strength;
+        int farthestSeen;  // the farthest cell of the corridor with a finite time
+    } cases[] = {{STRENGTH_EASY, 8}, {STRENGTH_NORMAL, 14}, {STRENGTH_HARD, 14}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.strength);
+        startAgainstComputer(map, c.strength);
+        ASSERT_EQ(enemies.size(), 1u);
+        enemies.front()->velX = enemies.front()->velZ = 0.0;
+        thinkComputer();
+        for (int x = 2; x <= 17; ++x) {
+            float expected = x - 1 <= c.farthestSeen ? (x - 2) * ENEMY_CELL_SECONDS : NO_DANGER;
+            EXPECT_NEAR(grid.enemyTime[cellIndex(x, 1)], expected, 1e-5) << "cell " << x;
+        }
+    }
+}
+
 TEST(Computer, InACrowdHoldsItsRemoteBombUntilAnEnemyStepsIntoIt)
 {
     // Nine enemies shut away make a crowd; a tenth walks the computer's corridor. A remote bomb held
