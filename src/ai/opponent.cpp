@@ -141,6 +141,22 @@ static bool passable(int cell, int step, bool mindEnemies)
     return !mindEnemies || grid.enemyTime[cell] > arrival(step) + ENEMY_MARGIN;
 }
 
+// Ways out of the cell that no flame closes after the given time from now: a way into a blast still to
+// come is no way out while the computer waits for it.
+static int exitsAfter(int cell, double time)
+{
+    int open = 0;
+    for (const auto& step : STEPS) {
+        int nx = cellX(cell) + step[0], nz = cellZ(cell) + step[1];
+        if (!inGrid(nx, nz))
+            continue;
+        int side = cellIndex(nx, nz);
+        const Danger& d = grid.danger[side];
+        open += !(grid.flags[side] & CELL_SOLID) && (d.from >= NO_DANGER || d.to < time);
+    }
+    return open;
+}
+
 static int openNeighbours(int cell)
 {
     int open = 0;
@@ -151,8 +167,8 @@ static int openNeighbours(int cell)
     return open;
 }
 
-// A dead end has no way out once an enemy comes in, and a wait there lasts as long as a fuse: there an enemy
-// should be further off (ten cells).
+// A dead end (or a cell whose other ways a blast closes) has no way out once an enemy comes in, and a wait there
+// lasts as long as a fuse: there an enemy should be further off (ten cells).
 static const double DEAD_END_REST = 2.0;
 
 // Whether the computer may stay in the cell once it arrives there at the given step.
@@ -160,7 +176,7 @@ static bool restful(int cell, int step)
 {
     const Danger& d = grid.danger[cell];
     bool quiet = d.from >= NO_DANGER || d.to < (step - 0.5) * cellSeconds();
-    double rest = strengths[computerStrength].wary && openNeighbours(cell) <= 1 ? DEAD_END_REST : ENEMY_REST;
+    double rest = strengths[computerStrength].wary && exitsAfter(cell, arrival(step)) <= 1 ? DEAD_END_REST : ENEMY_REST;
     return quiet && grid.enemyTime[cell] >= arrival(step) + rest;
 }
 
@@ -727,12 +743,12 @@ static int saferWalk(int here)
 }
 
 // Nothing to burn in reach: close in on player 1; while he blinks back in, only stay where it is. Either
-// way never on his start cell or beside it.
+// way never on his start cell or beside it, and for the wary not where an enemy may soon shut it in.
 static void closeIn(int here)
 {
     bool blinks = playerOneBlinks();
     int best = -1, bestDist = 1 << 30;
-    if (!besideStart(here)) {
+    if (!besideStart(here) && (!strengths[computerStrength].wary || restful(here, 0))) {
         best = here;
         bestDist = blinks ? 0 : toPlayerOne[here];
     }

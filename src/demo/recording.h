@@ -11,7 +11,8 @@ extern const char recordingMagic[8];
 // 2: a held detonation key sets off one bomb every second frame (under 1 it held them all back).
 // 3: key 3 starts a fresh match, and the computer plays otherwise (no spawn camping, no standing still,
 // wary of enemies).
-// 4: normal and hard follow enemies further, and wait in a dead end only with every enemy ten cells off.
+// 4: normal and hard follow enemies further, wait in a dead end (or where a blast closes the other ways) only
+// with every enemy ten cells off, and linger nowhere an enemy may soon shut them in.
 const int RECORDING_FORMAT = 4;
 
 // One byte on disk names each record.
