@@ -249,10 +249,21 @@ static bool writeSettings(const std::string& path, const Settings& s, std::strin
     return written;
 }
 
+// A held key changes a setting every frame: the file is written once it has held still this many drawn frames.
+static const int STEADY_FRAMES = 20;
+static Settings lastSeen;
+static int steadyFrames = 0;
+
 void keepSettings(bool exiting)
 {
     Settings now = currentSettings();
-    if (!keeping || now == kept || (camera.dragMode != 0 && !exiting))
+    if (!(now == lastSeen)) {
+        lastSeen = now;
+        steadyFrames = 0;
+    } else if (steadyFrames < STEADY_FRAMES) {
+        ++steadyFrames;
+    }
+    if (!keeping || now == kept || (!exiting && (camera.dragMode != 0 || steadyFrames < STEADY_FRAMES)))
         return;
     // Tried once per change: a file that cannot be written is reported once, not every frame.
     keep(now);

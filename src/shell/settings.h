@@ -37,5 +37,6 @@ std::string settingsPath();
 // one is reported in one line and ignored. False when nothing was read.
 bool loadSettings(Settings& settings);
 // Once a drawn frame and at exit: writes the file (a new file renamed over the old) when the settings differ
-// from the ones last read or written; not while a mouse drag is changing the camera, unless exiting.
+// from the ones last read or written, once they have held still for a moment (a third of a second at 60 frames a
+// second); not while a mouse drag is changing the camera. At exit whatever differs is written at once.
 void keepSettings(bool exiting);

@@ -49,6 +49,12 @@ protected:
         text << in.rdbuf();
         return text.str();
     }
+    // Drawn frames with nothing changing: enough for a change to be written.
+    void stillFrames()
+    {
+        for (int frame = 0; frame < 30; ++frame)
+            keepSettings(false);
+    }
     // loadSettings over the game's own settings, with what it printed.
     bool load(Settings& settings, std::string& printed)
     {
@@ -118,7 +124,7 @@ TEST_F(SettingsTest, WithoutAFileTheGameStartsAsBuilt)
     EXPECT_FALSE(load(s, printed));
     EXPECT_EQ(printed, "");
     EXPECT_TRUE(s == currentSettings());
-    keepSettings(false);
+    stillFrames();
     EXPECT_NE(access(path.c_str(), F_OK), 0) << "nothing changed, nothing written";
 }
 
@@ -167,7 +173,7 @@ TEST_F(SettingsTest, AGoodFileIsTakenWhole)
     // Nothing differs from what the file holds: nothing is written.
     fullScreen = true;
     unlink(path.c_str());
-    keepSettings(false);
+    stillFrames();
     EXPECT_NE(access(path.c_str(), F_OK), 0);
 }
 
@@ -176,8 +182,13 @@ TEST_F(SettingsTest, AChangeIsWrittenWholeOnceAndNotDuringADrag)
     Settings s;
     std::string printed;
     load(s, printed);
-    soundSetMasterVolume(150);
-    keepSettings(false);
+    // A held key: the volume changes every frame, and the file waits until it holds still.
+    for (int volume = 140; volume <= 150; ++volume) {
+        soundSetMasterVolume(volume);
+        keepSettings(false);
+    }
+    EXPECT_NE(access(path.c_str(), F_OK), 0) << "written while the volume was still changing";
+    stillFrames();
     Settings read = currentSettings();
     std::string why;
     EXPECT_TRUE(parseSettings(readFile(), read, why)) << why;
@@ -187,7 +198,7 @@ TEST_F(SettingsTest, AChangeIsWrittenWholeOnceAndNotDuringADrag)
 
     camera.dragMode = 2;
     camera.distance = -100;
-    keepSettings(false);
+    stillFrames();
     EXPECT_EQ(readFile().find("camera-distance 10.0"), std::string::npos) << "not while dragging";
     keepSettings(true);
     EXPECT_NE(readFile().find("camera-distance 10.0"), std::string::npos) << "but at exit";
@@ -198,7 +209,7 @@ TEST_F(SettingsTest, AChangeIsWrittenWholeOnceAndNotDuringADrag)
     ASSERT_EQ(system(command.c_str()), 0);
     computerStrength = STRENGTH_EASY;
     ConsoleCapture console;
-    keepSettings(false);
-    keepSettings(false);
+    stillFrames();
+    stillFrames();
     EXPECT_EQ(console.text(), "Cannot write the settings file " + path + ": Not a directory\n");
 }
