@@ -157,15 +157,8 @@ static int exitsAfter(int cell, double time)
     return open;
 }
 
-static int openNeighbours(int cell)
-{
-    int open = 0;
-    for (const auto& step : STEPS) {
-        int nx = cellX(cell) + step[0], nz = cellZ(cell) + step[1];
-        open += inGrid(nx, nz) && !(grid.flags[cellIndex(nx, nz)] & CELL_SOLID);
-    }
-    return open;
-}
+// Every way out, flames or not: every blast is over by then.
+static int openNeighbours(int cell) { return exitsAfter(cell, NO_DANGER); }
 
 // A dead end (or a cell whose other ways a blast closes) has no way out once an enemy comes in, and a wait there
 // lasts as long as a fuse: there an enemy should be further off (ten cells).
