@@ -181,8 +181,11 @@ static void noteMaze(double t)
 
 static void printMazes()
 {
-    for (const MazePicture& p : mazeHistory)
-        fprintf(trace, "  %-*.*s", (int)p.rows[0].size(), (int)p.rows[0].size(), (std::to_string((int)(p.t * 100) / 100.0).substr(0, 5) + " s").c_str());
+    for (const MazePicture& p : mazeHistory) {
+        char when[32];
+        snprintf(when, sizeof when, "%.2f s", p.t);
+        fprintf(trace, "  %-*s", (int)p.rows[0].size(), when);
+    }
     fprintf(trace, "\n");
     for (size_t z = 0; z < mazeHistory.back().rows.size(); ++z) {
         for (const MazePicture& p : mazeHistory)
