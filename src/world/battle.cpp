@@ -9,3 +9,5 @@ BattleSetup battleSetup = {{SEAT_KEYS1, SEAT_COMPUTER + STRENGTH_NORMAL, SEAT_CO
 BattleScore battleScore = {0, {0, 0, 0, 0}, -1, -1, 0.0, false, 0};
 int battleSetupRow = 0;
 Actor* battleSeats[SEAT_COUNT] = {&player1, &player2, nullptr, nullptr};
+int arenaCount = 0;
+bool padsPresent[SEAT_COUNT] = {false, false, false, false};

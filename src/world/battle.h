@@ -46,3 +46,7 @@ extern BattleScore battleScore;
 extern int battleSetupRow;
 // The actor each seat plays (player 1 to player 4), null where the seat has none.
 extern Actor* battleSeats[SEAT_COUNT];
+// How many arenas were found at start-up (arena n is "./arenas/%.2d.map").
+extern int arenaCount;
+// Which of the four pads are plugged in now, for the setup screen; the rules never read it.
+extern bool padsPresent[SEAT_COUNT];
