@@ -10,6 +10,7 @@
 #include "render/view_volume.h"
 #include "render/window.h"
 #include "sim/drawn_frame.h"
+#include "world/battle.h"
 #include "world/world.h"
 
 // What the scene pass can show this frame; records wholly outside it skip their list calls, never
@@ -173,9 +174,11 @@ void drawWorld()
     viewCentre(&cx, &cz);
     drawPlaced(floorStep(cx), 0.0, floorStep(cz), floorList);
     drawPlaced(cx, 0.0, cz, skyLists);
-    drawActor(player1);
-    if (twoPlayerMode)
-        drawActor(player2);
+    // The players in the order the drawn-frame timers take them: their blinking draws from the generator.
+    Actor* players[SEAT_COUNT];
+    int count = playersInPlay(players);
+    for (int i = 0; i < count; ++i)
+        drawActor(*players[i]);
     for (Wall* wall : walls)
         drawStill(wall->x, wall->z, wall->model);
     for (Block* block : blocks)

@@ -337,7 +337,7 @@ TEST(CommandsDeathTest, EscapeClearsFreesInLoadOrderAndExitsWithZero)
         },
         testing::ExitedWithCode(0),
         "^\\[explo fuse powerUp drop kill die1 die2 fire error restart walk exitHit talking1 talking2 talking3 talk "
-        "tada progress close \\] rates 0$");
+        "tada progress hurry close \\] rates 0$");
 }
 
 // Escape tapped between two frames ends the game like Escape held.

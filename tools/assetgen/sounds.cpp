@@ -93,4 +93,5 @@ void generateSounds(const std::string& root)
     save(root, "talk.wav", chatterLoop(0), {-30.0, -12.0, true});
     save(root, "tada.wav", tadaSound(), {-15.0, -4.0, false});
     save(root, "progress.wav", progressSound(), {-16.0, -4.0, false});
+    save(root, "hurry.wav", hurrySound(), {-15.0, -4.0, false});
 }
