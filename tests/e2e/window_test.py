@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # The window's own keys and the settings the game remembers: F11 and Alt+Enter fill the screen and give the
 # window back, with dark bars beside the square view; the volume, the camera's distance and full screen come
-# back in the next game from the settings file, and a damaged file is reported in one line and ignored.
+# back in the next game from the settings file, and a damaged line is reported in one line and ignored, the file
+# kept beside the new one.
 import os
 import subprocess
 import sys
@@ -116,10 +117,14 @@ def test(game):
         f.write("volume loud\n")
     third = next_game(game)
     try:
-        line = "Ignoring the settings file %s: line 1: volume must be a whole number from 0 to 255, not \"loud\"" % settings
-        check(third.wait_for_console(line), "a damaged file is reported in one line")
+        line = "Ignoring line 1 of the settings file %s: volume must be a whole number from 0 to 255, not \"loud\"" % settings
+        check(third.wait_for_console(line), "a damaged line is reported in one line")
         wait_size(third, (WINDOW, WINDOW), "and the game starts as it was built")
         press_until(third, "plus", "Volume:200/255")
+        kept = "The settings file %s held what the game could not read: kept as %s.old" % (settings, settings)
+        check(third.wait_for_console(kept), "the first change keeps the damaged file beside the new one")
+        with open(settings + ".old") as f:
+            check(f.read() == "volume loud\n", "as it was")
     finally:
         third.close()
 
