@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "pad/pad.h"
-#include "shell/game_window.h"
+#include "shell/players_window.h"
 #include "shell/held_keys_x11.h"
 
 int main(int argc, char** argv)
