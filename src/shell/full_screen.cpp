@@ -5,16 +5,23 @@
 
 #include "shell/settings.h"
 
-void setFullScreen(bool on)
+static void glutFillScreen(bool on)
 {
-    if (on == fullScreen)
-        return;
-    fullScreen = on;
     // Leaving puts the window back where and as large as it was.
     if (on)
         glutFullScreen();
     else
         glutLeaveFullScreen();
+}
+
+void (*fillScreen)(bool on) = glutFillScreen;
+
+void setFullScreen(bool on)
+{
+    if (on == fullScreen)
+        return;
+    fullScreen = on;
+    fillScreen(on);
 }
 
 // The callbacks the window was opened with, behind the window's own keys.

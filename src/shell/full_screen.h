@@ -6,6 +6,10 @@
 // Fills the screen with the window or gives it back its place and size (fullScreen in settings.h tells which).
 void setFullScreen(bool on);
 
+// How the window fills the screen and gives it back: GLUT's own calls, unless a platform layer puts in its own
+// (full_screen_x11.h).
+extern void (*fillScreen)(bool on);
+
 // The callbacks with F11 and Alt+Enter taken by the window before the game's key callbacks: the game never
 // sees those keys, so they reach no key table and no recording.
 GameCallbacks withWindowKeys(const GameCallbacks& game);

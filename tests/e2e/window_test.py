@@ -56,11 +56,18 @@ def dark(pixel):
     return max(pixel) < 40
 
 
+def place(game):
+    values = window_values(game)
+    return values["X"], values["Y"]
+
+
 def full_screen_keys(game):
     wait_size(game, (WINDOW, WINDOW), "at start")
+    start = place(game)
     for keys in (["F11"], ["alt+Return"]):
         game.xdotool("key", *keys)
         wait_size(game, SCREEN_SIZE, keys[0] + " fills the screen")
+        check(place(game) == (0, 0), keys[0] + ": the window covers the screen exactly, at %d, %d" % place(game))
         pixel = grab(game)
         width, height = SCREEN_SIZE
         bar = (width - height) // 2
@@ -70,6 +77,7 @@ def full_screen_keys(game):
         check(not dark(pixel(width // 2, height // 2)), "the view is not")
         game.xdotool("key", *keys)
         wait_size(game, (WINDOW, WINDOW), keys[0] + " again gives the window back")
+        check(place(game) == start, keys[0] + " again: where it was, at %d, %d" % place(game))
 
 
 def next_game(game):
