@@ -1,5 +1,6 @@
 // Gamepads as key holders: each pad presses and releases its player's key entries beside the keyboard.
 #include "input/keys.h"
+#include "input/stick.h"
 #include "pad/pad.h"
 #include "world/battle.h"
 #include "world/world.h"
@@ -17,18 +18,8 @@ static unsigned char* const bindings[PAD_SLOTS][CONTROLS] = {
 };
 static const unsigned char holderBits[PAD_SLOTS] = {HELD_BY_PAD1, HELD_BY_PAD2, HELD_BY_PAD3, HELD_BY_PAD4};
 
-// The stick walks once pushed past half its travel and stops only back inside a third of it,
-// so a stick resting near the edge does not flicker between walking and standing.
-const int STICK_PRESS = 16384;
-const int STICK_RELEASE = 10923;
-
 static bool held[PAD_SLOTS][CONTROLS];
 static bool stickHeld[PAD_SLOTS][UP + 1];
-
-static bool stickPushed(int value, bool wasHeld)
-{
-    return value > (wasHeld ? STICK_RELEASE : STICK_PRESS);
-}
 
 static void controlsOf(const PadState& pad, int slot, bool now[CONTROLS])
 {
@@ -49,28 +40,30 @@ static void controlsOf(const PadState& pad, int slot, bool now[CONTROLS])
 
 // Like a key, a control acts on the entry only when it goes down or up: a command the game has
 // already handled is not pressed again by a button still held.
-bool padsPressKeys = true;
-
 // In battle a pad's walking and bombs go to the seat that plays it, as that seat's held controls, never to a
-// player's keys, so a pad seat and a keyboard seat never move each other.
+// player's keys, so a pad seat and a keyboard seat never move each other. Like the keys, only a change is
+// written: a pad that is not there leaves its seat's controls alone.
 static void padSeatControls(int slot, bool now[CONTROLS])
 {
+    static ComputerInput last[PAD_SLOTS];
     ComputerInput controls = {0, now[BOMB], now[DETONATE]};
     const unsigned bits[UP + 1] = {DIR_POS_X, DIR_NEG_X, DIR_POS_Z, DIR_NEG_Z};
     for (int control = RIGHT; control <= UP; ++control)
         if (now[control])
             controls.moveBits |= bits[control];
+    for (int control = RIGHT; control <= DETONATE; ++control)
+        now[control] = false;
+    if (controls.moveBits == last[slot].moveBits && controls.drop == last[slot].drop &&
+        controls.detonate == last[slot].detonate)
+        return;
+    last[slot] = controls;
     for (int seat = 0; seat < SEAT_COUNT; ++seat)
         if (battleSetup.seats[seat] == SEAT_PAD1 + slot)
             seatInput[seat] = controls;
-    for (int control = RIGHT; control <= DETONATE; ++control)
-        now[control] = false;
 }
 
 void readPads()
 {
-    if (!padsPressKeys)
-        return;
     PadState pads[PAD_SLOTS];
     padRead(pads);
     for (int slot = 0; slot < PAD_SLOTS; ++slot) {

@@ -29,10 +29,8 @@ protected:
     void SetUp() override
     {
         startPlay("WWW\nWPW\nWWW\n");
-        padsPressKeys = false;  // the tests hold the pad seats' controls themselves
         battleSetup = BattleSetup{{SEAT_KEYS1, SEAT_KEYS2, SEAT_OFF, SEAT_OFF}, 3, 120, 1};
     }
-    void TearDown() override { padsPressKeys = true; }
 
     // Writes the arenas and starts a match on arena 1, its console kept in `console`.
     void startMatchOn(const std::vector<const char*>& arenas)
