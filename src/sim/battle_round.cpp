@@ -161,6 +161,8 @@ static void hurryUp()
 static void leaveRound(int seat)
 {
     battleScore.standing[seat] = false;
+    // The drawing shows the seats that have an actor: the dead one is gone from the arena.
+    battleSeats[seat] = nullptr;
     Actor& player = seatActor(seat);
     player.lives = 0;
     player.moveBits = 0;

@@ -60,7 +60,7 @@ extern BattleSetup battleSetup;
 extern BattleScore battleScore;
 // The row the setup screen's cursor is on: the four seats, then wins, hurry-up time and arena.
 extern int battleSetupRow;
-// The actor each seat plays (player 1 to player 4), null where the seat has none.
+// The actor each seat plays (player 1 to player 4), null where the seat has none: off, or out of the round.
 extern Actor* battleSeats[SEAT_COUNT];
 // How many arenas were found at start-up (arena n is "./arenas/%.2d.map").
 extern int arenaCount;

@@ -118,6 +118,8 @@ TEST_F(Battle, TheLastOneStandingWinsTheRound)
     EXPECT_EQ(battleScore.wins[0], 1);
     EXPECT_EQ(battleScore.wins[1], 0);
     EXPECT_FALSE(battleScore.standing[1]);
+    EXPECT_EQ(battleSeats[1], nullptr) << "the dead leave the arena";
+    EXPECT_EQ(battleSeats[0], &player1);
     EXPECT_NE(console.find("Player 2 is out\nRound 1: player 1 wins\n"), std::string::npos) << console;
 }
 
