@@ -147,8 +147,9 @@ TEST(ShippedArenas, EachHasFourFairStartsWithASafeFirstBombAndNoShutCell)
             EXPECT_TRUE(safe) << "the start " << start.first << "," << start.second << " has no safe first bomb";
             // No start can walk to another while the blocks stand.
             for (const Cell& other : starts) {
-                if (other != start)
+                if (other != start) {
                     EXPECT_FALSE(pocket.count(other)) << "two starts share a pocket";
+                }
             }
         }
 
