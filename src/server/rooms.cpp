@@ -9,6 +9,7 @@
 
 #include "server/server.h"
 
+ServerOptions serverOptions;  // set from the command line before anything starts
 std::vector<Member*> members;
 std::vector<Room*> rooms;
 std::vector<AddressRecord*> addresses;

@@ -104,6 +104,10 @@ void udpStop();
 bool webStart();
 // Runs the one event loop until serverStop; the UDP socket is one of the descriptors it polls.
 void webRun();
+// A connected stream socket served as if it had been accepted on the port (HTTP, then perhaps WebSocket).
+bool webAdoptSocket(int fd);
+// One pass of the loop that does not wait.
+void webServiceOnce();
 void webSend(Member* member, const uint8_t* data, size_t size);
 void webDisconnect(Member* member);
 void webStop();

@@ -1,16 +1,12 @@
 // kabumi-server: brings players together in rooms and relays their packets; runs none of the game.
 #include <signal.h>
 #include <sys/stat.h>
-#include <time.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "server/server.h"
-
-ServerOptions serverOptions;
 
 static const char* const usage =
     "usage: kabumi-server [--port PORT] [--address IPV4] [--web DIR] [limits]\n"
@@ -20,23 +16,6 @@ static const char* const usage =
     "Limits: --max-rooms N (5000), --max-udp N (4000, at most 4095), --max-web N (4000),\n"
     "  --rooms-per-address N (8), --joins-per-second X (2), --join-burst N (10),\n"
     "  --idle-seconds S (600), --packets-per-second X (200), --packet-burst N (200)\n";
-
-double serverNow()
-{
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return (double)t.tv_sec + t.tv_nsec * 1e-9;
-}
-
-void serverSay(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    vprintf(format, args);
-    va_end(args);
-    putchar('\n');
-    fflush(stdout);
-}
 
 static bool readNumber(const char* text, double low, double high, double& value)
 {

@@ -146,7 +146,8 @@ bool webStart()
     lws_set_log_level(LLL_ERR, logLibrary);
     lws_context_creation_info info;
     memset(&info, 0, sizeof info);
-    info.port = serverOptions.port;
+    // Port 0: no listening socket, only connections handed over by webAdoptSocket.
+    info.port = serverOptions.port ? serverOptions.port : CONTEXT_PORT_NO_LISTEN_SERVER;
     info.iface = serverOptions.bindAddress.empty() ? nullptr : serverOptions.bindAddress.c_str();
     info.protocols = protocols;
     info.vhost_name = "kabumi";
@@ -172,8 +173,9 @@ bool webStart()
     }
     // The loop polls a copy of the socket, so the library's closing it leaves ENet's own open.
     lws_sock_file_fd_type fd;
-    fd.filefd = dup(udpSocket());
-    if (fd.filefd < 0 || !lws_adopt_descriptor_vhost(vhost, LWS_ADOPT_RAW_FILE_DESC, fd, "kabumi-udp", nullptr)) {
+    fd.filefd = udpSocket() >= 0 ? dup(udpSocket()) : -1;
+    if (udpSocket() >= 0 &&
+        (fd.filefd < 0 || !lws_adopt_descriptor_vhost(vhost, LWS_ADOPT_RAW_FILE_DESC, fd, "kabumi-udp", nullptr))) {
         serverSay("cannot poll the UDP socket");
         return false;
     }
@@ -186,6 +188,16 @@ void webRun()
     while (!serverStopping)
         if (lws_service(context, 0) < 0)
             break;
+}
+
+bool webAdoptSocket(int fd)
+{
+    return lws_adopt_socket_vhost(vhost, fd) != nullptr;
+}
+
+void webServiceOnce()
+{
+    lws_service(context, -1);
 }
 
 void webSend(Member* member, const uint8_t* data, size_t size)
