@@ -96,6 +96,8 @@ bool udpStart();
 // Reads what the UDP socket holds (a bounded number of events) and sends what waits.
 void udpService();
 int udpSocket();
+// Sends what waits for the UDP side's peers.
+void udpFlush();
 void udpSend(Member* member, const uint8_t* data, size_t size, bool reliable);
 void udpDisconnect(Member* member);
 // Says goodbye to every peer and closes the socket.

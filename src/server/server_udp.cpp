@@ -80,6 +80,12 @@ void udpService()
     enet_host_flush(host);
 }
 
+void udpFlush()
+{
+    if (host)
+        enet_host_flush(host);
+}
+
 void udpSend(Member* member, const uint8_t* data, size_t size, bool reliable)
 {
     ENetPeer* peer = (ENetPeer*)member->handle;

@@ -14,6 +14,7 @@ volatile int serverStopping;
 static lws_context* context;
 static lws_vhost* vhost;
 static lws_sorted_usec_list_t tick;
+static lws_sorted_usec_list_t flush;
 // A browser that has not taken this many messages is too far behind to play: it is sent away.
 static const size_t OUTGOING_LIMIT = 256;
 // How often the UDP side is serviced without a packet (its resends and pings) and the rooms looked over.
@@ -22,6 +23,11 @@ static const lws_usec_t TICK_US = 10 * LWS_US_PER_MS;
 struct Session {
     Member* member;
 };
+
+static void onFlush(lws_sorted_usec_list_t*)
+{
+    udpFlush();
+}
 
 static int onRelay(lws* wsi, lws_callback_reasons reason, void* user, void* in, size_t len)
 {
@@ -69,7 +75,9 @@ static int onRelay(lws* wsi, lws_callback_reasons reason, void* user, void* in, 
             memberMessage(member, member->incoming.data(), member->incoming.size(), true);
         }
         member->incoming.clear();
-        udpService();
+        // ENet's flush walks every peer: once a pass of the loop, after all that came in, not per message.
+        if (lws_dll2_is_detached(&flush.list))
+            lws_sul_schedule(context, 0, &flush, onFlush, 0);
         return 0;
     }
     case LWS_CALLBACK_SERVER_WRITEABLE: {
@@ -82,11 +90,14 @@ static int onRelay(lws* wsi, lws_callback_reasons reason, void* user, void* in, 
             }
             return 0;
         }
-        std::vector<uint8_t>& message = member->outgoing.front();
-        size_t size = message.size() - LWS_PRE;
-        if (lws_write(wsi, message.data() + LWS_PRE, size, LWS_WRITE_BINARY) < (int)size)
-            return -1;
-        member->outgoing.pop_front();
+        // As many as the socket takes now: one a callback would let a busy room fall behind.
+        do {
+            std::vector<uint8_t>& message = member->outgoing.front();
+            size_t size = message.size() - LWS_PRE;
+            if (lws_write(wsi, message.data() + LWS_PRE, size, LWS_WRITE_BINARY) < (int)size)
+                return -1;
+            member->outgoing.pop_front();
+        } while (!member->outgoing.empty() && !lws_send_pipe_choked(wsi));
         if (!member->outgoing.empty() || member->closing)
             lws_callback_on_writable(wsi);
         return 0;
@@ -114,7 +125,7 @@ static int onUdpSocket(lws* wsi, lws_callback_reasons reason, void* user, void* 
 
 static const lws_protocols protocols[] = {
     // The first is the one a browser gets that names no protocol.
-    {"kabumi-relay", onRelay, sizeof(Session), 1024, 0, nullptr, 0},
+    {"kabumi-relay", onRelay, sizeof(Session), 4096, 0, nullptr, 0},
     {"kabumi-udp", onUdpSocket, 0, 0, 0, nullptr, 0},
     {nullptr, nullptr, 0, 0, 0, nullptr, 0},
 };
@@ -230,6 +241,7 @@ void webStop()
     while (serverNow() < until && lws_service(context, -1) >= 0)
         usleep(5000);
     lws_sul_cancel(&tick);
+    lws_sul_cancel(&flush);
     lws_context_destroy(context);
     context = nullptr;
 }
