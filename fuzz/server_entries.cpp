@@ -86,6 +86,7 @@ int fuzzRelayMessages(const uint8_t* data, size_t size)
     checkRooms();
     if (!rooms.empty() || !members.empty())
         abort();
+    forgetAddresses();
     return 0;
 }
 
@@ -139,5 +140,7 @@ int fuzzWebSocket(const uint8_t* data, size_t size)
     for (int round = 0; round < 16 && !members.empty(); ++round)
         webServiceOnce();
     checkRooms();
+    if (members.empty())
+        forgetAddresses();
     return 0;
 }

@@ -292,6 +292,13 @@ void roomsTick()
     }
 }
 
+void forgetAddresses()
+{
+    for (AddressRecord* a : addresses)
+        delete a;
+    addresses.clear();
+}
+
 void closeAllRooms(int reason)
 {
     std::vector<Room*> all = rooms;

@@ -87,6 +87,8 @@ void memberGone(Member* member);
 void roomsTick();
 // Closes every room, telling its members why (the server ends).
 void closeAllRooms(int reason);
+// Forgets every address once no member is left (the server ends).
+void forgetAddresses();
 
 // ---- The transports ----
 void sendToMember(Member* member, const uint8_t* data, size_t size, bool reliable);

@@ -132,6 +132,7 @@ int main(int argc, char** argv)
     closeAllRooms(RELAY_SHUTDOWN);
     udpStop();
     webStop();
+    forgetAddresses();
     serverSay("ended");
     return 0;
 }
