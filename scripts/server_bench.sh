@@ -2,7 +2,8 @@
 # The relay server under load: rooms of two simulated members (half ENet, half WebSocket by default) at 60
 # packets a second each, against a server started here on 127.0.0.1; prints the load generator's figures for
 # each size: the server's processor time and memory a room, and the latency the relay adds (p50, p99).
-# Usage: scripts/server_bench.sh [ROOMS...]   (default 100 1000)   Environment: SECONDS_EACH (10), WEB_PERCENT (50)
+# Usage: scripts/server_bench.sh [ROOMS...]   (default 100 1000)
+# Environment: SECONDS_EACH (10), WEB_PERCENT (50), PROCESSES (2: the members' processes)
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -27,7 +28,8 @@ done
 echo "machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 for rooms in "${sizes[@]}"; do
   echo "== $rooms rooms of two, $web% of the members over WebSocket, $seconds s at 60 packets a second each"
-  "$build/tools/kabumi_relay_load" --port "$port" --rooms "$rooms" --web "$web" --seconds "$seconds" --server-pid $server
+  "$build/tools/kabumi_relay_load" --port "$port" --rooms "$rooms" --web "$web" --seconds "$seconds" \
+    --processes "${PROCESSES:-2}" --server-pid $server
   # The members are gone: the server closes their rooms before the next size.
   sleep 1
 done

@@ -8,6 +8,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,9 +23,10 @@
 
 static const char* const usage =
     "usage: kabumi_relay_load --port PORT [--rooms N] [--web PERCENT] [--seconds S] [--rate HZ] [--size BYTES]\n"
-    "                         [--server-pid PID]\n"
+    "                         [--processes P] [--server-pid PID]\n"
     "Rooms of two members on 127.0.0.1:PORT; PERCENT of the members speak WebSocket (default 50), the rest ENet.\n"
     "Each member sends RATE packets a second (60) of SIZE bytes (40) for S seconds (5) once every room is full.\n"
+    "P processes (1) share the rooms, so the members keep their rate when one core cannot drive them all.\n"
     "With --server-pid, the server's processor time and memory over that time are measured too.\n";
 
 struct Options {
@@ -35,6 +37,7 @@ struct Options {
     double rate = 60.0;
     int size = 40;
     int serverPid = 0;
+    int processes = 1;
 };
 static Options options;
 
@@ -320,25 +323,58 @@ static bool parse(int argc, char** argv)
             options.rate = atof(v);
         else if (!strcmp(a, "--size"))
             options.size = atoi(v);
+        else if (!strcmp(a, "--processes"))
+            options.processes = atoi(v);
         else if (!strcmp(a, "--server-pid"))
             options.serverPid = atoi(v);
         else
             return false;
     }
-    return argc % 2 == 1 && options.port > 0 && options.rooms > 0 && options.rate > 0 &&
+    return argc % 2 == 1 && options.port > 0 && options.rooms > 0 && options.processes >= 1 &&
+           options.processes <= options.rooms && options.rate > 0 &&
            options.size >= (int)sizeof(Stamp) && options.size <= (int)RELAY_PAYLOAD_LIMIT;
 }
 
-int main(int argc, char** argv)
+// What a worker sends back: its counts, then its latencies.
+struct Result {
+    long long sent, got, wrong, reordered;
+    int silent;
+    int udpMembers, webMembers;
+    size_t latencies;
+};
+
+static void writeAll(int fd, const void* data, size_t size)
 {
-    if (!parse(argc, argv)) {
-        fprintf(stderr, "%s", usage);
-        return 2;
+    const char* p = (const char*)data;
+    while (size) {
+        ssize_t n = write(fd, p, size);
+        if (n <= 0)
+            exit(1);
+        p += n;
+        size -= (size_t)n;
     }
-    setvbuf(stdout, nullptr, _IOLBF, 0);
-    long memoryBefore = options.serverPid ? serverMemoryKb() : 0;
+}
+
+static bool readAll(int fd, void* data, size_t size)
+{
+    char* p = (char*)data;
+    while (size) {
+        ssize_t n = read(fd, p, size);
+        if (n <= 0)
+            return false;
+        p += n;
+        size -= (size_t)n;
+    }
+    return true;
+}
+
+// One worker's rooms: connect, fill the rooms, say so on ready, send from go for the measured time, say done,
+// then the result.
+static int runWorker(int rooms, int ready, int go)
+{
+    options.rooms = rooms;
     enet_initialize();
-    int members = options.rooms * 2;
+    int members = rooms * 2;
     int webMembers = (int)((long long)members * options.webPercent / 100);
     int udpMembers = members - webMembers;
     client = enet_host_create(nullptr, (size_t)std::max(udpMembers, 1), 2, 0, 0);
@@ -347,14 +383,14 @@ int main(int argc, char** argv)
         return 1;
     }
     sims.resize((size_t)members);
-    codes.resize((size_t)options.rooms);
+    codes.resize((size_t)rooms);
     ENetAddress server;
     enet_address_set_host_ip(&server, "127.0.0.1");
     server.port = (enet_uint16)options.port;
     // The web members spread over the rooms: some rooms mixed, some all of one kind.
     for (int i = 0; i < members; ++i) {
         Sim& s = sims[(size_t)i];
-        s.room = i % options.rooms;
+        s.room = i % rooms;
         s.web = (long long)i * webMembers / members != (long long)(i + 1) * webMembers / members;
         if (s.web) {
             if (!webConnect(s)) {
@@ -364,42 +400,50 @@ int main(int argc, char** argv)
         } else {
             s.peer = enet_host_connect(client, &server, 2, 0);
             s.peer->data = &s;
+            // A loaded machine may starve this process for a moment: only the server should end a member.
+            enet_peer_timeout(s.peer, 0, 30000, 60000);
         }
     }
-    double started = now();
     waitFor("every member connected", [] {
         for (Sim& s : sims)
             if (!s.connected)
                 return false;
         return true;
-    }, 60.0);
+    }, 120.0);
     uint8_t out[RELAY_MESSAGE_LIMIT];
-    for (int r = 0; r < options.rooms; ++r)
+    for (int r = 0; r < rooms; ++r)
         send(sims[(size_t)r], out, writeRelayCreate(out, 2), true);
     waitFor("every room created", [] {
         for (int r = 0; r < options.rooms; ++r)
             if (!sims[(size_t)r].seated)
                 return false;
         return true;
-    }, 60.0);
-    for (int r = 0; r < options.rooms; ++r)
-        send(sims[(size_t)(r + options.rooms)], out, writeRelayJoin(out, codes[(size_t)r].c_str()), true);
+    }, 120.0);
+    for (int r = 0; r < rooms; ++r)
+        send(sims[(size_t)(r + rooms)], out, writeRelayJoin(out, codes[(size_t)r].c_str()), true);
     waitFor("every room full", [] {
         for (Sim& s : sims)
             if (!s.seated || !s.partnerJoined)
                 return false;
         return true;
-    }, 60.0);
-    long memoryRooms = options.serverPid ? serverMemoryKb() : 0;
-    printf("%d rooms of two full (%d ENet, %d WebSocket members) in %.2f s\n", options.rooms, udpMembers, webMembers,
-           now() - started);
+    }, 120.0);
+    writeAll(ready, "R", 1);
+    // Pings and acknowledgements go on while the others get ready.
+    for (;;) {
+        pollfd p = {go, POLLIN, 0};
+        if (poll(&p, 1, 0) > 0)
+            break;
+        pump(5);
+    }
+    char byte;
+    if (!readAll(go, &byte, 1))
+        return 1;
 
     // Every member sends at the rate, each on its own phase, for the measured time.
     double period = 1.0 / options.rate;
     double begin = now();
     for (size_t i = 0; i < sims.size(); ++i)
         sims[i].nextSend = begin + period * (double)i / (double)sims.size();
-    double cpuBegin = options.serverPid ? serverCpu() : 0.0;
     measuring = true;
     std::vector<uint8_t> payload((size_t)options.size, 0xa5);
     double end = begin + options.seconds;
@@ -416,40 +460,115 @@ int main(int argc, char** argv)
         enet_host_flush(client);
         pump(1);
     }
-    double cpuEnd = options.serverPid ? serverCpu() : 0.0;
-    double elapsed = now() - begin;
+    writeAll(ready, "D", 1);
     // What is still on its way arrives, but is not timed.
     measuring = false;
     double drain = now() + 0.5;
     while (now() < drain)
         pump(5);
-    long long sent = 0, got = 0, wrong = 0, reordered = 0;
-    int silent = 0;
+    Result r = {0, 0, 0, 0, 0, udpMembers, webMembers, latencies.size()};
     for (Sim& s : sims) {
-        sent += s.sent;
-        got += s.received;
-        wrong += s.wrong;
-        reordered += s.reordered;
-        silent += s.received == 0;
+        r.sent += s.sent;
+        r.got += s.received;
+        r.wrong += s.wrong;
+        r.reordered += s.reordered;
+        r.silent += s.received == 0;
     }
-    std::sort(latencies.begin(), latencies.end());
-    auto at = [](double q) { return latencies.empty() ? 0.0 : latencies[(size_t)(q * (latencies.size() - 1))] * 1e3; };
-    printf("sent %lld, received %lld (%.2f%% lost, %lld late and out of order), wrong %lld, members who heard "
-           "nothing %d\n", sent, got, sent ? 100.0 * (double)(sent - got - reordered) / (double)sent : 0.0, reordered,
-           wrong, silent);
-    printf("latency through the relay: p50 %.3f ms, p99 %.3f ms, max %.3f ms over %zu packets\n", at(0.5), at(0.99),
-           at(1.0), latencies.size());
-    if (options.serverPid) {
-        double cpu = cpuEnd - cpuBegin;
-        printf("server: %.1f%% of a core over %.1f s, %.1f us of processor time a room each second; memory %ld kB "
-               "before, %ld kB with the rooms (%.1f kB a room)\n", 100.0 * cpu / elapsed, elapsed,
-               1e6 * cpu / elapsed / options.rooms, memoryBefore, memoryRooms,
-               (double)(memoryRooms - memoryBefore) / options.rooms);
-    }
+    writeAll(ready, &r, sizeof r);
+    writeAll(ready, latencies.data(), latencies.size() * sizeof(double));
     for (Sim& s : sims)
         if (s.web)
             close(s.fd);
     enet_host_destroy(client);
     enet_deinitialize();
-    return wrong == 0 && silent == 0 ? 0 : 1;
+    return 0;
+}
+
+int main(int argc, char** argv)
+{
+    if (!parse(argc, argv)) {
+        fprintf(stderr, "%s", usage);
+        return 2;
+    }
+    setvbuf(stdout, nullptr, _IOLBF, 0);
+    long memoryBefore = options.serverPid ? serverMemoryKb() : 0;
+    int workers = options.processes;
+    std::vector<int> readies, goes;
+    std::vector<pid_t> pids;
+    double started = now();
+    for (int w = 0; w < workers; ++w) {
+        int ready[2], go[2];
+        if (pipe(ready) != 0 || pipe(go) != 0)
+            return 1;
+        int rooms = options.rooms * (w + 1) / workers - options.rooms * w / workers;
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(ready[0]);
+            close(go[1]);
+            _exit(runWorker(rooms, ready[1], go[0]));
+        }
+        close(ready[1]);
+        close(go[0]);
+        readies.push_back(ready[0]);
+        goes.push_back(go[1]);
+        pids.push_back(pid);
+    }
+    char byte;
+    for (int fd : readies)
+        if (!readAll(fd, &byte, 1) || byte != 'R') {
+            fprintf(stderr, "a worker could not fill its rooms\n");
+            return 1;
+        }
+    long memoryRooms = options.serverPid ? serverMemoryKb() : 0;
+    double cpuBegin = options.serverPid ? serverCpu() : 0.0;
+    double begin = now();
+    printf("%d rooms of two full in %.2f s (%d processes of members)\n", options.rooms, begin - started, workers);
+    for (int fd : goes)
+        writeAll(fd, "G", 1);
+    for (int fd : readies)
+        if (!readAll(fd, &byte, 1) || byte != 'D')
+            return 1;
+    double cpuEnd = options.serverPid ? serverCpu() : 0.0;
+    double elapsed = now() - begin;
+    Result total = {0, 0, 0, 0, 0, 0, 0, 0};
+    for (int fd : readies) {
+        Result r;
+        if (!readAll(fd, &r, sizeof r))
+            return 1;
+        size_t at = latencies.size();
+        latencies.resize(at + r.latencies);
+        if (!readAll(fd, latencies.data() + at, r.latencies * sizeof(double)))
+            return 1;
+        total.sent += r.sent;
+        total.got += r.got;
+        total.wrong += r.wrong;
+        total.reordered += r.reordered;
+        total.silent += r.silent;
+        total.udpMembers += r.udpMembers;
+        total.webMembers += r.webMembers;
+    }
+    int failed = 0;
+    for (pid_t pid : pids) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        failed += !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    std::sort(latencies.begin(), latencies.end());
+    auto at = [](double q) { return latencies.empty() ? 0.0 : latencies[(size_t)(q * (latencies.size() - 1))] * 1e3; };
+    printf("members: %d ENet, %d WebSocket; sent %lld (%.1f a member each second), received %lld (%.2f%% lost, %lld "
+           "late and out of order), wrong %lld, members who heard nothing %d\n", total.udpMembers, total.webMembers,
+           total.sent, (double)total.sent / elapsed / (2.0 * options.rooms), total.got,
+           total.sent ? 100.0 * (double)(total.sent - total.got - total.reordered) / (double)total.sent : 0.0,
+           total.reordered, total.wrong, total.silent);
+    printf("latency through the relay: p50 %.3f ms, p99 %.3f ms, max %.3f ms over %zu packets\n", at(0.5), at(0.99),
+           at(1.0), latencies.size());
+    if (options.serverPid) {
+        double cpu = cpuEnd - cpuBegin;
+        double perPacket = total.got ? cpu / (double)total.got : 0.0;
+        printf("server: %.1f%% of a core over %.1f s; %.2f us a relayed packet, so %.0f us of processor time a room "
+               "each second at 60 packets a member; memory %ld kB before, %ld kB with the rooms (%.1f kB a room)\n",
+               100.0 * cpu / elapsed, elapsed, 1e6 * perPacket, 1e6 * perPacket * 120.0, memoryBefore, memoryRooms,
+               (double)(memoryRooms - memoryBefore) / options.rooms);
+    }
+    return total.wrong == 0 && total.silent == 0 && failed == 0 ? 0 : 1;
 }
