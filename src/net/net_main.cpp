@@ -17,6 +17,7 @@
 #include "net/pad_input.h"
 #include "net/session.h"
 #include "pad/pad.h"
+#include "relay/relay.h"
 #include "render/render.h"
 #include "render/window.h"
 #include "shell/game_window.h"
@@ -26,6 +27,8 @@
 static const char* const usage =
     "usage: kabumi-net --host [PORT] [--record FILE]        wait for the other player (UDP port, default 7355)\n"
     "       kabumi-net --join HOST[:PORT] [--record FILE]   play in the game hosted at HOST\n"
+    "       kabumi-net --server HOST[:PORT] [--room CODE] [--record FILE]\n"
+    "                  through the relay server at HOST: create a room (its code is printed) or join one\n"
     "Test options: --headless (no window, no sound), --script SEED (random keys), --quit-after FRAMES,\n"
     "              --speed FACTOR (frames that many times faster), --stats (figures on standard error).\n"
     "Exit status: 0 a player left, 2 bad command line, 3 the other side was lost, 4 the games differed,\n"
@@ -80,6 +83,7 @@ static bool parseAddress(const char* text, std::string& host, int& port)
 }
 
 static std::string joinHost;
+static std::string roomCode;
 
 static bool parseArguments(int argc, char** argv)
 {
@@ -101,6 +105,18 @@ static bool parseArguments(int argc, char** argv)
             if (chosen || !parseAddress(value, joinHost, options.session.port))
                 return false;
             chosen = true;
+            ++i;
+        } else if (strcmp(a, "--server") == 0 && value) {
+            if (chosen || !parseAddress(value, joinHost, options.session.port))
+                return false;
+            chosen = true;
+            options.session.relay = true;
+            ++i;
+        } else if (strcmp(a, "--room") == 0 && value) {
+            char shown[RELAY_CODE_TEXT];
+            if (!normaliseRoomCode(value, shown))
+                return false;
+            roomCode = shown;
             ++i;
         } else if (strcmp(a, "--record") == 0 && value) {
             options.recordPath = value;
@@ -125,7 +141,14 @@ static bool parseArguments(int argc, char** argv)
             return false;
         }
     }
-    if (!options.session.host)
+    if (!roomCode.empty() && !options.session.relay)
+        return false;
+    if (options.session.relay) {
+        // The room's creator plays player 1, as the host of a direct game does.
+        options.session.host = roomCode.empty();
+        options.session.room = roomCode.c_str();
+    }
+    if (!options.session.host || options.session.relay)
         options.session.address = joinHost.c_str();
     return chosen;
 }
@@ -341,7 +364,7 @@ int main(int argc, char** argv)
         fputs(usage, stderr);
         return NET_EXIT_USAGE;
     }
-    if (!options.session.host && strchr(options.session.address, ':')) {
+    if ((!options.session.host || options.session.relay) && strchr(options.session.address, ':')) {
         printf("net: IPv6 addresses are not supported by this build's network library; use an IPv4 address or a name\n");
         return NET_EXIT_USAGE;
     }

@@ -85,7 +85,7 @@ void takeSnapshot(Snapshot& s)
     s.computerPlays = computerPlays;
     s.computerStrength = computerStrength;
     s.computerInput = computerInput;
-    saveComputer(s.computer);
+    s.computer = computerMemory;  // its list keeps its room: no allocation
     s.battleMode = battleMode;
     s.cornerHelp = cornerHelp;
     s.battleSetup = battleSetup;
@@ -140,7 +140,7 @@ void restoreSnapshot(const Snapshot& s)
     computerPlays = s.computerPlays;
     computerStrength = s.computerStrength;
     computerInput = s.computerInput;
-    restoreComputer(s.computer);
+    computerMemory = s.computer;
     battleMode = s.battleMode;
     cornerHelp = s.cornerHelp;
     battleSetup = s.battleSetup;
