@@ -161,6 +161,26 @@ case_own_maps() {
     pass "the player's maps are left as they were"
 }
 
+# The player's own arenas beside the installed maps: key 4 and Enter start a battle on the player's arena.
+case_own_arenas() {
+    mkdir -p "$home/my arenas"
+    printf '%s\n' '< 01 - mine >' 'WWWWWWW' 'WP B QW' 'W     W' 'Wq B pW' 'WWWWWWW' >"$home/my arenas/01.map"
+    launch_installed --arenas "my arenas"
+    gs_ready
+    local run
+    run="$(find "$runtime" -mindepth 1 -maxdepth 1 -name 'kabumi-run.*')"
+    [ "$(readlink -f "$run/arenas")" = "$(readlink -f "$home/my arenas")" ] || gs_fail "the run folder's arenas are not the player's"
+    [ "$(readlink -f "$run/maps")" = "$(readlink -f "$data/maps")" ] || gs_fail "the run folder's maps are not the installed ones"
+    gs_key 4
+    gs_wait_line "Battle setup" 30
+    gs_key Return
+    gs_wait_line "Battle round 1 on arena 01" 30
+    grep -qx "Wq B pW" "$GS_WORK/stdout.log" || gs_fail "the player's arena was not loaded"
+    pass "battle plays the player's arenas from a run folder"
+    gs_quit
+    expect_run_folder_removed
+}
+
 # A folder whose name ends in a line feed is that folder, not the one named without it.
 case_maps_name_with_newline() {
     local folder=$'odd\n'
@@ -304,6 +324,8 @@ case_refusals() {
     write_map "$home/unnumbered/first.map"
     : >"$home/a_file"
     refuse "missing folder" "there is no folder $home/none" -- --maps "$home/none"
+    refuse "missing arenas folder" "there is no folder $home/none" -- --arenas "$home/none"
+    refuse "arenas folder without 01.map" "$home/second_only has no 01.map: battle starts with 01.map and goes on to 02.map, 03.map, ..." -- --arenas "$home/second_only"
     refuse "a file" "a_file is not a folder" -- --maps a_file
     refuse "empty folder" "empty holds no maps" -- --maps empty
     refuse "maps without numbers" "unnumbered holds no numbered maps" -- --maps=unnumbered
