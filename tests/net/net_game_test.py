@@ -220,14 +220,20 @@ def third_caller_and_junk(work):
     check(a == b, "with a third caller and junk: both recordings are the same")
 
 
+def run_folder_copy(work, name):
+    # The run folder with a copy of its maps that a test may change; the rest are links to the real ones.
+    folder = os.path.join(work, name)
+    os.makedirs(folder)
+    for entry in os.listdir(GAME_DIR):
+        if entry != "maps":
+            os.symlink(os.path.join(GAME_DIR, entry), os.path.join(folder, entry))
+    shutil.copytree(os.path.join(GAME_DIR, "maps"), os.path.join(folder, "maps"))
+    return folder
+
+
 def other_data(work):
     # A copy of the run folder whose first map differs by one character.
-    other = os.path.join(work, "other")
-    os.makedirs(other)
-    for name in os.listdir(GAME_DIR):
-        if name != "maps":
-            os.symlink(os.path.join(GAME_DIR, name), os.path.join(other, name))
-    shutil.copytree(os.path.join(GAME_DIR, "maps"), os.path.join(other, "maps"))
+    other = run_folder_copy(work, "other")
     first = sorted(os.listdir(os.path.join(other, "maps")))[0]
     with open(os.path.join(other, "maps", first), "a") as f:
         f.write("\n")
@@ -489,12 +495,7 @@ def recording_leftovers(work):
 def odd_files_in_the_data(work):
     # A FIFO and a link to /dev/zero among the maps: both sides leave them out of the comparison with a line
     # each and play, instead of waiting on the FIFO or reading zeros for ever.
-    odd = os.path.join(work, "odd_data")
-    os.makedirs(odd)
-    for name in os.listdir(GAME_DIR):
-        if name != "maps":
-            os.symlink(os.path.join(GAME_DIR, name), os.path.join(odd, name))
-    shutil.copytree(os.path.join(GAME_DIR, "maps"), os.path.join(odd, "maps"))
+    odd = run_folder_copy(work, "odd_data")
     os.mkfifo(os.path.join(odd, "maps", "pipe"))
     os.symlink("/dev/zero", os.path.join(odd, "maps", "zeros"))
     host_port = free_port()
