@@ -17,6 +17,7 @@ esac
 packages=(
   cmake g++ make pkg-config
   freeglut3-dev libgl1-mesa-dev libglu1-mesa-dev libx11-dev libsdl2-dev zlib1g-dev libenet-dev
+  libwebsockets-dev
 )
 # The browser build: Debian's emscripten; its tests drive Debian's headless Chromium from Node.js.
 if [ "$purpose" != play ]; then

@@ -99,12 +99,17 @@ static bool hostHandshake()
     const SessionOptions& options = session.options;
     char addresses[512];
     netLocalAddresses(addresses, sizeof addresses);
-    netSay("hosting a game on UDP port %d (this machine: %s); waiting for the other player", options.port,
-           addresses[0] ? addresses : "no address");
+    if (!options.relay)
+        netSay("hosting a game on UDP port %d (this machine: %s); waiting for the other player", options.port,
+               addresses[0] ? addresses : "no address");
     uint8_t full[NET_PACKET_LIMIT];
     netSetRefusal(full, writeRefuse(full, REFUSE_FULL));
     while (!session.cancelled) {
         NetEvent event = handshakePoll(200);
+        if (event.kind == NET_DISCONNECTED && !netListening()) {
+            status = NET_EXIT_LOST;
+            return false;
+        }
         if (event.kind != NET_CONNECTED)
             continue;
         int reason = 0;
@@ -201,8 +206,11 @@ bool connectSession(const SessionOptions& chosen, int& status)
     session.options = chosen;
     const SessionOptions& options = session.options;
     session.period = 1.0 / 60.0 / (options.speed > 0.0 ? options.speed : 1.0);
-    if (options.host ? !netHost(options.port) : !netJoin(options.address, options.port)) {
-        status = options.host ? NET_EXIT_USAGE : NET_EXIT_LOST;
+    bool called = options.relay ? (options.host ? netCreateRoom(options.address, options.port)
+                                                : netJoinRoom(options.address, options.port, options.room))
+                                : options.host ? netHost(options.port) : netJoin(options.address, options.port);
+    if (!called) {
+        status = options.host && !options.relay ? NET_EXIT_USAGE : NET_EXIT_LOST;
         return false;
     }
     bool joined = options.host ? hostHandshake() : joinHandshake(status);

@@ -18,6 +18,7 @@
 #include "net/pad_input.h"
 #include "net/session.h"
 #include "pad/pad.h"
+#include "relay/relay.h"
 #include "render/render.h"
 #include "render/window.h"
 #include "shell/game_window.h"
@@ -27,6 +28,8 @@
 static const char* const usage =
     "usage: kabumi-net --host [PORT] [--record FILE]        wait for the other player (UDP port, default 7355)\n"
     "       kabumi-net --join HOST[:PORT] [--record FILE]   play in the game hosted at HOST\n"
+    "       kabumi-net --server HOST[:PORT] [--room CODE] [--record FILE]\n"
+    "                  through the relay server at HOST: create a room (its code is printed) or join one\n"
     "       kabumi-net --help                               show this help\n"
     "Test options: --headless (no window, no sound), --script SEED (random keys), --quit-after FRAMES,\n"
     "              --speed FACTOR (frames that many times faster), --stats (figures on standard error).\n"
@@ -83,6 +86,7 @@ static bool parseAddress(const char* text, std::string& host, int& port)
 }
 
 static std::string joinHost;
+static std::string roomCode;
 
 static std::string wrong;  // what was wrong with the command line, in one line
 
@@ -99,15 +103,16 @@ static bool parseArguments(int argc, char** argv, bool& help)
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        bool needsValue = a == "--join" || a == "--record" || a == "--script" || a == "--quit-after" || a == "--speed";
+        bool needsValue = a == "--join" || a == "--server" || a == "--room" || a == "--record" || a == "--script" ||
+                          a == "--quit-after" || a == "--speed";
         if (needsValue && !value)
             return refuse(a + " needs a value");
         if (a == "--help" || a == "-h") {
             help = true;
             return false;
-        } else if (a == "--host" || a == "--join") {
+        } else if (a == "--host" || a == "--join" || a == "--server") {
             if (chosen)
-                return refuse("give one of --host and --join, not both");
+                return refuse("give one of --host, --join and --server, not two");
             chosen = true;
         }
         if (a == "--host") {
@@ -120,6 +125,17 @@ static bool parseArguments(int argc, char** argv, bool& help)
         } else if (a == "--join") {
             if (!parseAddress(value, joinHost, options.session.port))
                 return refuse(std::string("--join ") + value + ": give HOST or HOST:PORT with a port from 1 to 65535");
+            ++i;
+        } else if (a == "--server") {
+            if (!parseAddress(value, joinHost, options.session.port))
+                return refuse(std::string("--server ") + value + ": give HOST or HOST:PORT with a port from 1 to 65535");
+            options.session.relay = true;
+            ++i;
+        } else if (a == "--room") {
+            char shown[RELAY_CODE_TEXT];
+            if (!normaliseRoomCode(value, shown))
+                return refuse(std::string("--room ") + value + ": not a room's code");
+            roomCode = shown;
             ++i;
         } else if (a == "--record") {
             options.recordPath = value;
@@ -144,9 +160,16 @@ static bool parseArguments(int argc, char** argv, bool& help)
             return refuse("unknown option " + a);
         }
     }
-    if (!options.session.host)
+    if (!roomCode.empty() && !options.session.relay)
+        return refuse("--room goes with --server");
+    if (options.session.relay) {
+        // The room's creator plays player 1, as the host of a direct game does.
+        options.session.host = roomCode.empty();
+        options.session.room = roomCode.c_str();
+    }
+    if (!options.session.host || options.session.relay)
         options.session.address = joinHost.c_str();
-    return chosen || refuse("give --host or --join");
+    return chosen || refuse("give --host, --join or --server");
 }
 
 // ---- This side's input ----
@@ -373,7 +396,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "kabumi-net: %s\n%s", wrong.c_str(), usage);
         return NET_EXIT_USAGE;
     }
-    if (!options.session.host && strchr(options.session.address, ':')) {
+    if ((!options.session.host || options.session.relay) && strchr(options.session.address, ':')) {
         printf("net: IPv6 addresses are not supported by this build's network library; use an IPv4 address or a name\n");
         return NET_EXIT_USAGE;
     }

@@ -16,7 +16,9 @@ enum {
 
 struct SessionOptions {
     bool host = false;
-    const char* address = nullptr;  // the joiner's host name or address
+    const char* address = nullptr;  // the joiner's host name or address; the relay server's
+    bool relay = false;             // through a room of the relay server at address (the host creates it)
+    const char* room = nullptr;     // the joiner's room code
     int port = NET_DEFAULT_PORT;
     double speed = 1.0;             // frames come this many times faster than 60 a second (tests)
     bool (*pump)() = nullptr;       // keeps a window alive while waiting; false calls the waiting off

@@ -520,9 +520,11 @@ def command_line(work):
              (["--host", "70000"], 'kabumi-net: --host takes a UDP port from 1 to 65535, not "70000"'),
              (["--join", "h:abc"], "kabumi-net: --join h:abc: give HOST or HOST:PORT with a port from 1 to 65535"),
              (["--join", "h:0"], "kabumi-net: --join h:0: give HOST or HOST:PORT with a port from 1 to 65535"),
-             (["--host", "--join", "x"], "kabumi-net: give one of --host and --join, not both"),
+             (["--host", "--join", "x"], "kabumi-net: give one of --host, --join and --server, not two"),
              (["--host", "--record"], "kabumi-net: --record needs a value"),
-             (["--record", "x.rec"], "kabumi-net: give --host or --join"),
+             (["--record", "x.rec"], "kabumi-net: give --host, --join or --server"),
+             (["--server", "h", "--room"], "kabumi-net: --room needs a value"),
+             (["--join", "h", "--room", "ABCD"], "kabumi-net: --room goes with --server"),
              (["--hots"], "kabumi-net: unknown option --hots")]
     for args, said in cases:
         result = subprocess.run([NET] + args, cwd=GAME_DIR, capture_output=True, text=True, timeout=30)
