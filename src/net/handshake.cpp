@@ -94,7 +94,7 @@ static bool callerSaysHello(int& reason)
     return false;
 }
 
-static bool hostHandshake()
+static bool hostHandshake(int& status)
 {
     const SessionOptions& options = session.options;
     char addresses[512];
@@ -213,7 +213,7 @@ bool connectSession(const SessionOptions& chosen, int& status)
         status = options.host && !options.relay ? NET_EXIT_USAGE : NET_EXIT_LOST;
         return false;
     }
-    bool joined = options.host ? hostHandshake() : joinHandshake(status);
+    bool joined = options.host ? hostHandshake(status) : joinHandshake(status);
     if (session.cancelled) {
         netSay("stopped waiting for the other player");
         netClose(200);
