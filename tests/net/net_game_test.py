@@ -524,7 +524,7 @@ def command_line(work):
              (["--host", "--record"], "kabumi-net: --record needs a value"),
              (["--record", "x.rec"], "kabumi-net: give --host, --join or --server"),
              (["--server", "h", "--room"], "kabumi-net: --room needs a value"),
-             (["--join", "h", "--room", "ABCD"], "kabumi-net: --room goes with --server"),
+             (["--join", "h", "--room", "ACDE-FHJK-MNPR"], "kabumi-net: --room goes with --server"),
              (["--hots"], "kabumi-net: unknown option --hots")]
     for args, said in cases:
         result = subprocess.run([NET] + args, cwd=GAME_DIR, capture_output=True, text=True, timeout=30)
