@@ -196,21 +196,20 @@ class Display:
             time.sleep(0.1)
         return False
 
+    @staticmethod
+    def end(process):
+        process.terminate()
+        try:
+            process.wait(10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
     def stop(self):
         if self.manager is not None:
-            self.manager.terminate()
-            try:
-                self.manager.wait(10)
-            except subprocess.TimeoutExpired:
-                self.manager.kill()
-                self.manager.wait()
+            self.end(self.manager)
             self.manager = None
-        self.process.terminate()
-        try:
-            self.process.wait(10)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
+        self.end(self.process)
         self.log.close()
 
     def __exit__(self, *exc):
