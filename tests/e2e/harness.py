@@ -299,7 +299,9 @@ class Game:
                 if "failed to open display" in said:
                     raise DisplayLost(said)
                 raise Failure("the game ended before its window opened (status %d):\n%s" % (self.process.returncode, said))
-            found = self.xdotool("search", "--name", "^kabumi$").stdout.split()
+            # Only once it shows: under a window manager the window exists a while before the manager maps it,
+            # and focusing it before then would wait for ever.
+            found = self.xdotool("search", "--onlyvisible", "--name", "^kabumi$").stdout.split()
             if found:
                 self.window = found[0]
                 # Without a window manager the keyboard follows the pointer: keep it inside the window.
