@@ -105,8 +105,9 @@ void udpDisconnect(Member* member);
 // Says goodbye to every peer and closes the socket.
 void udpStop();
 
+// The loop, the web side on it and the watchers of ENet's socket, the rooms' timer and SIGINT and SIGTERM.
 bool webStart();
-// Runs the one event loop until serverStop; the UDP socket is one of the descriptors it polls.
+// Runs the one event loop until SIGINT or SIGTERM.
 void webRun();
 // A connected stream socket served as if it had been accepted on the port (HTTP, then perhaps WebSocket).
 bool webAdoptSocket(int fd);
@@ -115,6 +116,3 @@ void webServiceOnce();
 void webSend(Member* member, const uint8_t* data, size_t size);
 void webDisconnect(Member* member);
 void webStop();
-// Asks the loop to end (safe from a signal handler).
-void serverStop();
-extern volatile int serverStopping;

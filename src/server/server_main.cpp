@@ -106,11 +106,6 @@ static int parseArguments(int argc, char** argv)
     return -1;
 }
 
-static void onSignal(int)
-{
-    serverStop();
-}
-
 int main(int argc, char** argv)
 {
     int status = parseArguments(argc, argv);
@@ -119,11 +114,6 @@ int main(int argc, char** argv)
     signal(SIGPIPE, SIG_IGN);
     if (!udpStart() || !webStart())
         return 1;
-    struct sigaction action;
-    memset(&action, 0, sizeof action);
-    action.sa_handler = onSignal;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
     const char* where = serverOptions.bindAddress.empty() ? "every address" : serverOptions.bindAddress.c_str();
     serverSay("listening on %s, port %d: UDP for the desktop game, TCP for %s", where, serverOptions.port,
               serverOptions.webFolder.empty() ? "WebSocket" : "the page and WebSocket");
