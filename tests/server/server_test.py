@@ -207,6 +207,34 @@ def test_signal_ends_cleanly():
         b.close()
 
 
+def test_command_line():
+    import subprocess
+    cases = [
+        (["--port", "70000"], 2, "--port 70000: not a number in range"),
+        (["--port"], 2, "--port needs a number"),
+        (["--idle-seconds", "soon"], 2, "--idle-seconds soon: not a number in range"),
+        (["--max-udp", "5000"], 2, "--max-udp 5000: not a number in range"),
+        (["--web", "/nonexistent-kabumi-page"], 2, "--web /nonexistent-kabumi-page: not a folder"),
+        (["--lobby"], 2, "unknown option --lobby"),
+    ]
+    for args, status, message in cases:
+        run = subprocess.run([server_program] + args, capture_output=True, text=True, timeout=30)
+        assert run.returncode == status, (args, run.returncode)
+        assert run.stderr.startswith("kabumi-server: " + message), (args, run.stderr)
+        assert run.stdout == "", (args, run.stdout)
+    run = subprocess.run([server_program, "--help"], capture_output=True, text=True, timeout=30)
+    assert run.returncode == 0 and run.stdout.startswith("usage: kabumi-server"), run
+    # A port another program holds (here a first server) is named, with status 1.
+    first = Server(server_program)
+    try:
+        run = subprocess.run([server_program, "--address", "127.0.0.1", "--port", str(first.port)],
+                             capture_output=True, text=True, timeout=30)
+        assert run.returncode == 1, run
+        assert f"port {first.port}" in run.stdout and "another program" in run.stdout, run.stdout
+    finally:
+        first.stop()
+
+
 def main():
     # Every member of the tests comes from 127.0.0.1: the shared server lets one address do much.
     shared = Server(server_program, "--joins-per-second", "1000", "--join-burst", "1000", "--rooms-per-address", "100")
