@@ -41,14 +41,21 @@ static bool takeToken(double& tokens, double& at, double rate, double burst)
 
 Member* memberArrived(Transport transport, void* handle, const char* address, int port)
 {
+    AddressRecord* from = addressNamed(address);
+    if (from->members >= serverOptions.membersPerAddress) {
+        serverSay("%s %s:%d turned away: %d connections from that address already", transport == TRANSPORT_UDP ?
+                  "udp" : "web", address, port, from->members);
+        return nullptr;
+    }
     Member* member = new Member();
     member->transport = transport;
     member->handle = handle;
     char name[96];
     snprintf(name, sizeof name, "%s %s:%d", transport == TRANSPORT_UDP ? "udp" : "web", address, port);
     member->name = name;
-    member->address = addressNamed(address);
+    member->address = from;
     member->address->members++;
+    member->outsideSince = serverNow();
     member->packetTokens = serverOptions.packetBurst;
     member->tokensAt = serverNow();
     members.push_back(member);
@@ -231,6 +238,7 @@ static void leaveRoom(Member* member)
     }
     member->room = nullptr;
     member->seat = -1;
+    member->outsideSince = serverNow();
     if (empty)
         freeRoom(room, "its last member left");
 }
@@ -276,6 +284,13 @@ void roomsTick()
         if (!told) {
             serverSay("room %s is idle: nothing relayed for %.0f s", room->code, now - room->lastRelayed);
             closeRoom(room, RELAY_IDLE);
+        }
+    }
+    for (Member* member : members) {
+        if (!member->room && !member->closing && now - member->outsideSince > serverOptions.outsideSeconds) {
+            serverSay("%s: in no room for %.0f s; sent away", member->name.c_str(), now - member->outsideSince);
+            member->closing = true;
+            disconnectMember(member);
         }
     }
     // Addresses that hold nothing and whose joins have refilled are forgotten.

@@ -50,6 +50,10 @@ static void handle(const ENetEvent& event)
         in.s_addr = event.peer->address.host;
         inet_ntop(AF_INET, &in, text, sizeof text);
         event.peer->data = memberArrived(TRANSPORT_UDP, event.peer, text, event.peer->address.port);
+        if (!event.peer->data) {
+            enet_peer_disconnect_now(event.peer, 0);
+            break;
+        }
         // Silence as long as the game's own watch tolerates ends the member.
         enet_peer_timeout(event.peer, 0, 5000, 10000);
         break;

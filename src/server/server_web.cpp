@@ -51,7 +51,7 @@ static int onRelay(lws* wsi, lws_callback_reasons reason, void* user, void* in, 
             return -1;
         }
         session->member = memberArrived(TRANSPORT_WEB, wsi, address, port);
-        return 0;
+        return session->member ? 0 : -1;
     }
     case LWS_CALLBACK_RECEIVE: {
         if (!member)

@@ -145,6 +145,49 @@ def test_idle_rooms_closed():
         server.stop()
 
 
+def test_members_per_address():
+    server = Server(server_program, "--members-per-address", "2")
+    members = [udp(server), web(server)]
+    try:
+        third = udp(server)
+        third.lines.wait("^disconnected$")
+        server.lines.wait(r"^udp 127\.0\.0\.1:\d+ turned away: 2 connections from that address already$")
+        try:
+            fourth = web(server)
+            closed = fourth.read_message() is None
+            fourth.close()
+        except (AssertionError, OSError):  # closed during the hand-shake
+            closed = True
+        assert closed, "a browser over the limit is closed"
+        server.lines.wait(r"^web 127\.0\.0\.1:\d+ turned away")
+        members[0].close()
+        server.lines.wait(r"^udp 127\.0\.0\.1:\d+ left$")
+        members.append(udp(server))
+        assert members[-1].create().startswith("room 0 2"), "a place freed is taken again"
+        third.close()
+    finally:
+        for m in members:
+            m.close()
+        server.stop()
+
+
+def test_connections_in_no_room_closed():
+    server = Server(server_program, "--outside-seconds", "1")
+    a, b, code = pair(server, udp, web)
+    idle_udp, idle_web = udp(server), web(server)
+    try:
+        server.lines.wait(r"in no room for \d+ s; sent away")
+        server.lines.wait(r"in no room for \d+ s; sent away")
+        idle_udp.lines.wait("^disconnected$")
+        assert idle_web.receive() == "disconnected"
+        a.send(0, b"still")
+        assert b.receive() == "data 0 " + b"still".hex(), "members of a room stay"
+    finally:
+        for m in (a, b, idle_udp, idle_web):
+            m.close()
+        server.stop()
+
+
 def test_flood_slows_only_its_own_room(server):
     a, b, code = pair(server, udp, udp)
     c, d, other = pair(server, web, udp)
@@ -237,7 +280,8 @@ def test_command_line():
 
 def main():
     # Every member of the tests comes from 127.0.0.1: the shared server lets one address do much.
-    shared = Server(server_program, "--joins-per-second", "1000", "--join-burst", "1000", "--rooms-per-address", "100")
+    shared = Server(server_program, "--joins-per-second", "1000", "--join-burst", "1000", "--rooms-per-address", "100",
+                    "--members-per-address", "1000")
     cases = [(name, fn) for name, fn in globals().items() if name.startswith("test_")]
     failed = []
     try:
