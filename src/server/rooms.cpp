@@ -160,7 +160,7 @@ static void drop(Member* member, const char* why)
     }
 }
 
-static void relay(Member* member, const RelayMessage& message, const uint8_t* data, size_t size, bool reliable)
+static void relay(Member* member, const uint8_t* data, size_t size, bool reliable)
 {
     Room* room = member->room;
     room->lastRelayed = serverNow();
@@ -171,7 +171,6 @@ static void relay(Member* member, const RelayMessage& message, const uint8_t* da
         if (other && other != member)
             send(other, data, size, reliable);
     }
-    (void)message;
 }
 
 void memberMessage(Member* member, const uint8_t* data, size_t size, bool reliable)
@@ -192,7 +191,7 @@ void memberMessage(Member* member, const uint8_t* data, size_t size, bool reliab
             return drop(member, "data from outside a room");
         if (message.seat != member->seat)
             return drop(member, "data in another seat's name");
-        return relay(member, message, data, size, reliable);
+        return relay(member, data, size, reliable);
     case RELAY_CREATE:
     case RELAY_JOIN: {
         const char* what = message.kind == RELAY_CREATE ? "a new room" : "joining a room";
