@@ -165,7 +165,8 @@ class Display:
         read_end, write_end = os.pipe()
         self.log = tempfile.TemporaryFile()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN, "-nolisten", "tcp"],
+            # -r: no auto-repeat; on a loaded machine a repeat can slip past the game's filter and act twice.
+            ["Xvfb", "-r", "-displayfd", str(write_end), "-screen", "0", SCREEN, "-nolisten", "tcp"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=self.log)
         os.close(write_end)
         number = b""
