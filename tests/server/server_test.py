@@ -203,6 +203,34 @@ def test_flood_slows_only_its_own_room(server):
             m.close()
 
 
+def test_empty_datagrams_flood(server):
+    import socket
+    import threading
+    a, b, code = pair(server, udp, web)
+    done = threading.Event()
+
+    def flood():
+        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+            for _ in range(200000):
+                if done.is_set():
+                    break
+                s.sendto(b"", ("127.0.0.1", server.port))
+
+    flooder = threading.Thread(target=flood, daemon=True)
+    flooder.start()
+    try:
+        for i in range(30):
+            a.send(0, bytes([i]), reliable=True)
+            b.send(1, bytes([i]))
+            assert b.receive() == f"data 0 {i:02x}", "the room goes on under a flood of empty datagrams"
+            assert a.receive().startswith(f"data 1 {i:02x}")
+    finally:
+        done.set()
+        flooder.join()
+        a.close()
+        b.close()
+
+
 def test_page_served():
     folder = tempfile.mkdtemp(prefix="kabumi-server-page-")
     files = {"index.html": ("<p>page</p>", "text/html"), "kabumi.js": ("var x;", "text/javascript"),
