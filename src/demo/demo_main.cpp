@@ -15,6 +15,7 @@
 #include "input/keys.h"
 #include "render/render.h"
 #include "render/window.h"
+#include "shell/full_screen_x11.h"
 #include "shell/game_window.h"
 #include "world/world.h"
 
@@ -276,6 +277,10 @@ static int show(char* program, bool asTimedemo)
 
 int main(int argc, char** argv)
 {
+#ifndef __EMSCRIPTEN__
+    // F11 and Alt+Enter cover the screen exactly, also without a window manager (the page's browser does its own).
+    useX11FullScreen();
+#endif
     // Corner help changes the rules: only a recording that carries it may play with it.
     if (argc == 4 && strcmp(argv[1], "record") == 0 && strcmp(argv[2], "--corner-help") == 0) {
         cornerHelp = true;

@@ -13,6 +13,8 @@ extern const char recordingMagic[8];
 // wary of enemies).
 // 4: normal and hard follow enemies further, wait in a dead end (or where a blast closes the other ways) only
 // with every enemy ten cells off, and linger nowhere an enemy may soon shut them in.
+// 5: the computer foresees a burst's flames at the rules' own angles, and drops no bomb that would greet a
+// player coming back, whatever the bomb is for.
 // 6: battle (key 4: four seats, rounds, the hurry-up), a game against the computer names the match's winner on
 // the console, and corner help, which a recording made with it carries in a rules record.
 const int RECORDING_FORMAT = 6;
