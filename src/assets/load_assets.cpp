@@ -1,4 +1,4 @@
-// Start-up loading: GL state, sound, models, textures, the 62 display lists, clock and the first game.
+// Start-up loading: GL state, sound, models, textures, the display lists, clock and the first game.
 #include "assets/load_assets.h"
 
 #include <GL/glut.h>
@@ -24,7 +24,8 @@ static const char* const modelNames[] = {
     "p_5",       "p_6",       "p_7",       "p_8",        "p_9",     "p_10",     "p_11",     "p1_body",
     "p1_helmet", "p1_foot",   "p2_body",   "p2_helmet",  "p2_foot", "e_body",   "e_helmet", "e_foot",
     "sky",       "skyMask",   "wall",      "bomb",       "fire",    "exit",     "b_building", "b_house",
-    "b_dogHouse", "b_car",    "b_tree1",   "b_tree2",
+    "b_dogHouse", "b_car",    "b_tree1",   "b_tree2",   "p3_body",  "p3_helmet", "p3_foot", "p4_body",
+    "p4_helmet", "p4_foot",
 };
 static const int MODEL_COUNT = sizeof modelNames / sizeof modelNames[0];
 static int modelIds[MODEL_COUNT];
@@ -268,6 +269,8 @@ static void compileLists(const Textures& t)
     static const char* const player1Parts[] = {"p1_body", "p1_helmet", "p1_foot"};
     static const char* const player2Parts[] = {"p2_body", "p2_helmet", "p2_foot"};
     static const char* const enemyParts[] = {"e_body", "e_helmet", "e_foot"};
+    static const char* const player3Parts[] = {"p3_body", "p3_helmet", "p3_foot"};
+    static const char* const player4Parts[] = {"p4_body", "p4_helmet", "p4_foot"};
     static const char* const powerUpModels[] = {"p_0", "p_1", "p_2", "p_3", "p_4",  "p_5",
                                                 "p_6", "p_7", "p_8", "p_9", "p_10", "p_11"};
     // Overlay pictures in screenState order less one.
@@ -308,6 +311,11 @@ static void compileLists(const Textures& t)
     computerHeadingLists = glGenLists(COMPUTER_LABELS);
     for (int k = 0; k < COMPUTER_LABELS; ++k)
         compileHeading(computerHeadingLists + k, t.computer, k);
+    // Battle's players 3 and 4 come last, so every list before them keeps its number.
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    player3Lists = compileGroup(3, t.players, TINTED, player3Parts);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    player4Lists = compileGroup(3, t.players, TINTED, player4Parts);
 }
 
 static void setGlState()

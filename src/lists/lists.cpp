@@ -17,6 +17,8 @@ int bombList;
 int flameList;
 int player1Lists;
 int player2Lists;
+int player3Lists;
+int player4Lists;
 int enemyLists;
 int powerUpLists;
 int exitList;

@@ -13,6 +13,9 @@ extern int bombList;
 extern int flameList;
 extern int player1Lists;
 extern int player2Lists;
+// Players 3 and 4 of a battle: body, helmet and foot, as player 1's and 2's.
+extern int player3Lists;
+extern int player4Lists;
 extern int enemyLists;
 extern int powerUpLists;
 extern int exitList;

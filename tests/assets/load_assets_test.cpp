@@ -1,4 +1,4 @@
-// Start-up loading against recorded GL: the textures, the 68 display lists and what each one holds.
+// Start-up loading against recorded GL: the textures, the 74 display lists and what each one holds.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -27,7 +27,7 @@ const char* const modelFiles[] = {
     "p_1",     "p_2",       "p_3",     "p_4",     "p_5",       "p_6",     "p_7",     "p_8",      "p_9",    "p_10",
     "p_11",    "p1_body",   "p1_helmet", "p1_foot", "p2_body", "p2_helmet", "p2_foot", "e_body", "e_helmet", "e_foot",
     "sky",     "skyMask",   "wall",    "bomb",    "fire",      "exit",    "b_building", "b_house", "b_dogHouse", "b_car",
-    "b_tree1", "b_tree2",
+    "b_tree1", "b_tree2",   "p3_body", "p3_helmet", "p3_foot",   "p4_body", "p4_helmet", "p4_foot",
 };
 const char* const textureFiles[] = {"ui",      "uiA",        "digits",  "digitsA", "l_info",     "l_finish",
                                     "l_p1Die", "l_p2Die",    "l_pause", "l_progress", "l_start", "l_gameOver",
@@ -96,7 +96,7 @@ protected:
         resetWorld();
         clearGlRecords();
         freeAllModels();
-        for (int i = 0; i < 52; ++i) {
+        for (int i = 0; i < (int)(sizeof modelFiles / sizeof modelFiles[0]); ++i) {
             std::string x = std::to_string(i);
             folder.write("models/" + std::string(modelFiles[i]) + ".obj",
                          "v " + x + " 0 0\nv 0 1 0\nv 0 0 1\nvt 0 0\nvn 0 1 0\nf 1/1/1 2/1/1 3/1/1\n");
@@ -161,11 +161,15 @@ TEST_F(LoadAssetsTest, CompilesEveryListWithItsTextureColourAndContent)
         expected.push_back({&computerLabelLists, k, COMPUTER, true, "label"});
     for (int k = 0; k < 3; ++k)
         expected.push_back({&computerHeadingLists, k, COMPUTER, true, "heading"});
-    ASSERT_EQ(expected.size(), 68u);
+    for (int k = 0; k < 3; ++k)
+        expected.push_back({&player3Lists, k, PLAYERS, false, modelFiles[52 + k]});
+    for (int k = 0; k < 3; ++k)
+        expected.push_back({&player4Lists, k, PLAYERS, false, modelFiles[55 + k]});
+    ASSERT_EQ(expected.size(), 74u);
 
     printedBy([] { loadAssets(); });
     std::vector<CompiledList> lists = compiledLists();
-    ASSERT_EQ(lists.size(), 68u);
+    ASSERT_EQ(lists.size(), 74u);
     for (size_t i = 0; i < lists.size(); ++i) {
         const ExpectedList& e = expected[i];
         EXPECT_EQ(lists[i].name, *e.global + e.offset) << i;
@@ -202,7 +206,7 @@ TEST_F(LoadAssetsTest, GroupsComeFromOneGenListsEach)
     for (const GlRecord& r : glRecords)
         if (r.op == "genLists")
             ranges.push_back(r.args[0]);
-    EXPECT_EQ(ranges, (std::vector<double>{1, 2, 1, 12, 7, 8, 1, 6, 1, 1, 3, 3, 3, 12, 1, 3, 3}));
+    EXPECT_EQ(ranges, (std::vector<double>{1, 2, 1, 12, 7, 8, 1, 6, 1, 1, 3, 3, 3, 12, 1, 3, 3, 3, 3}));
 }
 
 TEST_F(LoadAssetsTest, TexturesComeFromTheirFilesInOrder)
@@ -245,14 +249,15 @@ TEST_F(LoadAssetsTest, StateFirstAndWhiteBeforeTheActorGroups)
     EXPECT_EQ(glRecords[6].args, (std::vector<double>{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}));
     // The colour starts white, so textures start out replacing it.
     EXPECT_EQ(glRecords[7].args, (std::vector<double>{GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE}));
-    // Outside any list, just before each actor group's glGenLists (the strength labels need none).
+    // Outside any list, just before each actor group's glGenLists (the strength labels need none): players
+    // 1 and 2, the enemy, players 3 and 4.
     int found = 0;
     for (size_t i = 1; i < glRecords.size(); ++i)
         if (glRecords[i].op == "genLists" && glRecords[i].args[0] == 3 && glRecords[i - 1].op == "color") {
             EXPECT_EQ(glRecords[i - 1].args, (std::vector<double>{1, 1, 1, 1}));
             ++found;
         }
-    EXPECT_EQ(found, 3);
+    EXPECT_EQ(found, 5);
 }
 
 TEST_F(LoadAssetsTest, EndsWithSoundReadyAndANewGameOnTheStartScreen)
