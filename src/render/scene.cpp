@@ -5,11 +5,13 @@
 #include <cmath>
 
 #include "clock/clock.h"
+#include "input/camera_choice.h"
 #include "lists/lists.h"
 #include "render/render.h"
 #include "render/view_volume.h"
 #include "render/window.h"
 #include "sim/drawn_frame.h"
+#include "world/battle.h"
 #include "world/world.h"
 
 // What the scene pass can show this frame; records wholly outside it skip their list calls, never
@@ -168,14 +170,26 @@ void drawWorld()
 {
     Viewport view = squareViewport(windowWidth, windowHeight);
     const PanelBoxes& boxes = panelBoxes(view);
-    viewVolume = worldViewVolume(view, boxes.clipped ? boxes.scene : PixelBox{view.x, view.y, view.size, view.size});
+    PixelBox scene = boxes.clipped ? boxes.scene : PixelBox{view.x, view.y, view.size, view.size};
+    CameraPose pose = shownPose(view, scene);
+    viewVolume = worldViewVolume(view, scene, pose);
     double cx, cz;
     viewCentre(&cx, &cz);
+    // The arena camera's sky and floor stand round what it looks at.
+    if (arenaCameraOn())
+        cx = pose.targetX, cz = pose.targetZ;
     drawPlaced(floorStep(cx), 0.0, floorStep(cz), floorList);
     drawPlaced(cx, 0.0, cz, skyLists);
-    drawActor(player1);
-    if (twoPlayerMode)
-        drawActor(player2);
+    if (battleMode) {
+        // Seat order: the blink's random draws come in the order the timers make them headless.
+        for (Actor* seat : battleSeats)
+            if (seat)
+                drawActor(*seat);
+    } else {
+        drawActor(player1);
+        if (twoPlayerMode)
+            drawActor(player2);
+    }
     for (Wall* wall : walls)
         drawStill(wall->x, wall->z, wall->model);
     for (Block* block : blocks)
