@@ -52,6 +52,7 @@ struct Textures {
     unsigned ui, digitsAlpha, info, finish, p1Die, p2Die, pause, progress, start, gameOver;
     unsigned digits, players, floor, blocks, varius, variusAlpha;
     unsigned computer;
+    unsigned battlePanel;
 };
 
 // Each picture file is read once, however many textures use it: the overlays share one mask, and the
@@ -146,6 +147,8 @@ static void loadTextures(Textures& t)
     t.varius = texture("./textures/varius.bmp");
     t.variusAlpha = alphaTexture("./textures/varius.bmp", "./textures/variusA.bmp");
     t.computer = alphaTexture("./textures/l_computer.bmp", "./textures/l_computerA.bmp");
+    // Battle's panel lets the scene show through the same window as the written one, so it shares its mask.
+    t.battlePanel = alphaTexture("./textures/ui_battle.bmp", "./textures/uiA.bmp");
     releasePictures();
 }
 
@@ -316,6 +319,8 @@ static void compileLists(const Textures& t)
     player3Lists = compileGroup(3, t.players, TINTED, player3Parts);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     player4Lists = compileGroup(3, t.players, TINTED, player4Parts);
+    battlePanelList = glGenLists(1);
+    compileQuad(battlePanelList, t.battlePanel, unitQuad);
 }
 
 static void setGlState()

@@ -19,6 +19,7 @@ int player1Lists;
 int player2Lists;
 int player3Lists;
 int player4Lists;
+int battlePanelList;
 int enemyLists;
 int powerUpLists;
 int exitList;

@@ -16,6 +16,8 @@ extern int player2Lists;
 // Players 3 and 4 of a battle: body, helmet and foot, as player 1's and 2's.
 extern int player3Lists;
 extern int player4Lists;
+// Battle's panel: four seats' plates in the written panel's frame.
+extern int battlePanelList;
 extern int enemyLists;
 extern int powerUpLists;
 extern int exitList;

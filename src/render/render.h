@@ -67,3 +67,5 @@ NumberGlyphs numberGlyphs(int value);
 // The three numbers of a player's column: lives, bombs (-1 with unlimited bombs), flame reach.
 int bombsShown(const Actor& actor);
 int fireShown(const Actor& actor);
+// Whether a battle seat has a player still standing in the round: someone plays it and his life has not run out.
+bool seatInPlay(int seat);

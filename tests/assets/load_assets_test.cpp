@@ -1,4 +1,4 @@
-// Start-up loading against recorded GL: the textures, the 74 display lists and what each one holds.
+// Start-up loading against recorded GL: the textures, the 75 display lists and what each one holds.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -32,7 +32,7 @@ const char* const modelFiles[] = {
 const char* const textureFiles[] = {"ui",      "uiA",        "digits",  "digitsA", "l_info",     "l_finish",
                                     "l_p1Die", "l_p2Die",    "l_pause", "l_progress", "l_start", "l_gameOver",
                                     "l_alpha", "players",    "floor",   "blocks",  "varius",     "variusA",
-                                    "l_computer", "l_computerA"};
+                                    "l_computer", "l_computerA", "ui_battle"};
 
 // What one compiled list did: its texture, whether it set white itself, its blending, and what it drew.
 struct CompiledList {
@@ -102,7 +102,7 @@ protected:
                          "v " + x + " 0 0\nv 0 1 0\nv 0 0 1\nvt 0 0\nvn 0 1 0\nf 1/1/1 2/1/1 3/1/1\n");
         }
         // First pixel: red is the file's place in textureFiles, blue (the alpha of a mask) 100 more.
-        for (int i = 0; i < 20; ++i)
+        for (int i = 0; i < 21; ++i)
             folder.write("textures/" + std::string(textureFiles[i]) + ".bmp", solidBmp(4, 4, {(uint8_t)(100 + i), 0, (uint8_t)i}));
         folder.write("maps/01.map", "WWWWW\nWP EW\nWWWWW\n");
         char here[4096];
@@ -129,7 +129,7 @@ struct ExpectedList {
 };
 
 enum { UI = 1, DIGITS_ALPHA, INFO, FINISH, P1_DIE, P2_DIE, PAUSE, PROGRESS, START, GAME_OVER, DIGITS, PLAYERS,
-       FLOOR, BLOCKS, VARIUS, VARIUS_ALPHA, COMPUTER };
+       FLOOR, BLOCKS, VARIUS, VARIUS_ALPHA, COMPUTER, BATTLE_PANEL };
 
 TEST_F(LoadAssetsTest, CompilesEveryListWithItsTextureColourAndContent)
 {
@@ -165,11 +165,12 @@ TEST_F(LoadAssetsTest, CompilesEveryListWithItsTextureColourAndContent)
         expected.push_back({&player3Lists, k, PLAYERS, false, modelFiles[52 + k]});
     for (int k = 0; k < 3; ++k)
         expected.push_back({&player4Lists, k, PLAYERS, false, modelFiles[55 + k]});
-    ASSERT_EQ(expected.size(), 74u);
+    expected.push_back({&battlePanelList, 0, BATTLE_PANEL, true, "unit"});
+    ASSERT_EQ(expected.size(), 75u);
 
     printedBy([] { loadAssets(); });
     std::vector<CompiledList> lists = compiledLists();
-    ASSERT_EQ(lists.size(), 74u);
+    ASSERT_EQ(lists.size(), 75u);
     for (size_t i = 0; i < lists.size(); ++i) {
         const ExpectedList& e = expected[i];
         EXPECT_EQ(lists[i].name, *e.global + e.offset) << i;
@@ -178,7 +179,8 @@ TEST_F(LoadAssetsTest, CompilesEveryListWithItsTextureColourAndContent)
         EXPECT_EQ(lists[i].content, e.content) << i;
         // Pictures with a mask blend; the others are opaque and draw with blending off.
         bool masked = e.texture == UI || e.texture == DIGITS_ALPHA || e.texture == VARIUS_ALPHA ||
-                      (e.texture >= FINISH && e.texture <= GAME_OVER) || e.texture == COMPUTER;
+                      (e.texture >= FINISH && e.texture <= GAME_OVER) || e.texture == COMPUTER ||
+                      e.texture == BATTLE_PANEL;
         EXPECT_EQ(lists[i].blend, masked ? "on" : "off") << i << " " << e.content;
         bool quad = std::string(e.content) == "floor" || std::string(e.content) == "unit" ||
                     std::string(e.content) == "label" || std::string(e.content) == "heading";
@@ -206,22 +208,22 @@ TEST_F(LoadAssetsTest, GroupsComeFromOneGenListsEach)
     for (const GlRecord& r : glRecords)
         if (r.op == "genLists")
             ranges.push_back(r.args[0]);
-    EXPECT_EQ(ranges, (std::vector<double>{1, 2, 1, 12, 7, 8, 1, 6, 1, 1, 3, 3, 3, 12, 1, 3, 3, 3, 3}));
+    EXPECT_EQ(ranges, (std::vector<double>{1, 2, 1, 12, 7, 8, 1, 6, 1, 1, 3, 3, 3, 12, 1, 3, 3, 3, 3, 1}));
 }
 
 TEST_F(LoadAssetsTest, TexturesComeFromTheirFilesInOrder)
 {
     printedBy([] { loadAssets(); });
     // Colour file, mask file (-1 for a plain texture) of each upload.
-    const int files[17][2] = {{0, 1},   {2, 3},   {4, -1},  {5, 12},  {6, 12},  {7, 12},
+    const int files[18][2] = {{0, 1},   {2, 3},   {4, -1},  {5, 12},  {6, 12},  {7, 12},
                               {8, 12},  {9, 12},  {10, 12}, {11, 12}, {2, -1},  {13, -1},
-                              {14, -1}, {15, -1}, {16, -1}, {16, 17}, {18, 19}};
+                              {14, -1}, {15, -1}, {16, -1}, {16, 17}, {18, 19}, {20, 1}};
     std::vector<std::vector<double>> uploads;
     for (const GlRecord& r : glRecords)
         if (r.op == "texImage")
             uploads.push_back(r.args);
-    ASSERT_EQ(uploads.size(), 17u);
-    for (int t = 0; t < 17; ++t) {
+    ASSERT_EQ(uploads.size(), 18u);
+    for (int t = 0; t < 18; ++t) {
         bool alpha = files[t][1] >= 0;
         // Every upload hands four-byte pixels over; a plain texture's fourth byte is unused and opaque.
         std::vector<double> first = {(double)files[t][0], 0, 100.0 + files[t][0], alpha ? 100.0 + files[t][1] : 255};

@@ -5,7 +5,7 @@
 
 #include "picture.h"
 
-void generatePanel(const std::string& root);     // ui.bmp, uiA.bmp
+void generatePanel(const std::string& root);     // ui.bmp, uiA.bmp, ui_battle.bmp
 void generateOverlays(const std::string& root);  // l_alpha.bmp and the seven masked screens
 void generateComputerLabels(const std::string& root);  // l_computer.bmp, l_computerA.bmp
 void generateInfoScreen(const std::string& root);  // l_info.bmp

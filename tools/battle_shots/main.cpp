@@ -68,6 +68,12 @@ void frame()
     display();
 }
 
+// A drawn frame without the rules' update, so the records set by hand stay as they are.
+void still()
+{
+    display();
+}
+
 void save(const std::string& name)
 {
     std::vector<unsigned char> pixels((size_t)SIZE * SIZE * 3), flipped(pixels.size());
@@ -132,6 +138,25 @@ void cameras()
     camera.pitch = camera.pitchBase = 80;
 }
 
+// The seats' panel mid-match: round 4, wins 2-1-0-0, powers and numbers of each kind, player 2 out of the round;
+// then with the fourth seat empty.
+void panel()
+{
+    battleScore.round = 4;
+    battleScore.wins[0] = 2, battleScore.wins[1] = 1;
+    player1.bombLimit = 3, player1.fireRad = 0.25, player1.powerFlags = POWER_DETONATOR | POWER_SPEED_UP | POWER_GHOST;
+    player2.life = -1.0;
+    player3Shot.powerFlags = POWER_UNLIMITED | POWER_SUPER_BOMBS | POWER_SPEED_DOWN | POWER_GOD;
+    player3Shot.fireRad = 0.15;
+    still();
+    save("battle_panel");
+    battleSeats[3] = nullptr;
+    still();
+    save("battle_panel_three");
+    battleSeats[3] = &player4Shot;
+    player2.life = 1.0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -163,6 +188,7 @@ int main(int argc, char** argv)
     clockCounter = ClockCounter{handFrequency, handRead};
     loadAssets();
     cameras();
+    panel();
     std::filesystem::remove_all(scratch);
     return 0;
 }

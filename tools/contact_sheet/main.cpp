@@ -35,6 +35,7 @@ const Group groups[] = {
     {"enemy", &enemyLists, 3, MODEL},       {"powerUp", &powerUpLists, 12, MODEL},
     {"exit", &exitList, 1, MODEL},
     {"player3", &player3Lists, 3, MODEL},   {"player4", &player4Lists, 3, MODEL},
+    {"uiBattle", &battlePanelList, 1, UNIT_QUAD},
 };
 
 const int COLUMNS = 8;
