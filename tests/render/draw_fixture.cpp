@@ -24,6 +24,9 @@ void DrawTest::SetUp()
     powerUpLists = POWERUPS;
     exitList = EXIT;
     computerHeadingLists = HEADINGS;
+    battlePanelList = BATTLE_UI;
+    player3Lists = P3;
+    player4Lists = P4;
     resetWorld();
     player1.model = player1Lists;
     player2.model = player2Lists;

@@ -9,7 +9,9 @@
 #include "render/render.h"
 #include "ai/opponent.h"
 #include "clock/clock.h"
+#include "render/battle_panel.h"
 #include "sound/sound.h"
+#include "world/battle.h"
 #include "world/world.h"
 
 namespace {
@@ -352,4 +354,50 @@ TEST_F(DrawTest, AVolumeKeyShowsTheVolumeForAMoment)
     }
     EXPECT_EQ(frames, 30) << "1.5 s of drawn frames of 0.05 s";
     soundSetMasterVolume(200);
+}
+
+// Battle swaps the written panel for the seats' one: each seat's wins, bombs and fire at its plate's places, a
+// dash for a seat nobody plays, and a veil over every seat without a player standing.
+TEST_F(DrawTest, BattlePanelShowsEachSeatAndVeilsTheSeatsOutOfPlay)
+{
+    Actor third(P3, 3.5, 3.5);
+    third.life = 1.0;
+    third.bombLimit = 4;
+    third.fireRad = 0.15;
+    battleMode = true;
+    Actor* const seats[SEAT_COUNT] = {&player1, &player2, &third, nullptr};
+    for (int s = 0; s < SEAT_COUNT; ++s)
+        battleSeats[s] = seats[s];
+    const int wins[SEAT_COUNT] = {2, 1, 0, 0};
+    for (int s = 0; s < SEAT_COUNT; ++s)
+        battleScore.wins[s] = wins[s];
+    battleScore.round = 4;
+    player2.life = -1.0;
+    drawHud();
+    EXPECT_EQ(callsOf(UI).size(), 0u);
+    EXPECT_EQ(callsOf(BATTLE_UI).size(), 1u);
+    EXPECT_EQ(digitsAt(-0.3065, 0.3676), (std::vector<int>{0, 4}));
+    const std::vector<int> shown[SEAT_COUNT][SEAT_NUMBERS] = {
+        {{0, 2}, {0, 1}, {0, 1}}, {{0, 1}, {0, 1}, {0, 1}}, {{0, 0}, {0, 4}, {0, 3}}, {{0, 0}, {11}, {11}}};
+    for (int s = 0; s < SEAT_COUNT; ++s)
+        for (int n = 0; n < SEAT_NUMBERS; ++n) {
+            double px, py;
+            seatNumberPixel(s, n, &px, &py);
+            EXPECT_EQ(digitsAt(panelFrameX(px), panelFrameY(py)), shown[s][n]) << "seat " << s + 1 << " number " << n;
+        }
+    // The veils are the only colours other than white: player 2 is out, seat 4 is empty.
+    std::vector<double> veils;
+    for (const GlCall& call : glCalls)
+        if (call.op == "colour" && call.args[3] < 1.0)
+            veils.push_back(call.args[3]);
+    EXPECT_EQ(veils, (std::vector<double>{0.55f, 0.75f}));
+    EXPECT_TRUE(seatInPlay(0));
+    EXPECT_FALSE(seatInPlay(1));
+    EXPECT_TRUE(seatInPlay(2));
+    EXPECT_FALSE(seatInPlay(3));
+    battleMode = false;
+    battleSeats[0] = &player1, battleSeats[1] = &player2, battleSeats[2] = battleSeats[3] = nullptr;
+    for (int s = 0; s < SEAT_COUNT; ++s)
+        battleScore.wins[s] = 0;
+    battleScore.round = 0;
 }
