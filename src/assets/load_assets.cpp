@@ -11,6 +11,7 @@
 #include "assets/texture.h"
 #include "input/keys.h"
 #include "lists/lists.h"
+#include "render/battle_words.h"
 #include "render/panel_mask.h"
 #include "sound/samples.h"
 #include "world/flow.h"
@@ -53,6 +54,7 @@ struct Textures {
     unsigned digits, players, floor, blocks, varius, variusAlpha;
     unsigned computer;
     unsigned battlePanel;
+    unsigned battleWords;
 };
 
 // Each picture file is read once, however many textures use it: the overlays share one mask, and the
@@ -149,6 +151,7 @@ static void loadTextures(Textures& t)
     t.computer = alphaTexture("./textures/l_computer.bmp", "./textures/l_computerA.bmp");
     // Battle's panel lets the scene show through the same window as the written one, so it shares its mask.
     t.battlePanel = alphaTexture("./textures/ui_battle.bmp", "./textures/uiA.bmp");
+    t.battleWords = alphaTexture("./textures/battle_words.bmp", "./textures/battle_wordsA.bmp");
     releasePictures();
 }
 
@@ -248,6 +251,28 @@ static void compileHeading(int list, unsigned texture, int slot)
     glEndList();
 }
 
+// One entry of battle's word sheet on a quad centred on the origin, a sheet pixel to a panel pixel.
+static void compileWord(int list, unsigned texture, int word)
+{
+    WordBox b = wordBox(word);
+    const float pixel = 0.0015625f;
+    float halfWidth = b.width * pixel * 0.5f, halfHeight = b.height * pixel * 0.5f;
+    float left = (float)b.x / WORD_SHEET_WIDTH, right = (float)(b.x + b.width) / WORD_SHEET_WIDTH;
+    float top = 1.0f - (float)b.y / WORD_SHEET_HEIGHT, bottom = 1.0f - (float)(b.y + b.height) / WORD_SHEET_HEIGHT;
+    beginList(list, texture, WHITE);
+    glBegin(GL_QUADS);
+    glTexCoord2f(left, bottom);
+    glVertex3f(-halfWidth, -halfHeight, 0.0f);
+    glTexCoord2f(right, bottom);
+    glVertex3f(halfWidth, -halfHeight, 0.0f);
+    glTexCoord2f(right, top);
+    glVertex3f(halfWidth, halfHeight, 0.0f);
+    glTexCoord2f(left, top);
+    glVertex3f(-halfWidth, halfHeight, 0.0f);
+    glEnd();
+    glEndList();
+}
+
 static void compileQuad(int list, unsigned texture, void (*quad)())
 {
     beginList(list, texture, WHITE);
@@ -321,6 +346,9 @@ static void compileLists(const Textures& t)
     player4Lists = compileGroup(3, t.players, TINTED, player4Parts);
     battlePanelList = glGenLists(1);
     compileQuad(battlePanelList, t.battlePanel, unitQuad);
+    battleWordLists = glGenLists(WORD_COUNT);
+    for (int k = 0; k < WORD_COUNT; ++k)
+        compileWord(battleWordLists + k, t.battleWords, k);
 }
 
 static void setGlState()

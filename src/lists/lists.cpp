@@ -20,6 +20,7 @@ int player2Lists;
 int player3Lists;
 int player4Lists;
 int battlePanelList;
+int battleWordLists;
 int enemyLists;
 int powerUpLists;
 int exitList;

@@ -18,6 +18,8 @@ extern int player3Lists;
 extern int player4Lists;
 // Battle's panel: four seats' plates in the written panel's frame.
 extern int battlePanelList;
+// Battle's screens: one list per word or mark of the word sheet (render/battle_words.h), centred on the origin.
+extern int battleWordLists;
 extern int enemyLists;
 extern int powerUpLists;
 extern int exitList;

@@ -200,5 +200,6 @@ static void drawOverlays()
         glCallList(overlayLists + screenState - 1);
     if (screenState == SCREEN_START && computerPlays && twoPlayerMode)
         glCallList(computerLabelLists + computerStrength);
+    drawBattleScreens();
     drawVolumeMeter();
 }

@@ -27,6 +27,7 @@ void DrawTest::SetUp()
     battlePanelList = BATTLE_UI;
     player3Lists = P3;
     player4Lists = P4;
+    battleWordLists = WORDS;
     resetWorld();
     player1.model = player1Lists;
     player2.model = player2Lists;

@@ -34,7 +34,7 @@ static std::vector<Overlay> overlays()
 {
     return {
         {"l_start.bmp", {255, 200, 60},
-         {{"KABUMI", 8, {255, 214, 80}}, {"PRESS SPACE TO START", 3, WHITE}, {"F1: HELP  1/2: PLAYERS  3: COMPUTER", 2, HINT}}},
+         {{"KABUMI", 8, {255, 214, 80}}, {"PRESS SPACE TO START", 3, WHITE}, {"F1: HELP  1/2: PLAYERS  3: COMPUTER", 2, HINT}, {"4: BATTLE FOR UP TO FOUR", 2, HINT}}},
         {"l_pause.bmp", {90, 200, 255}, {{"PAUSED", 8, {140, 220, 255}}, {"PRESS SPACE TO GO ON", 3, WHITE}}},
         {"l_progress.bmp", {110, 230, 110},
          {{"LEVEL COMPLETE", 5, {150, 255, 140}}, {"PRESS SPACE FOR THE NEXT MAP", 2, WHITE}}},

@@ -159,6 +159,61 @@ void panel()
 
 }  // namespace
 
+// The setup (a pad seat whose pad is missing, arena 3 of 8, the cursor on the hurry-up row, then one seat
+// left), the end of a round won and of one drawn, the winner with the standings, and the hurry-up warning.
+void screens()
+{
+    battleSetup.seats[0] = SEAT_KEYS1;
+    battleSetup.seats[1] = SEAT_PAD1 + 1;
+    battleSetup.seats[2] = SEAT_COMPUTER + STRENGTH_HARD;
+    battleSetup.seats[3] = SEAT_COMPUTER + STRENGTH_NORMAL;
+    padsPresent[0] = true;
+    battleSetup.winsToTake = 3;
+    battleSetup.hurrySeconds = 105;
+    battleSetup.arena = 3;
+    arenaCount = 8;
+    battleSetupRow = 5;
+    screenState = SCREEN_BATTLE_SETUP;
+    still();
+    save("setup");
+    const int saved[SEAT_COUNT] = {battleSetup.seats[0], battleSetup.seats[1], battleSetup.seats[2], battleSetup.seats[3]};
+    battleSetup.seats[1] = battleSetup.seats[2] = battleSetup.seats[3] = SEAT_OFF;
+    battleSetup.arena = 0;
+    battleSetupRow = 0;
+    still();
+    save("setup_one_seat");
+    for (int s = 0; s < SEAT_COUNT; ++s)
+        battleSetup.seats[s] = saved[s];
+    battleScore.wins[0] = 2, battleScore.wins[1] = 1, battleScore.wins[2] = 1, battleScore.wins[3] = 0;
+    battleScore.roundWinner = 2;
+    screenState = SCREEN_ROUND_END;
+    still();
+    save("round_end");
+    battleScore.roundWinner = -1;
+    still();
+    save("round_draw");
+    battleScore.wins[2] = 3;
+    battleScore.matchWinner = 2;
+    screenState = SCREEN_MATCH_END;
+    still();
+    save("match_end");
+    screenState = SCREEN_NONE;
+    battleScore.hurry = true;
+    still();
+    save("hurry");
+    battleScore.hurry = false;
+    battleMode = false;
+    computerPlays = true;
+    screenState = SCREEN_P1_DIE;
+    still();
+    save("versus_computer_wins");
+    screenState = SCREEN_START;
+    computerPlays = false;
+    twoPlayerMode = false;
+    still();
+    save("start");
+}
+
 int main(int argc, char** argv)
 {
     glutInit(&argc, argv);
@@ -189,6 +244,7 @@ int main(int argc, char** argv)
     loadAssets();
     cameras();
     panel();
+    screens();
     std::filesystem::remove_all(scratch);
     return 0;
 }
