@@ -201,6 +201,18 @@ void screens()
     battleScore.hurry = true;
     still();
     save("hurry");
+    // Past the warning, three walls of the closing arena in the middle, fallen a tenth of a second apart: the
+    // last one still high up.
+    handTicks += 3200000;
+    still();
+    for (int k = 0; k < 3; ++k) {
+        addWall(8.5 + k, 7.5);
+        battleScore.cellsFallen = k + 1;
+        still();
+        handTicks += 100000;
+    }
+    still();
+    save("walls_falling");
     battleScore.hurry = false;
     battleMode = false;
     computerPlays = true;
