@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "input/camera_choice.h"
 #include "sound/sound.h"
 #include "world/camera.h"
 #include "world/world.h"
@@ -16,7 +17,8 @@ bool fullScreen = false;
 Settings currentSettings()
 {
     return Settings{soundGetMasterVolume(), computerStrength, camera.distance, camera.yaw,
-                    camera.pitch,           camera.fov,       fullScreen};
+                    camera.pitch,           camera.fov,       fullScreen,      cameraChoice.arenaInGames,
+                    cameraChoice.arenaInBattle};
 }
 
 void applySettings(const Settings& s)
@@ -28,6 +30,7 @@ void applySettings(const Settings& s)
     camera.yaw = camera.yawBase = s.yaw;
     camera.pitch = camera.pitchBase = s.pitch;
     camera.fov = s.fov;
+    cameraChoice = CameraChoice{s.arenaCamera, s.battleArenaCamera};
 }
 
 // A whole number between low and high, nothing else on the line.
@@ -108,6 +111,11 @@ static const SettingRow rows[] = {
      [](const char* v, Settings& s) { return number(v, 10.0, 170.0, s.fov); }},
     {"fullscreen", "yes or no", [](const Settings& s) { return std::string(s.fullScreen ? "yes" : "no"); },
      [](const char* v, Settings& s) { return yesOrNo(v, s.fullScreen); }},
+    {"arena-camera", "yes or no", [](const Settings& s) { return std::string(s.arenaCamera ? "yes" : "no"); },
+     [](const char* v, Settings& s) { return yesOrNo(v, s.arenaCamera); }},
+    {"battle-arena-camera", "yes or no",
+     [](const Settings& s) { return std::string(s.battleArenaCamera ? "yes" : "no"); },
+     [](const char* v, Settings& s) { return yesOrNo(v, s.battleArenaCamera); }},
 };
 
 int settingCount()

@@ -16,6 +16,8 @@ struct Settings {
     int pitch;     // 3..90
     double fov;    // 10..170
     bool fullScreen;
+    bool arenaCamera;        // key C's choice outside battle: the camera that shows the whole arena
+    bool battleArenaCamera;  // and in battle
 };
 
 // Equal as the file would show them: every setting's value reads the same.
