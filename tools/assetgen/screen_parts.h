@@ -12,3 +12,6 @@ void generateInfoScreen(const std::string& root);  // l_info.bmp
 void generateBattleWords(const std::string& root);  // battle_words.bmp, battle_wordsA.bmp
 // The panel under player 2's heading with "CPU" and the strength in its colour, copied to (x, y) of p, opaque in mask.
 void drawComputerHeading(Picture& p, Picture& mask, int x, int y, const char* strength, Rgb colour);
+// The enemy and the exit as flat figures size pixels square with their top left corner at (left, top) of p.
+void drawEnemyFigure(Picture& p, int left, int top, int size);
+void drawExitFigure(Picture& p, int left, int top, int size);
