@@ -134,9 +134,10 @@ static void drawSeats()
         if (actor)
             drawSeatIcons(seat, actor->powerFlags);
     }
+    // Out of the round shows lighter than a seat nobody plays.
     for (int seat = 0; seat < SEAT_COUNT; ++seat)
         if (!seatInPlay(seat))
-            veilSeat(seat, battleSeats[seat] ? 0.55f : 0.75f);
+            veilSeat(seat, battleSetup.seats[seat] == SEAT_OFF ? 0.75f : 0.55f);
 }
 
 static void drawWrittenPanelValues();

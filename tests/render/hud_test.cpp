@@ -375,6 +375,8 @@ TEST_F(DrawTest, BattlePanelShowsEachSeatAndVeilsTheSeatsOutOfPlay)
         battleScore.wins[s] = wins[s];
     battleScore.round = 4;
     player2.life = -1.0;
+    const BattleSetup setupBefore = battleSetup;
+    battleSetup.seats[3] = SEAT_OFF;
     drawHud();
     EXPECT_EQ(callsOf(UI).size(), 0u);
     EXPECT_EQ(callsOf(BATTLE_UI).size(), 1u);
@@ -387,7 +389,7 @@ TEST_F(DrawTest, BattlePanelShowsEachSeatAndVeilsTheSeatsOutOfPlay)
             seatNumberPixel(s, n, &px, &py);
             EXPECT_EQ(digitsAt(panelFrameX(px), panelFrameY(py)), shown[s][n]) << "seat " << s + 1 << " number " << n;
         }
-    // The veils are the only colours other than white: player 2 is out, seat 4 is empty.
+    // The veils are the only colours other than white: player 2 is out, seat 4 is nobody's (darker).
     std::vector<double> veils;
     for (const GlCall& call : glCalls)
         if (call.op == "colour" && call.args[3] < 1.0)
@@ -398,6 +400,7 @@ TEST_F(DrawTest, BattlePanelShowsEachSeatAndVeilsTheSeatsOutOfPlay)
     EXPECT_TRUE(seatInPlay(2));
     EXPECT_FALSE(seatInPlay(3));
     battleMode = false;
+    battleSetup = setupBefore;
     battleSeats[0] = &player1, battleSeats[1] = &player2, battleSeats[2] = battleSeats[3] = nullptr;
     for (int s = 0; s < SEAT_COUNT; ++s)
         battleScore.wins[s] = 0;
