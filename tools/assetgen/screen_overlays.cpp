@@ -38,7 +38,8 @@ static std::vector<Overlay> overlays()
     return {
         // The computer's strength shows in the room at its foot (START_LABEL_ROOM).
         {"l_start.bmp", {255, 200, 60},
-         {{"KABUMI", 7, {255, 214, 80}}, {"PRESS SPACE TO START", 3, WHITE}, {"F1: HELP  1/2: PLAYERS  3: COMPUTER", 2, HINT}},
+         // F1: HELP stands on the panel at all times; the keys that start a game fill the line.
+         {{"KABUMI", 7, {255, 214, 80}}, {"PRESS SPACE TO START", 3, WHITE}, {"1/2: PLAYERS  3: COMPUTER  4: BATTLE", 2, HINT}},
          START_LABEL_ROOM},
         {"l_pause.bmp", {90, 200, 255}, {{"PAUSED", 8, {140, 220, 255}}, {"PRESS SPACE TO GO ON", 3, WHITE}}},
         {"l_progress.bmp", {110, 230, 110},
