@@ -221,7 +221,7 @@ void hurryBanner()
 }
 
 // Over the banner saying who is out of lives in a game against the computer: the other one won.
-void versusWinner()
+void versusWinnerCard()
 {
     int loser = screenState == SCREEN_P1_DIE ? 1 : 2;
     card(96, 132, 416, 170, 0.9f, 1.0f, 0.84f, 0.31f);
@@ -247,7 +247,7 @@ void drawBattleScreens()
     if (screenState == SCREEN_BATTLE_SETUP)
         setupScreen();
     else if (versus)
-        versusWinner();
+        versusWinnerCard();
     else if (screenState == SCREEN_ROUND_END)
         roundEndScreen();
     else if (screenState == SCREEN_MATCH_END)

@@ -377,11 +377,16 @@ TEST(CommandKeys, CameraKeySwitchesTheModesOwnCameraAndNothingTheRulesSee)
     EXPECT_EQ(pressTimes('C', 1), "Camera:follow\n");
     EXPECT_FALSE(cameraChoice.arenaInGames);
     EXPECT_TRUE(cameraChoice.arenaInBattle);
+    // Between two rounds of a battle, where no round can end under the key.
     battleMode = true;
+    clockPaused = true;
+    screenState = SCREEN_ROUND_END;
     EXPECT_EQ(pressTimes('c', 1), "Camera:follow\n");
     EXPECT_FALSE(cameraChoice.arenaInBattle);
     EXPECT_FALSE(cameraChoice.arenaInGames);
     battleMode = false;
+    clockPaused = false;
+    screenState = SCREEN_NONE;
     cameraChoice = saved;
     resetWorld();
 }
