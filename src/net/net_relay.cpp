@@ -158,14 +158,29 @@ static NetEvent heard(ENetPacket* packet)
     }
 }
 
+// Services of ENet at most a poll, so a flood cannot hold the game's frames up.
+static const int SERVICE_PASSES = 1024;
+
+static bool socketHoldsData()
+{
+    enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
+    return enet_socket_wait(host->socket, &condition, 0) == 0 && (condition & ENET_SOCKET_WAIT_RECEIVE);
+}
+
 NetEvent relayPoll(int waitMs)
 {
     NetEvent result;
     dropLastPacket();
     ENetEvent event;
     enet_uint32 wait = waitMs > 0 ? (enet_uint32)waitMs : 0;
-    while (listening && enet_host_service(host, &event, wait) > 0) {
+    for (int pass = 0; listening && pass < SERVICE_PASSES; ++pass) {
+        int got = enet_host_service(host, &event, wait);
         wait = 0;
+        // A datagram of no bytes ends ENet's reading for one service: reading goes on while the socket holds data.
+        if (got < 0 || (got == 0 && !socketHoldsData()))
+            break;
+        if (got == 0)
+            continue;
         if (event.type == ENET_EVENT_TYPE_CONNECT) {
             everConnected = true;
             uint8_t out[RELAY_MESSAGE_LIMIT];

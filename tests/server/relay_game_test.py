@@ -1,10 +1,14 @@
-"""Two headless network games through the relay server on 127.0.0.1, the joiner behind the impairment proxy:
-both end with the same recording, which kabumi-demo replays; a wrong code is refused with a line.
+"""Headless network games through the relay server on 127.0.0.1, the joiner behind the impairment proxy, and one
+whose creator is flooded with empty datagrams: both sides end with the same recording, which kabumi-demo
+replays; a wrong code is refused with a line.
 Usage: relay_game_test.py KABUMI_SERVER GAME_DIR PROXY"""
 import os
+import socket
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 
 from relay_members import Lines, Server, free_udp_tcp_port
 
@@ -42,25 +46,40 @@ def game_lines(lines):
     return [line for line in lines if not line.startswith("net: ")]
 
 
-def relayed_game(server, work, name, seed, impairment):
+def flood_empty(port, stop):
+    """Datagrams of no bytes at 127.0.0.1:port, about 3,000 a second, until stop is set."""
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+        while not stop.is_set():
+            for _ in range(30):
+                s.sendto(b"", ("127.0.0.1", port))
+            time.sleep(0.01)
+
+
+def relayed_game(server, work, name, seed, impairment, flood=False):
     host_rec, join_rec = os.path.join(work, name + "_host.rec"), os.path.join(work, name + "_join.rec")
     host = peer(["--server", "127.0.0.1:%d" % server.port], host_rec, seed, ["--quit-after", "1500"])
     host_lines = Lines(host.stdout, "the room's creator")
     code = host_lines.wait(r"^net: room (\S+) http://127\.0\.0\.1:%d/\?room=(\S+)$" % server.port)
     check(code.group(1) == code.group(2), "%s: the line gives the code and the link with it" % name)
+    stop = threading.Event()
+    if flood:
+        # The creator's own UDP port, as the server saw it: a stranger who learnt it floods it.
+        creator = server.lines.wait(r"^room %s created by udp 127\.0\.0\.1:(\d+)," % code.group(1))
+        threading.Thread(target=flood_empty, args=(int(creator.group(1)), stop), daemon=True).start()
     proxy_port = free_udp_tcp_port()
     proxy = subprocess.Popen([PROXY, "--listen", str(proxy_port), "--to", str(server.port), "--seed", str(seed),
                               "--idle", "5"] + impairment, stdout=subprocess.DEVNULL)
     joiner = peer(["--server", "127.0.0.1:%d" % proxy_port, "--room", code.group(1).lower()], join_rec, seed)
     join_lines = Lines(joiner.stdout, "the joiner")
     hs, js = finish(host), finish(joiner)
-    host_lines.wait(r"^net: left the game$", timeout=5)
-    join_lines.wait(r"^net: the other player left the game$", timeout=5)
+    stop.set()
     finish(proxy)
     check(hs == 0 and js == 0, "%s: both sides end with status 0 after the creator's Escape (%s, %s)" % (name, hs, js))
     if hs != 0 or js != 0:
-        print(host.stderr.read(), joiner.stderr.read())
+        print("\n".join(host_lines.seen[-5:] + join_lines.seen[-5:]), host.stderr.read(), joiner.stderr.read())
         return
+    host_lines.wait(r"^net: left the game$", timeout=5)
+    join_lines.wait(r"^net: the other player left the game$", timeout=5)
     host_bytes, join_bytes = open(host_rec, "rb").read(), open(join_rec, "rb").read()
     check(len(host_bytes) > 10000 and host_bytes == join_bytes,
           "%s: both sides wrote the same recording (%d and %d bytes)" % (name, len(host_bytes), len(join_bytes)))
@@ -88,6 +107,7 @@ def main():
         relayed_game(server, work, "clean", 31, [])
         relayed_game(server, work, "round_trip_150_loss_5", 32,
                      ["--delay", "25", "--jitter", "7", "--loss", "5", "--duplicate", "2", "--reorder", "2"])
+        relayed_game(server, work, "creator_flooded_with_empty_datagrams", 33, [], flood=True)
         wrong_code(server, work)
     finally:
         status = server.stop()
