@@ -19,6 +19,7 @@ static int serverPort;
 static char joinCode[RELAY_CODE_TEXT];  // empty: this side creates the room
 static int seat = -1;
 static bool partner;      // the other seat is taken
+static int partnerSeat = -1;
 static bool listening;
 static bool everConnected;
 
@@ -129,6 +130,7 @@ static NetEvent heard(ENetPacket* packet)
     case RELAY_JOINED:
         if (m.seat != seat && !partner) {
             partner = true;
+            partnerSeat = m.seat;
             event.kind = NET_CONNECTED;
         }
         return event;
@@ -227,6 +229,15 @@ uint64_t relayBytesSent()
 uint64_t relayBytesReceived()
 {
     return host ? host->totalReceivedData : 0;
+}
+
+void relayDrop()
+{
+    if (!server || !partner)
+        return;
+    uint8_t out[RELAY_MESSAGE_LIMIT];
+    sendToServer(out, writeRelaySeat(out, RELAY_DROP, partnerSeat), true);
+    partner = false;
 }
 
 void relayClose(int waitMs)

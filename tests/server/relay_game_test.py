@@ -1,7 +1,8 @@
 """Headless network games through the relay server on 127.0.0.1, the joiner behind the impairment proxy, and one
 whose creator is flooded with empty datagrams: both sides end with the same recording, which kabumi-demo
 replays; a wrong code is refused with a line.
-Usage: relay_game_test.py KABUMI_SERVER GAME_DIR PROXY"""
+A caller who joins the room and never says hello is let go by the creator, and the real joiner takes his seat.
+Usage: relay_game_test.py KABUMI_SERVER GAME_DIR PROXY RELAY_MEMBER"""
 import os
 import socket
 import subprocess
@@ -10,9 +11,10 @@ import tempfile
 import threading
 import time
 
-from relay_members import Lines, Server, free_udp_tcp_port
+from relay_members import Lines, Server, UdpMember, free_udp_tcp_port
 
 server_program, GAME_DIR, PROXY = sys.argv[1], os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
+member_program = sys.argv[4]
 NET = os.path.join(GAME_DIR, "kabumi-net")
 DEMO = os.path.join(GAME_DIR, "kabumi-demo")
 SPEED = 3  # the peers play three times faster than 60 frames a second; the proxy's delays are in that time too
@@ -90,6 +92,26 @@ def relayed_game(server, work, name, seed, impairment, flood=False):
     server.lines.wait(r"room %s closed" % code.group(1))
 
 
+def silent_caller(server, work):
+    host_rec, join_rec = os.path.join(work, "silent_host.rec"), os.path.join(work, "silent_join.rec")
+    host = peer(["--server", "127.0.0.1:%d" % server.port], host_rec, 41, ["--quit-after", "600"])
+    host_lines = Lines(host.stdout, "the room's creator")
+    code = host_lines.wait(r"^net: room (\S+) ").group(1)
+    silent = UdpMember(member_program, server)
+    try:
+        check(silent.join(code) == "room 1 2 %s" % code and silent.receive() == "joined 0",
+              "a silent caller takes the room's second seat")
+        host_lines.wait(r"^net: a caller said nothing for \d+ s; waiting for the other player$")
+        check(silent.receive() == "closed 10", "the creator lets the silent caller go, and the server tells him")
+        joiner = peer(["--server", "127.0.0.1:%d" % server.port, "--room", code], join_rec, 41)
+        hs, js = finish(host), finish(joiner)
+        check(hs == 0 and js == 0, "the real joiner then takes the seat and the game ends normally (%s, %s)" % (hs, js))
+        same = hs == 0 and js == 0 and open(host_rec, "rb").read() == open(join_rec, "rb").read()
+        check(same, "after a silent caller: both sides wrote the same recording")
+    finally:
+        silent.close()
+
+
 def wrong_code(server, work):
     joiner = peer(["--server", "127.0.0.1:%d" % server.port, "--room", "ACDE-FHJK-MNPR"],
                   os.path.join(work, "wrong.rec"), 1)
@@ -108,6 +130,7 @@ def main():
         relayed_game(server, work, "round_trip_150_loss_5", 32,
                      ["--delay", "25", "--jitter", "7", "--loss", "5", "--duplicate", "2", "--reorder", "2"])
         relayed_game(server, work, "creator_flooded_with_empty_datagrams", 33, [], flood=True)
+        silent_caller(server, work)
         wrong_code(server, work)
     finally:
         status = server.stop()
