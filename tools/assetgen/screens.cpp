@@ -8,4 +8,5 @@ void generateScreens(const std::string& root)
     generateOverlays(root);
     generateComputerLabels(root);
     generateInfoScreen(root);
+    generateNetGlyphs(root);
 }
