@@ -403,6 +403,8 @@ static void endProgram(int status)
     glutKeyboardFunc(endedKey);
     glutSpecialFunc(endedSpecial);
     glutIdleFunc(endedIdle);
+    // Closed by the window manager instead: the same status.
+    glutCloseFunc(closeEnded);
     if (!inMainLoop) {
         inMainLoop = true;
         glutMainLoop();
