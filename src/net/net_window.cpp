@@ -301,7 +301,7 @@ static const char* heading(int status, bool otherLeft)
 {
     switch (status) {
     case NET_EXIT_DONE: return otherLeft ? "THE OTHER PLAYER LEFT" : "THE GAME IS OVER";
-    case NET_EXIT_LOST: return "LOST THE OTHER PLAYER";
+    case NET_EXIT_LOST: return netStatus.phase == NET_PHASE_PLAYING ? "LOST THE OTHER PLAYER" : "THE GAME DID NOT BEGIN";
     case NET_EXIT_DESYNC: return "THE TWO GAMES DIFFER";
     case NET_EXIT_REFUSED: return "REFUSED";
     case NET_EXIT_INCOMPLETE: return "THE RECORDING IS INCOMPLETE";
