@@ -425,10 +425,14 @@ static void netIdle()
 static bool pumpWindow()
 {
     glutMainLoopEvent();
+    // Redrawn as the wait changes and now and then; never while the two meet, whose probes time the round trip.
     static double drawnAt;
-    if (now() - drawnAt > 0.2) {
+    static int drawnPhase = -1;
+    bool meeting = netStatus.phase == NET_PHASE_MEETING;
+    if (netStatus.phase != drawnPhase || (!meeting && now() - drawnAt > 0.2)) {
         drawNetWaiting();
         drawnAt = now();
+        drawnPhase = netStatus.phase;
     }
     return !leaveNow;
 }

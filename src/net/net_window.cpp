@@ -182,13 +182,14 @@ static float paragraph(float y, float size, Ink ink, const std::string& said, fl
     return y;
 }
 
+// The whole window in the screens' dark blue; the game's own clear colour is left as it was.
 static void background()
 {
-    Viewport view = squareViewport(windowWidth, windowHeight);
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_VIEWPORT_BIT);
     glViewport(0, 0, windowWidth, windowHeight);
     glClearColor(0.05f, 0.06f, 0.12f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    (void)view;
+    glPopAttrib();
 }
 
 static std::string roundTrip()
@@ -260,7 +261,7 @@ void drawNetWaiting()
         paragraph(y + 8.0f, 14.0f, HINT, "THEY JOIN WITH: KABUMI --JOIN ADDRESS:" + std::to_string(netStatus.port));
     } else {
         y = paragraph(y, 14.0f, HINT, netStatus.relay ? "ASKING THE SERVER FOR THE ROOM" : "THE GAME AT");
-        centred(y + 8.0f, 21.0f, GOLD, netStatus.relay ? std::string(netStatus.where) : netStatus.where);
+        centred(y + 8.0f, 21.0f, GOLD, netStatus.where);
     }
     float below = seats(400.0f);
     paragraph(below + 10.0f, 14.0f, HINT, netStatus.said);
