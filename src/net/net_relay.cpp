@@ -9,6 +9,7 @@
 #include <string>
 
 #include "net/net_console.h"
+#include "net/net_status.h"
 #include "relay/relay.h"
 
 static ENetHost* host;
@@ -119,6 +120,8 @@ static NetEvent heard(ENetPacket* packet)
     switch (m.kind) {
     case RELAY_ROOM:
         seat = m.seat;
+        snprintf(netStatus.room, sizeof netStatus.room, "%s", m.code);
+        snprintf(netStatus.link, sizeof netStatus.link, "http://%s:%d/?room=%s", serverName.c_str(), serverPort, m.code);
         if (!joinCode[0]) {
             netSay("room %s http://%s:%d/?room=%s", m.code, serverName.c_str(), serverPort, m.code);
             netSay("the other player joins with: kabumi --server %s:%d --room %s", serverName.c_str(), serverPort,

@@ -258,7 +258,16 @@ case_network() {
     done
     (cd "$build/game" && timeout 120 ./kabumi-net --join "127.0.0.1:$port" --headless --script 1 --quit-after 300 \
         --record "$GS_WORK/joiner.rec") >"$GS_WORK/joiner.log" 2>&1 || gs_fail "the joiner failed: $(cat "$GS_WORK/joiner.log")"
-    gs_wait_exit 120
+    gs_wait_line "net: the other player left the game" 120
+    # The window then says why the game ended and stays until a key: tapped until the host is gone.
+    local taps=0
+    while gs_alive; do
+        taps=$((taps + 1))
+        [ $taps -gt $((120 * GS_SLOW)) ] && gs_fail "the host's window did not close at a key"
+        xdotool key space 2>/dev/null
+        sleep 1
+    done
+    gs_wait_exit 5
     [ "$GS_STATUS" -eq 0 ] || gs_fail "the host ended with status $GS_STATUS: $(cat "$GS_WORK/stdout.log")"
     grep -qx "net: the other player left the game" "$GS_WORK/stdout.log" || gs_fail "the host did not say the joiner left"
     [ -f "$home/game.rec" ] || gs_fail "no recording in the player's folder"

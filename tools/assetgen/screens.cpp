@@ -9,4 +9,5 @@ void generateScreens(const std::string& root)
     generateComputerLabels(root);
     generateInfoScreen(root);
     generateBattleWords(root);
+    generateNetGlyphs(root);
 }
