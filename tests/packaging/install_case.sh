@@ -241,6 +241,18 @@ case_demo() {
     pass "the installed kabumi-demo replays a recording named relative to the player's folder"
 }
 
+# A network game's window says why the game ended and stays until a key: tapped until the program is gone.
+close_held_window() {
+    local taps=0
+    while gs_alive; do
+        taps=$((taps + 1))
+        [ $taps -gt $((120 * GS_SLOW)) ] && gs_fail "the network game's window did not close at a key"
+        xdotool key space 2>/dev/null
+        sleep 1
+    done
+    gs_wait_exit 5
+}
+
 # The network game: kabumi --host starts kabumi-net from the installed launcher, in a window, and records
 # into the player's folder; the other side is the build's program, headless, which leaves after 300 frames.
 case_network() {
@@ -259,15 +271,7 @@ case_network() {
     (cd "$build/game" && timeout 120 ./kabumi-net --join "127.0.0.1:$port" --headless --script 1 --quit-after 300 \
         --record "$GS_WORK/joiner.rec") >"$GS_WORK/joiner.log" 2>&1 || gs_fail "the joiner failed: $(cat "$GS_WORK/joiner.log")"
     gs_wait_line "net: the other player left the game" 120
-    # The window then says why the game ended and stays until a key: tapped until the host is gone.
-    local taps=0
-    while gs_alive; do
-        taps=$((taps + 1))
-        [ $taps -gt $((120 * GS_SLOW)) ] && gs_fail "the host's window did not close at a key"
-        xdotool key space 2>/dev/null
-        sleep 1
-    done
-    gs_wait_exit 5
+    close_held_window
     [ "$GS_STATUS" -eq 0 ] || gs_fail "the host ended with status $GS_STATUS: $(cat "$GS_WORK/stdout.log")"
     grep -qx "net: the other player left the game" "$GS_WORK/stdout.log" || gs_fail "the host did not say the joiner left"
     [ -f "$home/game.rec" ] || gs_fail "no recording in the player's folder"
@@ -332,7 +336,8 @@ case_server_game() {
     (cd "$build/game" && timeout 120 ./kabumi-net --server "127.0.0.1:$port" --room "$code" --headless --script 1 \
         --quit-after 300 --record "$GS_WORK/joiner.rec") >"$GS_WORK/joiner.log" 2>&1 ||
         gs_fail "the joiner failed: $(cat "$GS_WORK/joiner.log")"
-    gs_wait_exit 120
+    gs_wait_line "net: the other player left the game" 120
+    close_held_window
     kill -TERM "$server_pid"
     wait "$server_pid" || true
     [ "$GS_STATUS" -eq 0 ] || gs_fail "the room's creator ended with status $GS_STATUS: $(cat "$GS_WORK/stdout.log")"
