@@ -55,7 +55,6 @@ press Left
 press Down
 for _ in $(seq 8); do press Left; done
 sleep 0.3
-# (the setup as chosen: sleep 0.3 and a shot here shows it)
 press Return
 # A few seconds in: player 1 walks out of his corner and drops a bomb, the computers go about theirs.
 sleep 4
