@@ -220,12 +220,12 @@ void hurryBanner()
     word(WORD_CLOSING, MIDDLE, 128, true);
 }
 
-// Over the banner saying who is out of lives in a game against the computer: the other one won.
+// Over the banner saying who is out of lives in a game against the computer: who won the match, as the rules
+// named him.
 void versusWinnerCard()
 {
-    int loser = screenState == SCREEN_P1_DIE ? 1 : 2;
     card(96, 132, 416, 170, 0.9f, 1.0f, 0.84f, 0.31f);
-    pair(loser == 1 ? WORD_COMPUTER : WORD_PLAYER_FIRST, WORD_WINS, MIDDLE, 140);
+    pair(versusWinner == 2 ? WORD_COMPUTER : WORD_PLAYER_FIRST, WORD_WINS, MIDDLE, 140);
 }
 
 }  // namespace
@@ -234,7 +234,7 @@ void drawBattleScreens()
 {
     if (!battleScore.hurry)
         hurryShown = false;
-    bool versus = !battleMode && computerPlays && twoPlayerMode &&
+    bool versus = !battleMode && computerPlays && twoPlayerMode && (versusWinner == 1 || versusWinner == 2) &&
                   (screenState == SCREEN_P1_DIE || screenState == SCREEN_P2_DIE);
     bool shown = screenState == SCREEN_BATTLE_SETUP || versus ||
                  (battleMode && (screenState == SCREEN_ROUND_END || screenState == SCREEN_MATCH_END ||

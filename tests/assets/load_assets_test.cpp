@@ -204,6 +204,8 @@ TEST_F(LoadAssetsTest, CompilesEveryListWithItsTextureColourAndContent)
     }
     EXPECT_EQ(player1.model, player1Lists);
     EXPECT_EQ(player2.model, player2Lists);
+    EXPECT_EQ(player3.model, player3Lists);
+    EXPECT_EQ(player4.model, player4Lists);
     EXPECT_EQ(levelExit.model, exitList);
     EXPECT_EQ(modelList, nullptr);
 }

@@ -433,6 +433,7 @@ struct ScreenCase {
     bool hurry, computer;
     std::vector<int> present, absent;
     int cups;  // won and still to win, over every filled seat
+    int versus = 0;  // who won against the computer, as the rules name him
 };
 
 }  // namespace
@@ -460,10 +461,11 @@ TEST_F(DrawTest, BattleScreensSayWhatTheRecordsHold)
         {"hurry", true, SCREEN_NONE, {K, PAD2, HARD, OFF}, 0, -1, -1, true, false, {WORD_HURRY, WORD_CLOSING}, {}, 0},
         {"no hurry", true, SCREEN_NONE, {K, PAD2, HARD, OFF}, 0, -1, -1, false, false, {}, {WORD_HURRY}, 0},
         {"computer wins", false, SCREEN_P1_DIE, {K, OFF, OFF, OFF}, 0, -1, -1, false, true,
-         {WORD_COMPUTER, WORD_WINS}, {}, 0},
+         {WORD_COMPUTER, WORD_WINS}, {}, 0, 2},
+        {"winner not named", false, SCREEN_P1_DIE, {K, OFF, OFF, OFF}, 0, -1, -1, false, true, {}, {WORD_WINS}, 0, 0},
         {"player 1 wins", false, SCREEN_P2_DIE, {K, OFF, OFF, OFF}, 0, -1, -1, false, true,
-         {WORD_PLAYER_FIRST, WORD_WINS}, {WORD_COMPUTER}, 0},
-        {"two people", false, SCREEN_P2_DIE, {K, OFF, OFF, OFF}, 0, -1, -1, false, false, {}, {WORD_WINS}, 0},
+         {WORD_PLAYER_FIRST, WORD_WINS}, {WORD_COMPUTER}, 0, 1},
+        {"two people", false, SCREEN_P2_DIE, {K, OFF, OFF, OFF}, 0, -1, -1, false, false, {}, {WORD_WINS}, 0, 1},
     };
     for (const ScreenCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -480,6 +482,7 @@ TEST_F(DrawTest, BattleScreensSayWhatTheRecordsHold)
         battleScore.roundWinner = c.roundWinner;
         battleScore.matchWinner = c.matchWinner;
         battleScore.hurry = c.hurry;
+        versusWinner = c.versus;
         drawHud();
         std::vector<int> words = wordsShown();
         for (int w : c.present)
@@ -510,5 +513,6 @@ TEST_F(DrawTest, BattleScreensSayWhatTheRecordsHold)
     battleScore.roundWinner = battleScore.matchWinner = -1;
     battleSetup = setupBefore;
     battleSetupRow = 0;
+    versusWinner = 0;
     screenState = SCREEN_NONE;
 }

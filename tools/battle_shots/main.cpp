@@ -216,10 +216,12 @@ void screens()
     battleScore.hurry = false;
     battleMode = false;
     computerPlays = true;
+    versusWinner = 2;
     screenState = SCREEN_P1_DIE;
     still();
     save("versus_computer_wins");
     screenState = SCREEN_START;
+    versusWinner = 0;
     computerPlays = false;
     twoPlayerMode = false;
     still();
