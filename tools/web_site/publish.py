@@ -1,0 +1,145 @@
+#!/usr/bin/env python3
+# Publishes the page's folder: the game's files packed into one data file, every script, style, program and the
+# data under a name with its content's hash (cached for good), the pages told those names, sizes and hashes, the
+# service worker told what to keep for offline play, and each file beside its gzip and Brotli forms.
+# Usage: publish.py OUT_DIR PARTS_DIR --pack FOLDER=DIR... [--worker TEMPLATE]
+#   PARTS_DIR holds what the build made (the pages, their scripts and styles, the programs' .js and .wasm).
+import argparse
+import gzip
+import hashlib
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+# Served under a name that changes with the content: cached for good, never revalidated.
+HASHED = ('.js', '.css', '.wasm', '.data')
+# Worth compressing: text and the programs; pictures are compressed already.
+COMPRESSED = ('.html', '.js', '.css', '.wasm', '.data', '.webmanifest', '.json', '.svg')
+HASHED_NAME = re.compile(r'\.[0-9a-f]{12}\.[a-z]+$')
+
+
+def sha256(data):
+    return hashlib.sha256(data).hexdigest()
+
+
+def pack(folders):
+    """The game's files one after another, and where each lies: (bytes, [[path, start, end], ...])."""
+    data = bytearray()
+    index = []
+    for folder, source in folders:
+        for base, dirs, files in os.walk(source):
+            dirs.sort()
+            for name in sorted(files):
+                with open(os.path.join(base, name), 'rb') as f:
+                    content = f.read()
+                inside = os.path.relpath(os.path.join(base, name), source).replace(os.sep, '/')
+                index.append(['/' + folder + '/' + inside, len(data), len(data) + len(content)])
+                data += content
+    return bytes(data), index
+
+
+def hashed_name(name, data):
+    stem, ext = os.path.splitext(name)
+    return f'{stem}.{sha256(data)[:12]}{ext}'
+
+
+def write_if_changed(path, data):
+    if os.path.exists(path):
+        with open(path, 'rb') as f:
+            if f.read() == data:
+                return
+    with open(path + '.part', 'wb') as f:
+        f.write(data)
+    os.replace(path + '.part', path)
+
+
+def compress(out_dir, name, brotli):
+    """name.gz and name.br beside name; a hashed file's forms never change, so they are made once."""
+    path = os.path.join(out_dir, name)
+    with open(path, 'rb') as f:
+        data = f.read()
+    forms = {'.gz': lambda: gzip.compress(data, 9, mtime=0)}
+    if brotli:
+        # The largest window browsers decode: the data's repeats lie far apart.
+        forms['.br'] = lambda: subprocess.run([brotli, '-c', '-q', '11', '-w', '24', path], check=True,
+                                              stdout=subprocess.PIPE).stdout
+    made = []
+    for ext, make in forms.items():
+        target = path + ext
+        if not (HASHED_NAME.search(name) and os.path.exists(target)):
+            write_if_changed(target, make())
+        made.append(name + ext)
+    return made
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument('out_dir')
+    parser.add_argument('parts_dir')
+    parser.add_argument('--pack', action='append', default=[], metavar='FOLDER=DIR')
+    parser.add_argument('--worker', help="the service worker's template")
+    args = parser.parse_args()
+    os.makedirs(args.out_dir, exist_ok=True)
+
+    published = {}   # name in the parts -> name served
+    entries = {}     # name in the parts -> {url, size, sha256}
+
+    def publish(name, data):
+        served = hashed_name(name, data) if name.endswith(HASHED) else name
+        write_if_changed(os.path.join(args.out_dir, served), data)
+        published[name] = served
+        entries[name] = {'url': served, 'size': len(data), 'sha256': sha256(data)}
+
+    data, index = pack([entry.split('=', 1) for entry in args.pack])
+    publish('game.data', data)
+    pages = []
+    for name in sorted(os.listdir(args.parts_dir)):
+        path = os.path.join(args.parts_dir, name)
+        if not os.path.isfile(path):
+            continue
+        if name.endswith('.html'):
+            pages.append(name)
+            continue
+        with open(path, 'rb') as f:
+            publish(name, f.read())
+
+    # Each page gets the names of what it loads; the loader checks each download against its size and hash.
+    for name in pages:
+        with open(os.path.join(args.parts_dir, name), encoding='utf-8') as f:
+            html = f.read()
+        program = 'kabumi-demo' if 'kabumi-demo.js' in html else 'kabumi'
+        files = {'program': entries[program + '.wasm'], 'data': entries['game.data'], 'index': index}
+        manifest = '<script>var kabumiFiles = ' + json.dumps(files, separators=(',', ':')) + ';</script>\n'
+        html = re.sub(r'((?:src|href)=")([^"]+)(")',
+                      lambda m: m.group(1) + published.get(m.group(2), m.group(2)) + m.group(3), html)
+        html = html.replace('</head>', manifest + '</head>', 1)
+        write_if_changed(os.path.join(args.out_dir, name), html.encode('utf-8'))
+        published[name] = name
+
+    # The service worker keeps every file of this build for offline play; its own name never changes.
+    if args.worker:
+        kept = sorted(set(published.values()))
+        with open(args.worker, encoding='utf-8') as f:
+            worker = f.read()
+        version = sha256('\n'.join(kept).encode())[:12]
+        worker = worker.replace('/*FILES*/[]', json.dumps(kept)).replace('/*VERSION*/', version)
+        write_if_changed(os.path.join(args.out_dir, 'sw.js'), worker.encode('utf-8'))
+        published['sw.js'] = 'sw.js'
+
+    # What an older build left (other hashes) goes.
+    wanted = set(published.values())
+    brotli = shutil.which('brotli')
+    for name in sorted(wanted):
+        if name.endswith(COMPRESSED):
+            wanted.update(compress(args.out_dir, name, brotli))
+    for name in os.listdir(args.out_dir):
+        if name not in wanted and os.path.isfile(os.path.join(args.out_dir, name)):
+            os.remove(os.path.join(args.out_dir, name))
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
