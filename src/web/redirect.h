@@ -25,4 +25,5 @@
 #define glutIdleFunc webIdleFunc
 #define glutDisplayFunc webDisplayFunc
 #define glutPostRedisplay webPostRedisplay
+#define glutSwapBuffers webSwapBuffers
 #define glutMainLoop webMainLoop

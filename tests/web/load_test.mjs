@@ -69,21 +69,24 @@ await run({ '/': pageDir }, async (browser, base) => {
   const { serve } = await import('./browser.mjs');
   const faulty = await serve({ '/': pageDir }, answer);
   try {
+    // Each page in a profile of its own: nothing kept by the service worker of the one before.
     for (const test of CASES) {
       fault = test.fault || null;
-      const watched = await openPage(browser, faulty.base + test.url);
+      const context = await browser.createBrowserContext();
+      const watched = await openPage(context, faulty.base + test.url);
       const shown = await failureShown(watched, test.name);
       check(shown.inView && test.words.every((word) => word.test(shown.text)),
         `${test.name}: the page says what happened: ${JSON.stringify(shown.text)}`);
       check(shown.status === shown.text.split('\n')[0], `${test.name}: the status line says it too`);
       check(await watched.framesDrawn() === 0, `${test.name}: no frame of the game was drawn`);
-      await watched.page.close();
+      await context.close();
     }
 
     // The bar shows bytes and a percentage while the data arrives.
     fault = 'slow';
     releaseData = null;
-    const slow = await openPage(browser, faulty.base + '/index.html');
+    const context = await browser.createBrowserContext();
+    const slow = await openPage(context, faulty.base + '/index.html');
     await slow.page.waitForFunction(() => /\((?:[1-9]|[1-9][0-9])%\)/.test(document.getElementById('status').textContent) &&
       document.getElementById('progress'), { timeout: SAFETY_MS, polling: 50 });
     const during = await slow.page.evaluate(() => ({
@@ -98,7 +101,7 @@ await run({ '/': pageDir }, async (browser, base) => {
     await slow.waitForFrames(1);
     check(await slow.page.evaluate(() => !document.getElementById('progress') && !document.getElementById('failure')),
       'once loaded, the bar goes and the game draws');
-    await slow.page.close();
+    await context.close();
   } finally {
     fault = null;
     faulty.close();
@@ -128,7 +131,9 @@ await run({ '/': pageDir }, async (browser, base) => {
     const shown = await failureShown(page, 'no_webgl');
     check(shown.inView && /could not start WebGL/.test(shown.text) && /hardware acceleration/.test(shown.text),
       `no WebGL: ${JSON.stringify(shown.text)}`);
-    check(page.problems.length === 0, 'no WebGL: no error reached the console ' + page.problems.join('; '));
+    // The downloads already under way are stopped; nothing else may fail.
+    const problems = page.problems.filter((problem) => !/^request failed: .*\.(wasm|data)$/.test(problem));
+    check(problems.length === 0, 'no WebGL: no error reached the console ' + problems.join('; '));
   } finally {
     await bare.close();
   }

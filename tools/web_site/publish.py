@@ -113,6 +113,10 @@ def main():
         program = 'kabumi-demo' if 'kabumi-demo.js' in html else 'kabumi'
         files = {'program': entries[program + '.wasm'], 'data': entries['game.data'], 'index': index}
         manifest = '<script>var kabumiFiles = ' + json.dumps(files, separators=(',', ':')) + ';</script>\n'
+        # The two large downloads start as the page is read, before any script has run; the loader's fetches
+        # then take them from there.
+        for entry in (files['program'], files['data']):
+            manifest += f'<link rel="preload" href="{entry["url"]}" as="fetch" crossorigin>\n'
         html = re.sub(r'((?:src|href)=")([^"]+)(")',
                       lambda m: m.group(1) + published.get(m.group(2), m.group(2)) + m.group(3), html)
         html = html.replace('</head>', manifest + '</head>', 1)

@@ -90,7 +90,7 @@ function kabumiDownloadError(what, text) {
 
 // One file of the manifest, fetched as it arrives (counted into done) and checked against its size and hash.
 function kabumiFetch(what, entry, counted) {
-  return fetch(entry.url).then(function (response) {
+  return fetch(entry.url, { signal: kabumiLoader.stop.signal }).then(function (response) {
     if (!response.ok) {
       throw kabumiDownloadError(what, 'The server answered "' + response.status + ' ' + response.statusText +
         '" for ' + entry.url + '.');
@@ -141,6 +141,7 @@ function kabumiFetch(what, entry, counted) {
 // Downloads the program and the data once per page, with the progress bar; a game started again reuses them.
 function kabumiDownload(files) {
   if (kabumiLoader.downloads) return kabumiLoader.downloads;
+  kabumiLoader.stop = new AbortController();
   var total = files.program.size + files.data.size;
   var done = 0;
   var progress = kabumiProgress(total);
@@ -195,7 +196,14 @@ function kabumiLoad(Module) {
     Module.instantiateWasm = kabumiNever;
     return;
   }
-  if (!kabumiWebglWorks()) {
+  var files = window.kabumiFiles;
+  var downloads = kabumiDownload(files);
+  downloads.catch(kabumiDownloadFailed);
+  // Asked once the downloads are under way: the browser's first WebGL context takes a while to make, and the
+  // download hides it (the game's own context is then quick).
+  if (kabumiLoader.webgl === undefined) kabumiLoader.webgl = kabumiWebglWorks();
+  if (!kabumiLoader.webgl) {
+    kabumiLoader.stop.abort();
     kabumiFailure('Your browser could not start WebGL, which the game needs to draw.', [
       'Try: turn on hardware acceleration (graphics acceleration) in the browser\'s settings and restart it; ' +
       'update the browser and the graphics driver; or open the page in another browser.',
@@ -203,9 +211,6 @@ function kabumiLoad(Module) {
     Module.instantiateWasm = kabumiNever;
     return;
   }
-  var files = window.kabumiFiles;
-  var downloads = kabumiDownload(files);
-  downloads.catch(kabumiDownloadFailed);
 
   var abort = Module.onAbort;
   Module.onAbort = function (what) {
@@ -234,10 +239,11 @@ function kabumiLoad(Module) {
   Module.preRun = (Module.preRun || []).concat([function () {
     addRunDependency('game data');
     downloads.then(function (loaded) {
+      // The files keep the downloaded bytes as they are: nothing writes to them, so every game shares them.
       files.index.forEach(function (file) {
-        var path = file[0];
-        FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
-        FS.writeFile(path, loaded.data.subarray(file[1], file[2]));
+        var path = file[0], folder = path.slice(0, path.lastIndexOf('/'));
+        FS.mkdirTree(folder);
+        FS.createDataFile(folder, path.slice(folder.length + 1), loaded.data.subarray(file[1], file[2]), true, false, true);
       });
       removeRunDependency('game data');
     }, function () {});
