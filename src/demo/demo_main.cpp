@@ -16,8 +16,6 @@
 #include "render/render.h"
 #include "render/window.h"
 #include "shell/game_window.h"
-#include "shell/still_screen.h"
-#include "sim/frame_steps.h"
 #include "world/world.h"
 
 static const char* const usage =
@@ -82,11 +80,11 @@ static void recMotion(int x, int y)
     recordCallbackDone();
 }
 
+// The game's own idle: the still screen's wait reads the wall clock alone, so the recording holds nothing of it.
 static void recIdle()
 {
-    waitOnStillScreen();
     recordCallback(REC_UPDATE);
-    updateDrawnFrame();
+    gameCallbacks.idle();
     recordCallbackDone();
 }
 
