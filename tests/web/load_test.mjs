@@ -1,13 +1,15 @@
 // How the page loads and fails: the progress bar counts bytes and a percentage while the data arrives, and every
 // condition that stops the game ends on a message on the page that says what happened and what to do: no
 // WebGL, the data missing, the data cut short or damaged, the page opened as a file, a recording that cannot
-// be fetched, and a fault in the running game. A picture of each is saved for a person to look at.
-// Usage: node load_test.mjs PAGE_DIR OUT_DIR
+// be fetched, and a fault in the running game. A picture of each is saved for a person to look at. The files the
+// game reads in the page are the desktop run folder's, byte for byte, however the data file packs them.
+// Usage: node load_test.mjs PAGE_DIR OUT_DIR DESKTOP_GAME_DIR
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 import { check, launch, openPage, run, SAFETY_MS } from './browser.mjs';
 
-const [pageDir, outDir] = process.argv.slice(2);
+const [pageDir, outDir, gameDir] = process.argv.slice(2);
 fs.mkdirSync(outDir, { recursive: true });
 
 // What a test does to the server's answers; set before each page opens.
@@ -101,6 +103,15 @@ await run({ '/': pageDir }, async (browser, base) => {
     await slow.waitForFrames(1);
     check(await slow.page.evaluate(() => !document.getElementById('progress') && !document.getElementById('failure')),
       'once loaded, the bar goes and the game draws');
+    const inPage = await slow.page.evaluate(async () => Promise.all(kabumiFiles.index.map(async (file) => {
+      const digest = await crypto.subtle.digest('SHA-256', FS.readFile(file[0]));
+      return [file[0], Array.from(new Uint8Array(digest), (b) => b.toString(16).padStart(2, '0')).join('')];
+    })));
+    const differ = inPage.filter(([name, hash]) =>
+      crypto.createHash('sha256').update(fs.readFileSync(path.join(gameDir, name))).digest('hex') !== hash);
+    const sounds = inPage.filter(([name]) => name.endsWith('.wav')).length;
+    check(inPage.length > 50 && sounds > 10 && differ.length === 0,
+      `the page's ${inPage.length} game files (${sounds} sounds) are the desktop's, byte for byte ${differ.map((d) => d[0]).join(' ')}`);
     await context.close();
   } finally {
     fault = null;

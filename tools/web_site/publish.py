@@ -5,12 +5,14 @@
 # Usage: publish.py OUT_DIR PARTS_DIR --pack FOLDER=DIR... [--worker TEMPLATE]
 #   PARTS_DIR holds what the build made (the pages, their scripts and styles, the programs' .js and .wasm).
 import argparse
+import array
 import gzip
 import hashlib
 import json
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 
@@ -25,8 +27,42 @@ def sha256(data):
     return hashlib.sha256(data).hexdigest()
 
 
+def twin_channels(content):
+    """(header length, frames) of a WAV file whose whole rest is 16-bit stereo with both sides alike, else None."""
+    if len(content) < 44 or content[:4] != b'RIFF' or content[8:12] != b'WAVE':
+        return None
+    at, stereo16 = 12, False
+    while at + 8 <= len(content):
+        chunk, size = content[at:at + 4], int.from_bytes(content[at + 4:at + 8], 'little')
+        if chunk == b'fmt ' and size >= 16:
+            tag, channels, _, _, align, bits = struct.unpack('<HHIIHH', content[at + 8:at + 24])
+            stereo16 = tag == 1 and channels == 2 and bits == 16 and align == 4
+        elif chunk == b'data':
+            head = at + 8
+            if not stereo16 or head + size != len(content) or size % 4:
+                return None
+            samples = array.array('h', content[head:])
+            if samples[0::2] != samples[1::2]:
+                return None
+            return head, size // 4
+        at += 8 + size + (size & 1)
+    return None
+
+
+def one_side_in_steps(content, head, frames):
+    """The header, then one side's samples as steps from the one before: low bytes, then high bytes. Sounds
+    change smoothly, so the steps are small and compress far better than the samples (loader.js undoes it)."""
+    side = array.array('h', content[head:])[0::2]
+    steps = array.array('H', ((side[i] - (side[i - 1] if i else 0)) & 0xffff for i in range(frames)))
+    if sys.byteorder != 'little':
+        steps.byteswap()
+    raw = steps.tobytes()
+    return content[:head] + raw[0::2] + raw[1::2]
+
+
 def pack(folders):
-    """The game's files one after another, and where each lies: (bytes, [[path, start, end], ...])."""
+    """The game's files one after another, and where each lies: (bytes, [[path, start, end(, head)], ...]).
+    An entry with a fourth field holds a stereo sound with both sides alike as one side in steps."""
     data = bytearray()
     index = []
     for folder, source in folders:
@@ -36,7 +72,15 @@ def pack(folders):
                 with open(os.path.join(base, name), 'rb') as f:
                     content = f.read()
                 inside = os.path.relpath(os.path.join(base, name), source).replace(os.sep, '/')
-                index.append(['/' + folder + '/' + inside, len(data), len(data) + len(content)])
+                entry = ['/' + folder + '/' + inside, len(data)]
+                twin = twin_channels(content) if name.endswith('.wav') else None
+                if twin:
+                    content = one_side_in_steps(content, *twin)
+                    entry.append(len(data) + len(content))
+                    entry.append(twin[0])
+                else:
+                    entry.append(len(data) + len(content))
+                index.append(entry)
                 data += content
     return bytes(data), index
 

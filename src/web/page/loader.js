@@ -174,6 +174,21 @@ function kabumiCrashed(what) {
   ]);
 }
 
+// A sound packed as one side in steps (tools/web_site/publish.py), made the 16-bit stereo file it was: its
+// header, then every sample twice, each the one before plus its step (the low bytes first, then the high).
+function kabumiBothSides(packed, head) {
+  var frames = (packed.length - head) >> 1;
+  var file = new Uint8Array(head + frames * 4);
+  file.set(packed.subarray(0, head));
+  var low = head, high = head + frames, sample = 0;
+  for (var i = 0, at = head; i < frames; i++, at += 4) {
+    sample = (sample + (packed[low + i] | packed[high + i] << 8)) & 0xffff;
+    file[at] = file[at + 2] = sample & 0xff;
+    file[at + 1] = file[at + 3] = sample >> 8;
+  }
+  return file;
+}
+
 // A program that must not start: its instance never comes.
 function kabumiNever() {
   return {};
@@ -239,11 +254,13 @@ function kabumiLoad(Module) {
   Module.preRun = (Module.preRun || []).concat([function () {
     addRunDependency('game data');
     downloads.then(function (loaded) {
-      // The files keep the downloaded bytes as they are: nothing writes to them, so every game shares them.
+      // The files keep the downloaded bytes: nothing writes to them, so every game shares them.
       files.index.forEach(function (file) {
         var path = file[0], folder = path.slice(0, path.lastIndexOf('/'));
         FS.mkdirTree(folder);
-        FS.createDataFile(folder, path.slice(folder.length + 1), loaded.data.subarray(file[1], file[2]), true, false, true);
+        var bytes = file.length > 3 ? kabumiBothSides(loaded.data.subarray(file[1], file[2]), file[3])
+                                    : loaded.data.subarray(file[1], file[2]);
+        FS.createDataFile(folder, path.slice(folder.length + 1), bytes, true, false, true);
       });
       removeRunDependency('game data');
     }, function () {});
