@@ -16,6 +16,7 @@ fs.mkdirSync(outDir, { recursive: true });
 let fault = null;
 // The data file's answer held back at half, until the test has seen the bar between 0 and 100 %.
 let releaseData = null;
+let dataHalfSent = () => {};
 
 function answer(url, data, response) {
   if (fault === 'missing' && url.endsWith('.data')) {
@@ -35,10 +36,17 @@ function answer(url, data, response) {
     response.end(copy);
     return true;
   }
+  // The headers, then nothing: a server that stalls.
+  if (fault === 'stalled' && url.endsWith('.data')) {
+    response.writeHead(200, { 'Content-Type': 'application/octet-stream', 'Content-Length': data.length });
+    response.flushHeaders();
+    return true;
+  }
   if (fault === 'slow' && url.endsWith('.data')) {
     response.writeHead(200, { 'Content-Type': 'application/octet-stream', 'Content-Length': data.length });
     response.write(data.subarray(0, data.length >> 1));
     releaseData = () => response.end(data.subarray(data.length >> 1));
+    dataHalfSent();
     return true;
   }
   return false;
@@ -84,12 +92,27 @@ await run({ '/': pageDir }, async (browser, base) => {
       await context.close();
     }
 
+    // A download that stalls is said to stall, and the page goes on waiting for it.
+    fault = 'stalled';
+    const stalledContext = await browser.createBrowserContext();
+    const stalled = await openPage(stalledContext, faulty.base + '/index.html');
+    await stalled.page.waitForFunction(() => /nothing has arrived for \d+ s/.test(document.getElementById('status').textContent),
+      { timeout: SAFETY_MS, polling: 100 });
+    const waiting = await stalled.page.evaluate(() => document.getElementById('status').textContent);
+    await stalled.page.screenshot({ path: path.join(outDir, 'stalled.png') });
+    check(/slow; the download goes on by itself/.test(waiting) && !(await stalled.page.$('#failure')),
+      `a stalled download is said to stall: "${waiting}"`);
+    await stalledContext.close();
+
     // The bar shows bytes and a percentage while the data arrives.
     fault = 'slow';
     releaseData = null;
+    const halfSent = new Promise((resolve) => { dataHalfSent = resolve; });
     const context = await browser.createBrowserContext();
     const slow = await openPage(context, faulty.base + '/index.html');
-    await slow.page.waitForFunction(() => /\((?:[1-9]|[1-9][0-9])%\)/.test(document.getElementById('status').textContent) &&
+    // Half the data is more than half of everything the page loads.
+    await halfSent;
+    await slow.page.waitForFunction(() => /\([5-9][0-9]%\)/.test(document.getElementById('status').textContent) &&
       document.getElementById('progress'), { timeout: SAFETY_MS, polling: 50 });
     const during = await slow.page.evaluate(() => ({
       status: document.getElementById('status').textContent,

@@ -146,14 +146,28 @@ function kabumiDownload(files) {
   var done = 0;
   var progress = kabumiProgress(total);
   progress.show(0);
-  var counted = function (bytes) { done += bytes; progress.show(done); };
+  // A download that stalls says so after a few seconds, and goes on waiting: the data may still come.
+  var lastArrival = performance.now();
+  var counted = function (bytes) { done += bytes; lastArrival = performance.now(); progress.show(done); };
+  var watch = setInterval(function () {
+    var quiet = Math.floor((performance.now() - lastArrival) / 1000);
+    var status = document.getElementById('status');
+    if (quiet >= 5 && status && !kabumiLoader.failed) {
+      status.textContent = 'Loading the game: nothing has arrived for ' + quiet + ' s (' + kabumiMegabytes(done) +
+        ' of ' + kabumiMegabytes(total) + '). The server or the connection is slow; the download goes on by itself.';
+    }
+  }, 1000);
   var program = kabumiFetch('its program', files.program, counted).then(function (bytes) {
     return WebAssembly.compile(bytes);
   });
   var data = kabumiFetch('its data', files.data, counted);
   kabumiLoader.downloads = Promise.all([program, data]).then(function (both) {
+    clearInterval(watch);
     progress.done();
     return { program: both[0], data: both[1] };
+  }, function (error) {
+    clearInterval(watch);
+    throw error;
   });
   return kabumiLoader.downloads;
 }
