@@ -15,6 +15,7 @@
 #include "input/keys.h"
 #include "render/render.h"
 #include "render/window.h"
+#include "shell/full_screen_x11.h"
 #include "shell/game_window.h"
 #include "world/world.h"
 
@@ -275,6 +276,10 @@ static int show(char* program, bool asTimedemo)
 
 int main(int argc, char** argv)
 {
+#ifndef __EMSCRIPTEN__
+    // F11 and Alt+Enter cover the screen exactly, also without a window manager (the page's browser does its own).
+    useX11FullScreen();
+#endif
     if (argc != 3) {
         fputs(usage, stderr);
         return 2;
