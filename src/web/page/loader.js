@@ -3,7 +3,7 @@
 // data put into the program's files, and every failure said on the page in words a player understands.
 'use strict';
 
-// The page's own messages: the failure box above the canvas, the progress bar under it.
+// What the loader keeps for the page's life.
 var kabumiLoader = {
   downloads: null,  // the program compiled and the data, kept for a game started again
   failed: false,
@@ -52,9 +52,12 @@ function kabumiProgress(total) {
   else document.body.appendChild(bar);
   var shown = -1;
   return {
+    // Set while the status line says the download stalls: the next bytes put the count back.
+    stalled: false,
     show: function (done) {
       var percent = total > 0 ? Math.min(100, Math.floor(done * 100 / total)) : 0;
-      if (percent === shown && done < total) return;
+      if (percent === shown && done < total && !this.stalled) return;
+      this.stalled = false;
       shown = percent;
       fill.style.width = percent + '%';
       bar.setAttribute('aria-valuenow', String(percent));
@@ -153,6 +156,7 @@ function kabumiDownload(files) {
     var quiet = Math.floor((performance.now() - lastArrival) / 1000);
     var status = document.getElementById('status');
     if (quiet >= 5 && status && !kabumiLoader.failed) {
+      progress.stalled = true;
       status.textContent = 'Loading the game: nothing has arrived for ' + quiet + ' s (' + kabumiMegabytes(done) +
         ' of ' + kabumiMegabytes(total) + '). The server or the connection is slow; the download goes on by itself.';
     }
