@@ -7,7 +7,6 @@
 #include "web/web_gl.h"
 
 static void (*idleCallback)(void);
-static bool fastFrames;
 static void (*displayCallback)(void);
 static bool redisplayPosted;
 static void (*keyboardCallback)(unsigned char, int, int);
@@ -85,15 +84,6 @@ void webPostRedisplay(void)
     redisplayPosted = true;
 }
 
-// A desktop's swap with a software renderer returns once the frame is drawn; WebGL queues the drawing for the
-// browser's GPU process. Frames as fast as they come wait for their drawing the same way, so no frame runs far
-// ahead of what is drawn and then stalls for seconds while the backlog drains.
-void webSwapBuffers(void)
-{
-    if (fastFrames)
-        glFinish();
-}
-
 // freeglut's way back from full screen, which emscripten's GLUT lacks.
 void glutLeaveFullScreen(void)
 {
@@ -132,9 +122,9 @@ extern "C" void webMainLoop(void)
     // The first frame is drawn at once, as a window's first exposure draws it.
     redisplayPosted = true;
     // The recorded-game page asks for frames as fast as they come, not at the screen's rate.
-    fastFrames = EM_ASM_INT({ return Module.fastFrames ? 1 : 0; });
+    bool fast = EM_ASM_INT({ return Module.fastFrames ? 1 : 0; });
     emscripten_set_main_loop(frame, 0, 0);
-    if (fastFrames)
+    if (fast)
         emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
     // Like glutMainLoop, it never returns: the frames go on after main has given the page back.
     emscripten_exit_with_live_runtime();

@@ -25,5 +25,4 @@
 #define glutIdleFunc webIdleFunc
 #define glutDisplayFunc webDisplayFunc
 #define glutPostRedisplay webPostRedisplay
-#define glutSwapBuffers webSwapBuffers
 #define glutMainLoop webMainLoop

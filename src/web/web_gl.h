@@ -44,7 +44,6 @@ void webSpecialUpFunc(void (*callback)(int, int, int));
 void webIdleFunc(void (*idle)(void));
 void webDisplayFunc(void (*display)(void));
 void webPostRedisplay(void);
-void webSwapBuffers(void);
 void webMainLoop(void);
 
 #ifdef __cplusplus
