@@ -19,9 +19,10 @@ packages=(
   freeglut3-dev libgl1-mesa-dev libglu1-mesa-dev libx11-dev libsdl2-dev zlib1g-dev libenet-dev
   libwebsockets-dev
 )
-# The browser build: Debian's emscripten; its tests drive Debian's headless Chromium from Node.js.
+# The browser build: Debian's emscripten, and brotli for the page's compressed files; its tests drive Debian's
+# headless Chromium from Node.js.
 if [ "$purpose" != play ]; then
-  packages+=(emscripten)
+  packages+=(emscripten brotli)
 fi
 if [ "$purpose" = test ]; then
   packages+=(chromium-headless-shell)

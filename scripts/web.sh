@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The game in a web page: builds it with emscripten into build-web/ (index.html, the programs' .js and .wasm,
-# and the game's files in one package), or serves that folder on this machine.
+# The game in a web page: builds it with emscripten into build-web/ (the pages, the programs' .js and .wasm, the
+# game's files in one data file, hashed names, the service worker, each file's gzip and Brotli forms), or serves
+# that folder on this machine as a static host should (compressed, with cache headers).
 # Usage: scripts/web.sh [build]        build (the desktop build's generator makes the models, textures, sounds)
 #        scripts/web.sh serve [PORT]   serve build-web/ on http://127.0.0.1:PORT/ (default 8000)
 # Environment: BUILD_DIR (the desktop build, default build/), WEB_DIR (default build-web/).
@@ -40,8 +41,7 @@ case "${1:-build}" in
   serve)
     port="${2:-8000}"
     [ -f "$WEB_DIR/index.html" ] || build
-    echo "kabumi in your browser: http://127.0.0.1:$port/ (Ctrl+C stops)"
-    exec python3 -m http.server --bind 127.0.0.1 --directory "$WEB_DIR" "$port"
+    exec python3 "$root/tools/web_site/serve.py" "$WEB_DIR" "$port"
     ;;
   *) echo "usage: $0 [build | serve [PORT]]"; exit 2 ;;
 esac

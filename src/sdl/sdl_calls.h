@@ -6,13 +6,12 @@
 #include <SDL.h>
 
 #define KABUMI_SDL_CALLS(X)                                                                                    \
-    X(SetHint) X(GetError) X(InitSubSystem) X(QuitSubSystem) X(malloc) X(free)                                 \
+    X(SetHint) X(GetError) X(InitSubSystem) X(QuitSubSystem)                                                   \
     X(NumJoysticks) X(JoystickEventState) X(JoystickGetDeviceInstanceID) X(JoystickInstanceID)                  \
     X(IsGameController) X(GameControllerOpen) X(GameControllerClose) X(GameControllerEventState)               \
     X(GameControllerGetAttached) X(GameControllerGetJoystick) X(GameControllerUpdate)                          \
     X(GameControllerGetButton) X(GameControllerGetAxis)                                                        \
-    X(OpenAudioDevice) X(CloseAudioDevice) X(PauseAudioDevice) X(LockAudioDevice) X(UnlockAudioDevice)         \
-    X(RWFromFile) X(LoadWAV_RW) X(FreeWAV) X(BuildAudioCVT) X(ConvertAudio)
+    X(OpenAudioDevice) X(CloseAudioDevice) X(PauseAudioDevice) X(LockAudioDevice) X(UnlockAudioDevice)
 
 // One pointer a call, named as SDL names it without the prefix: sdl.InitSubSystem is SDL_InitSubSystem.
 struct SdlCalls {

@@ -1,11 +1,14 @@
-// The sound layer's channels over our mixer: fixed channels 0-31 as numbered, a pool above them for free
-// requests, volumes, loops and the master volume, whichever device plays the mix.
+// The sound layer's samples and channels over our mixer: samples read from their WAV files, fixed channels 0-31
+// as numbered, a pool above them for free requests, volumes, loops and the master volume, whichever device plays
+// the mix.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "sound/format.h"
 #include "sound/sound.h"
 #include "sound/sound_device.h"
+#include "sound/wav.h"
 
 struct ChannelState {
     SoundSample* sample;
@@ -165,6 +168,19 @@ void soundSetMasterVolume(int volume)
     unlockSound();
 }
 
+SoundSample* soundLoadSample(const char* path)
+{
+    if (!soundDeviceOpen())
+        return nullptr;
+    WavFrames read;
+    if (!readWav(path, read)) {
+        printf("Cannot load sound %s: it stays silent.\n", path);
+        return nullptr;
+    }
+    // Not one whole frame: a sample of silence, which every channel that gets it leaves idle.
+    return new SoundSample{read.frames, read.frameCount, nullptr};
+}
+
 void soundFreeSample(SoundSample* sample)
 {
     if (!sample)
@@ -180,6 +196,6 @@ void soundFreeSample(SoundSample* sample)
     }
     unlockSound();
     free(sample->bidiFrames);
-    freeSampleFrames(sample);
+    free(sample->frames);
     delete sample;
 }

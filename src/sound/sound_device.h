@@ -11,7 +11,7 @@ const int SOUND_FIXED_CHANNELS = 32;
 const int SOUND_MIX_CHANNELS = 64;
 
 struct SoundSample {
-    int16_t* frames;  // the device's format; the device frees them
+    int16_t* frames;  // the samples' format (format.h), malloc'd by the WAV reader; nullptr for silence
     uint32_t frameCount;
     int16_t* bidiFrames;  // forwards then backwards, made the first time a channel loops it
 };
@@ -22,10 +22,8 @@ extern MixChannel soundChannels[SOUND_MIX_CHANNELS];
 // ---- The device's half ----
 void lockSound();
 void unlockSound();
-// Whether a device is open: without one, every request does nothing.
+// Whether a device is open: without one, every request does nothing and no sample is read.
 bool soundDeviceOpen();
-// Gives back the frames the device loaded a sample into.
-void freeSampleFrames(SoundSample* sample);
 
 // ---- The channels' half, for the device ----
 // Every channel idle at full volume, as a freshly opened device starts.

@@ -1,4 +1,4 @@
-// The sound layer's device over SDL's audio: opens it in the samples' format, reads the files, runs the mixer.
+// The sound layer's device over SDL's audio: opens it in the samples' format and runs the mixer.
 #include "sound/sound.h"
 
 #include "sdl/sdl_calls.h"
@@ -80,62 +80,6 @@ bool soundInit(int mixRate, int, int)
     }
     sdl.PauseAudioDevice(device, 0);
     return true;
-}
-
-// A file in another format is converted once, as it is read.
-static bool toDeviceFormat(const SDL_AudioSpec& file, Uint8*& buffer, Uint32& bytes)
-{
-    SDL_AudioCVT cvt;
-    int built = sdl.BuildAudioCVT(&cvt, file.format, file.channels, file.freq, AUDIO_S16SYS, SOUND_CHANNELS,
-                                  SOUND_RATE);
-    if (built < 0)
-        return false;
-    // Nothing to convert: no buffer to copy from (SDL may give none for a file without samples).
-    if (built == 0 || bytes == 0)
-        return true;
-    cvt.len = (int)bytes;
-    cvt.buf = (Uint8*)sdl.malloc((size_t)bytes * cvt.len_mult);
-    if (!cvt.buf)
-        return false;
-    memcpy(cvt.buf, buffer, bytes);
-    if (sdl.ConvertAudio(&cvt) != 0) {
-        sdl.free(cvt.buf);
-        return false;
-    }
-    sdl.FreeWAV(buffer);
-    buffer = cvt.buf;
-    bytes = (Uint32)cvt.len_cvt;
-    return true;
-}
-
-SoundSample* soundLoadSample(const char* path)
-{
-    if (!device)
-        return nullptr;
-    SDL_AudioSpec file;
-    Uint8* buffer = nullptr;
-    Uint32 bytes = 0;
-    if (!sdl.LoadWAV_RW(sdl.RWFromFile(path, "rb"), 1, &file, &buffer, &bytes)) {
-        printf("Cannot load sound %s: it stays silent.\n", path);
-        return nullptr;
-    }
-    if (!toDeviceFormat(file, buffer, bytes)) {
-        sdl.free(buffer);
-        printf("Cannot load sound %s: it stays silent.\n", path);
-        return nullptr;
-    }
-    const Uint32 frameBytes = sizeof(int16_t) * SOUND_CHANNELS;
-    if (bytes < frameBytes) {
-        // Not one whole frame: a sample of silence, which every channel that gets it leaves idle.
-        sdl.free(buffer);
-        return new SoundSample{nullptr, 0, nullptr};
-    }
-    return new SoundSample{(int16_t*)buffer, bytes / frameBytes, nullptr};
-}
-
-void freeSampleFrames(SoundSample* sample)
-{
-    sdl.free(sample->frames);
 }
 
 void soundClose()

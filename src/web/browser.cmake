@@ -8,7 +8,8 @@ if(NOT EXISTS ${KABUMI_ASSETS_DIR}/models)
   message(FATAL_ERROR "KABUMI_ASSETS_DIR must name a desktop build's run folder with generated assets "
                       "(build/game after the kabumi_assets target); scripts/web.sh sets it.")
 endif()
-set(KABUMI_GAME_DIR ${KABUMI_WEB_DIR})
+# The programs and pages are built into the page's parts; publishing makes the page's folder from them.
+set(KABUMI_GAME_DIR ${CMAKE_BINARY_DIR}/page-parts)
 file(MAKE_DIRECTORY ${KABUMI_GAME_DIR})
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)

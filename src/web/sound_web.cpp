@@ -1,12 +1,10 @@
 // The sound layer's device in the browser: emscripten's SDL audio on the page's Web Audio, opened at the
-// player's first key press or click as browsers require; the game's samples read from their WAV files.
+// player's first key press or click as browsers require.
 #include <SDL.h>
 #include <emscripten.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "sound/format.h"
 #include "sound/sound.h"
@@ -64,71 +62,6 @@ bool soundInit(int, int, int)
     deviceOpen = true;
     startSoundOnFirstPress();
     return true;
-}
-
-static uint32_t littleEndian(const unsigned char* bytes, int count)
-{
-    uint32_t value = 0;
-    for (int i = count - 1; i >= 0; --i)
-        value = value << 8 | bytes[i];
-    return value;
-}
-
-// A RIFF WAVE file in the samples' one format: 16-bit PCM, stereo, at the mixing rate.
-static bool readWav(const char* path, std::vector<unsigned char>& data)
-{
-    FILE* file = fopen(path, "rb");
-    if (!file)
-        return false;
-    std::vector<unsigned char> bytes;
-    unsigned char buffer[65536];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + n);
-    fclose(file);
-    if (bytes.size() < 12 || memcmp(bytes.data(), "RIFF", 4) != 0 || memcmp(bytes.data() + 8, "WAVE", 4) != 0)
-        return false;
-    bool formatRight = false;
-    for (size_t at = 12; at + 8 <= bytes.size();) {
-        const unsigned char* chunk = bytes.data() + at;
-        uint32_t size = littleEndian(chunk + 4, 4);
-        if (size > bytes.size() - at - 8)
-            return false;
-        if (memcmp(chunk, "fmt ", 4) == 0 && size >= 16) {
-            formatRight = littleEndian(chunk + 8, 2) == 1 && littleEndian(chunk + 10, 2) == SOUND_CHANNELS &&
-                          littleEndian(chunk + 12, 4) == SOUND_RATE && littleEndian(chunk + 22, 2) == 16;
-        } else if (memcmp(chunk, "data", 4) == 0) {
-            if (!formatRight)
-                return false;
-            data.assign(chunk + 8, chunk + 8 + size);
-            return true;
-        }
-        at += 8 + size + (size & 1);
-    }
-    return false;
-}
-
-SoundSample* soundLoadSample(const char* path)
-{
-    if (!deviceOpen)
-        return nullptr;
-    std::vector<unsigned char> data;
-    const size_t frameBytes = sizeof(int16_t) * SOUND_CHANNELS;
-    if (!readWav(path, data)) {
-        printf("Cannot load sound %s: it stays silent.\n", path);
-        return nullptr;
-    }
-    // Not one whole frame: a sample of silence, which every channel that gets it leaves idle.
-    if (data.size() < frameBytes)
-        return new SoundSample{nullptr, 0, nullptr};
-    int16_t* frames = (int16_t*)malloc(data.size());
-    memcpy(frames, data.data(), data.size());
-    return new SoundSample{frames, (uint32_t)(data.size() / frameBytes), nullptr};
-}
-
-void freeSampleFrames(SoundSample* sample)
-{
-    free(sample->frames);
 }
 
 void soundClose()

@@ -12,7 +12,9 @@ export const SAFETY_MS = 300000;
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
 
 // Serves folders under URL prefixes ({'/': pageDir, '/replays/': corpusDir}) on 127.0.0.1 at a free port.
-export async function serve(folders) {
+// answer(url, data, response), when given, may answer a request itself (a fault the test puts in) and returns
+// true when it did.
+export async function serve(folders, answer) {
   const prefixes = Object.keys(folders).sort((a, b) => b.length - a.length);
   const server = http.createServer((request, response) => {
     const url = decodeURIComponent(request.url.split('?')[0]);
@@ -29,6 +31,7 @@ export async function serve(folders) {
         response.end();
         return;
       }
+      if (answer && answer(url, data, response)) return;
       response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
       response.end(data);
     });
@@ -45,13 +48,13 @@ export function chromiumPath() {
   throw new Error('no Chromium: install chromium-headless-shell (./test does)');
 }
 
-// These machines have no GPU: WebGL runs on SwiftShader.
-export async function launch() {
+// These machines have no GPU: WebGL runs on SwiftShader. extraArgs go to Chromium too.
+export async function launch(extraArgs = []) {
   return puppeteer.launch({
     executablePath: chromiumPath(),
     headless: 'shell',
     args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox', '--mute-audio',
-      '--autoplay-policy=user-gesture-required'],
+      '--autoplay-policy=user-gesture-required', ...extraArgs],
     protocolTimeout: SAFETY_MS,
   });
 }

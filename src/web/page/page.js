@@ -75,5 +75,7 @@ function kabumiPage(settings) {
       event.stopImmediatePropagation();
     }
   }, true);
+  // The program's downloads and checks, and the page's word on every failure (loader.js).
+  kabumiLoad(Module);
   return Module;
 }
