@@ -13,6 +13,7 @@
 #include "demo/recording.h"
 #include "demo/replay.h"
 #include "input/keys.h"
+#include "pad/pad.h"
 #include "render/render.h"
 #include "render/window.h"
 #include "shell/game_window.h"
@@ -82,9 +83,24 @@ static void recMotion(int x, int y)
     recordCallbackDone();
 }
 
+// The pads' changes since the last frame, recorded as the keys they press: a replay reads no pad.
+static void pressPadKeys()
+{
+    PadKeyEvent events[PAD_KEY_EVENTS];
+    int count = readPadKeys(events);
+    for (int i = 0; i < count; ++i) {
+        const PadKeyEvent& event = events[i];
+        if (event.special)
+            (event.down ? recSpecialDown : recSpecialUp)(event.code, 0, 0);
+        else
+            (event.down ? recKeyDown : recKeyUp)((unsigned char)event.code, 0, 0);
+    }
+}
+
 static void recIdle()
 {
     waitOnStillScreen();
+    pressPadKeys();
     recordCallback(REC_UPDATE);
     updateDrawnFrame();
     recordCallbackDone();
@@ -118,6 +134,7 @@ static int record(char* program)
         return 2;
     }
     endProcess = recordedQuit;
+    padInit();
     // Any other end of the process (the display lost, a failed start-up) leaves the file at its last whole frame.
     atexit(abandonRecorder);
     const GameCallbacks callbacks = {recKeyDown, recKeyUp,  recSpecialDown, recSpecialUp, recMouse,
@@ -287,6 +304,8 @@ int main(int argc, char** argv)
     if (callerDir && *callerDir && path[0] != '/')
         path = std::string(callerDir) + "/" + path;
     filePath = path.c_str();
+    // The frame update never reads a pad here: the recorder delivers the pads' presses as key events.
+    padsPressKeys = false;
     if (strcmp(argv[1], "record") == 0)
         return record(argv[0]);
     if (strcmp(argv[1], "play") == 0)

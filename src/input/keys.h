@@ -38,6 +38,17 @@ extern bool padsPressKeys;
 // Space and F1; the frame update runs it right before processKeys.
 void readPads();
 
+// A pad's control going down or up as the key it presses: a character of `keys`, or a GLUT special key.
+struct PadKeyEvent {
+    bool special;
+    int code;
+    bool down;
+};
+const int PAD_KEY_EVENTS = 16;
+// For a program that records (padsPressKeys off): the pads' changes since the last call as the key events of
+// their players' keys, for it to deliver through the key callbacks, so that a recording holds them as keys.
+int readPadKeys(PadKeyEvent events[PAD_KEY_EVENTS]);
+
 // Player controls, then the command keys; the first step of every frame update.
 void processKeys();
 // The command-key half of processKeys.

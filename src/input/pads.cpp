@@ -5,12 +5,17 @@
 
 enum PadControl { RIGHT, LEFT, DOWN, UP, BOMB, DETONATE, PAUSE, INFO, CONTROLS };
 
-// The key entry each control holds, for player 1's pad and player 2's: the keys the same player would press.
-static unsigned char* const bindings[PAD_SLOTS][CONTROLS] = {
-    {&specialKeys[KEY_RIGHT - 1], &specialKeys[KEY_LEFT - 1], &specialKeys[KEY_DOWN - 1],
-     &specialKeys[KEY_UP - 1], &keys[13], &keys[8], &keys[' '], &specialKeys[KEY_F1 - 1]},
-    {&keys['d'], &keys['a'], &keys['s'], &keys['w'], &keys[9], &keys['q'], &keys[' '], &specialKeys[KEY_F1 - 1]},
+// The key each control presses, for player 1's pad and player 2's: the keys the same player would press.
+struct PadKey {
+    bool special;
+    int code;
 };
+static const PadKey bindings[PAD_SLOTS][CONTROLS] = {
+    {{true, KEY_RIGHT}, {true, KEY_LEFT}, {true, KEY_DOWN}, {true, KEY_UP}, {false, 13}, {false, 8}, {false, ' '},
+     {true, KEY_F1}},
+    {{false, 'd'}, {false, 'a'}, {false, 's'}, {false, 'w'}, {false, 9}, {false, 'q'}, {false, ' '}, {true, KEY_F1}},
+};
+static_assert(PAD_SLOTS * CONTROLS <= PAD_KEY_EVENTS, "a read's key events fit the caller's array");
 static const unsigned char holderBits[PAD_SLOTS] = {HELD_BY_PAD1, HELD_BY_PAD2};
 
 // The stick walks once pushed past half its travel and stops only back inside a third of it,
@@ -47,10 +52,10 @@ static void controlsOf(const PadState& pad, int slot, bool now[CONTROLS])
 // already handled is not pressed again by a button still held.
 bool padsPressKeys = true;
 
-void readPads()
+// Calls changed(slot, control, down) for every control that went down or up since the last read.
+template <class Changed>
+static void readEdges(Changed changed)
 {
-    if (!padsPressKeys)
-        return;
     PadState pads[PAD_SLOTS];
     padRead(pads);
     for (int slot = 0; slot < PAD_SLOTS; ++slot) {
@@ -65,10 +70,31 @@ void readPads()
             if (now[control] == held[slot][control])
                 continue;
             held[slot][control] = now[control];
-            if (now[control])
-                *bindings[slot][control] |= holderBits[slot];
-            else
-                *bindings[slot][control] &= ~holderBits[slot];
+            changed(slot, control, now[control]);
         }
     }
+}
+
+void readPads()
+{
+    if (!padsPressKeys)
+        return;
+    readEdges([](int slot, int control, bool down) {
+        const PadKey& key = bindings[slot][control];
+        unsigned char& entry = key.special ? specialKeys[key.code - 1] : keys[key.code];
+        if (down)
+            entry |= holderBits[slot];
+        else
+            entry &= ~holderBits[slot];
+    });
+}
+
+int readPadKeys(PadKeyEvent events[PAD_KEY_EVENTS])
+{
+    int count = 0;
+    readEdges([&](int slot, int control, bool down) {
+        const PadKey& key = bindings[slot][control];
+        events[count++] = PadKeyEvent{key.special, key.code, down};
+    });
+    return count;
 }

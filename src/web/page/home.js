@@ -1,0 +1,119 @@
+// The page around the game: the canvas fitted to the window with its controls, the full-screen, sound and
+// help buttons, and "Play again", which starts a fresh program once the last one has ended.
+'use strict';
+
+// The canvas as the largest square that fits the window beside its controls: at most 600 px unless Bigger is
+// ticked. The shown size lives in a style rule, since emscripten drops the canvas's own style as it sizes it.
+function fitCanvas() {
+  var root = document.documentElement;
+  var play = document.getElementById('play');
+  var bigger = document.getElementById('bigger');
+  var set = function (size) { root.style.setProperty('--size', Math.floor(size) + 'px'); };
+  var room = function () {
+    var box = play.getBoundingClientRect();
+    return { width: box.width, height: box.height };
+  };
+  var margin = 16;
+  // Everything but the canvas keeps its size as the canvas grows: two trial sizes tell what the rest takes.
+  set(1000);
+  var a = room();
+  set(1100);
+  var b = room();
+  var limits = [];
+  if (b.width - a.width > 50) limits.push((root.clientWidth - margin - (a.width - 1000 * (b.width - a.width) / 100)) / ((b.width - a.width) / 100));
+  if (b.height - a.height > 50) limits.push((window.innerHeight - margin - (a.height - 1000 * (b.height - a.height) / 100)) / ((b.height - a.height) / 100));
+  var size = Math.min.apply(null, limits.concat([bigger && bigger.checked ? 4096 : 600]));
+  size = Math.max(120, size);
+  set(size);
+  // Bars that wrap at a narrow size grow taller: shrink by what still overflows.
+  for (var i = 0; i < 3; i++) {
+    var now = room();
+    var over = Math.max(now.height - (window.innerHeight - margin), now.width - (root.clientWidth - margin));
+    if (over <= 0.5 || size <= 120) break;
+    size = Math.max(120, size - over);
+    set(size);
+  }
+}
+
+function soundContext() {
+  return window.SDL && SDL.audioContext ? SDL.audioContext : null;
+}
+
+// newModule makes the Module of a fresh program; "Play again" runs the page's game scripts once more into it.
+function kabumiHome(newModule) {
+  var params = new URLSearchParams(location.search);
+  var bigger = document.getElementById('bigger');
+  if (params.has('bigger')) bigger.checked = true;
+  bigger.addEventListener('change', function () { bigger.blur(); fitCanvas(); });
+  window.addEventListener('resize', fitCanvas);
+  document.addEventListener('fullscreenchange', fitCanvas);
+  kabumiTouch();
+  fitCanvas();
+
+  // The page's own buttons never keep the focus: every key goes on reaching the game.
+  document.querySelectorAll('.tools button, summary').forEach(function (element) {
+    element.addEventListener('mousedown', function (event) { event.preventDefault(); });
+  });
+  var summary = document.querySelector('#console summary');
+  if (summary) summary.addEventListener('click', function () { setTimeout(function () { summary.blur(); fitCanvas(); }); });
+
+  // Full screen: the page's game with its controls, not the canvas alone.
+  var full = document.getElementById('fullscreen');
+  var game = document.getElementById('game');
+  if (!document.fullscreenEnabled) full.hidden = true;
+  full.addEventListener('click', function () {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else game.requestFullscreen().catch(function () {});
+  });
+  document.addEventListener('fullscreenchange', function () {
+    full.textContent = document.fullscreenElement ? 'Leave full screen' : 'Full screen';
+  });
+
+  // Sound on or off: the browser's sound output held or let go; the game and its volume do not change. The
+  // choice is this browser's, kept for the next visit.
+  var sound = document.getElementById('sound');
+  var muted = false;
+  try { muted = localStorage.getItem('kabumi.sound') === 'off'; } catch (e) {}
+  var applySound = function () {
+    sound.textContent = muted ? 'Sound: off' : 'Sound: on';
+    sound.setAttribute('aria-pressed', String(!muted));
+    var context = soundContext();
+    if (!context || context.state === 'closed') return;
+    if (muted && context.state === 'running') context.suspend();
+    // Browsers let sound start only inside a player's gesture: a touch's end is one, its start is not.
+    if (!muted && context.state === 'suspended') context.resume();
+  };
+  sound.addEventListener('click', function () {
+    muted = !muted;
+    try { localStorage.setItem('kabumi.sound', muted ? 'off' : 'on'); } catch (e) {}
+    applySound();
+  });
+  // After the game's own listeners, which open the sound device at the first key, click or touch.
+  ['keydown', 'pointerup', 'touchend', 'click'].forEach(function (type) { window.addEventListener(type, applySound); });
+  applySound();
+
+  // Play again: the ended program's sound and drawing go with it, and a fresh program starts on a fresh canvas.
+  var again = document.getElementById('again');
+  window.kabumiEnded = function () {
+    again.hidden = false;
+    fitCanvas();
+  };
+  again.addEventListener('click', function () {
+    again.hidden = true;
+    var context = soundContext();
+    if (context && context.state !== 'closed') context.close();
+    var old = document.getElementById('canvas');
+    var lose = old.getContext('webgl') && old.getContext('webgl').getExtension('WEBGL_lose_context');
+    if (lose) lose.loseContext();
+    old.replaceWith(old.cloneNode(false));
+    window.Module = newModule();
+    document.querySelectorAll('script.game').forEach(function (script) {
+      var fresh = document.createElement('script');
+      fresh.className = 'game';
+      fresh.async = false;  // in the page's order, as the first time
+      fresh.src = script.src;
+      script.replaceWith(fresh);
+    });
+    fitCanvas();
+  });
+}
