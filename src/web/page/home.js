@@ -106,6 +106,9 @@ function kabumiHome(newModule) {
     var lose = old.getContext('webgl') && old.getContext('webgl').getExtension('WEBGL_lose_context');
     if (lose) lose.loseContext();
     old.replaceWith(old.cloneNode(false));
+    // The programs' scripts declare their state at the page's top level, and a declaration without a value
+    // keeps the last program's: the one that says the program has already run above all.
+    ['calledRun', 'EXITSTATUS', 'GLctx', 'wasmTable', 'wasmMemory'].forEach(function (name) { window[name] = undefined; });
     window.Module = newModule();
     document.querySelectorAll('script.game').forEach(function (script) {
       var fresh = document.createElement('script');
