@@ -8,27 +8,30 @@ function fitCanvas() {
   var root = document.documentElement;
   var play = document.getElementById('play');
   var bigger = document.getElementById('bigger');
-  var set = function (size) { root.style.setProperty('--size', Math.floor(size) + 'px'); };
-  var room = function () {
-    var box = play.getBoundingClientRect();
-    return { width: box.width, height: box.height };
-  };
   var margin = 16;
+  var width = root.clientWidth - margin, height = window.innerHeight - margin;
+  // The bars under the canvas take the window's width up to 600 px whatever the canvas's size, so that their
+  // wrapping never depends on it.
+  var set = function (size) {
+    root.style.setProperty('--size', Math.floor(size) + 'px');
+    root.style.setProperty('--bar', Math.floor(Math.min(width, Math.max(size, 600))) + 'px');
+  };
+  var room = function () { return play.getBoundingClientRect(); };
   // Everything but the canvas keeps its size as the canvas grows: two trial sizes tell what the rest takes.
   set(1000);
   var a = room();
   set(1100);
   var b = room();
-  var limits = [];
-  if (b.width - a.width > 50) limits.push((root.clientWidth - margin - (a.width - 1000 * (b.width - a.width) / 100)) / ((b.width - a.width) / 100));
-  if (b.height - a.height > 50) limits.push((window.innerHeight - margin - (a.height - 1000 * (b.height - a.height) / 100)) / ((b.height - a.height) / 100));
-  var size = Math.min.apply(null, limits.concat([bigger && bigger.checked ? 4096 : 600]));
-  size = Math.max(120, size);
+  var limits = [bigger && bigger.checked ? 4096 : 600];
+  var grows = function (from, to) { return (to - from) / 100; };
+  if (grows(a.width, b.width) > 0.5) limits.push((width - (a.width - 1000 * grows(a.width, b.width))) / grows(a.width, b.width));
+  if (grows(a.height, b.height) > 0.5) limits.push((height - (a.height - 1000 * grows(a.height, b.height))) / grows(a.height, b.height));
+  var size = Math.max(120, Math.min.apply(null, limits));
   set(size);
-  // Bars that wrap at a narrow size grow taller: shrink by what still overflows.
+  // Should anything still overflow (text that wraps at the new size), shrink by what does.
   for (var i = 0; i < 3; i++) {
     var now = room();
-    var over = Math.max(now.height - (window.innerHeight - margin), now.width - (root.clientWidth - margin));
+    var over = Math.max(now.height - height, now.width - width);
     if (over <= 0.5 || size <= 120) break;
     size = Math.max(120, size - over);
     set(size);
@@ -49,6 +52,11 @@ function kabumiHome(newModule) {
   document.addEventListener('fullscreenchange', fitCanvas);
   kabumiTouch();
   fitCanvas();
+  // A status line that wraps anew, or a button that shows, takes room from the canvas.
+  if (window.ResizeObserver) {
+    var observer = new ResizeObserver(function () { fitCanvas(); });
+    document.querySelectorAll('#status-bar, .tools').forEach(function (bar) { observer.observe(bar); });
+  }
 
   // The page's own buttons never keep the focus: every key goes on reaching the game.
   document.querySelectorAll('.tools button, summary').forEach(function (element) {
@@ -94,10 +102,7 @@ function kabumiHome(newModule) {
 
   // Play again: the ended program's sound and drawing go with it, and a fresh program starts on a fresh canvas.
   var again = document.getElementById('again');
-  window.kabumiEnded = function () {
-    again.hidden = false;
-    fitCanvas();
-  };
+  window.kabumiEnded = function () { again.hidden = false; };
   again.addEventListener('click', function () {
     again.hidden = true;
     var context = soundContext();
