@@ -14,7 +14,6 @@ Grid grid;
 static const int MAX_SIDE = 512;
 // Flames are tested where each simulation step ends: up to a third of a cell past where they expire.
 static const double STEP_OVERSHOOT = 0.34;
-double standSlack = 0.1;
 // A chained bomb goes off once the flame that lit it has left, and flames live a moment after the burst.
 static const float AFTERGLOW = 0.5f;
 // Bombs that only the other player's key sets off may go off at once; ours wait until we are clear.
@@ -89,7 +88,7 @@ template <class F>
 static void walkFlame(double x, double z, double dirX, double dirZ, double reach, F mark)
 {
     // A flame burns within half a cell of its centre; the computer stands up to standSlack off a cell's.
-    const double hitReach = 0.5 + standSlack;
+    const double hitReach = 0.5 + grid.standSlack;
     for (double s = 0.0;; s += 0.2) {
         if (s > reach)
             s = reach;
@@ -183,7 +182,7 @@ static double burstTime(const Bomb& bomb)
 template <class F>
 static void forEachTouchCell(const Enemy& enemy, F mark)
 {
-    const double reach = 1.0 + standSlack;
+    const double reach = 1.0 + grid.standSlack;
     int ex = cellOf(enemy.x), ez = cellOf(enemy.z);
     for (int dz = -1; dz <= 1; ++dz)
         for (int dx = -1; dx <= 1; ++dx) {

@@ -32,15 +32,14 @@ struct Grid {
     std::vector<float> enemyTime;
     // Good for the computer to burn: a block (it may hide something) or player 1.
     std::vector<unsigned char> target;
+    // How far from a cell's centre the computer may stand when it means to stand there: up to a frame's walk.
+    // Flames that come this near the cell count as reaching it.
+    double standSlack = 0.1;
 };
 
 extern Grid grid;
 
 const float NO_DANGER = 1e9f;
-
-// How far from a cell's centre the computer may stand when it means to stand there: up to a frame's walk.
-// Flames that come this near the cell count as reaching it.
-extern double standSlack;
 
 inline bool inGrid(int cx, int cz) { return cx >= 0 && cz >= 0 && cx < grid.width && cz < grid.height; }
 inline int cellIndex(int cx, int cz) { return cz * grid.width + cx; }

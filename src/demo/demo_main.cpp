@@ -97,12 +97,14 @@ static void pressPadKeys()
     }
 }
 
+// The game's own idle, with the pads read here rather than inside the update: the still screen's wait reads the
+// wall clock alone, so the recording holds nothing of it, and the pads come in as recorded key events.
 static void recIdle()
 {
     waitOnStillScreen();
     pressPadKeys();
     recordCallback(REC_UPDATE);
-    updateDrawnFrame();
+    stepDrawnFrame();
     recordCallbackDone();
 }
 
@@ -304,8 +306,6 @@ int main(int argc, char** argv)
     if (callerDir && *callerDir && path[0] != '/')
         path = std::string(callerDir) + "/" + path;
     filePath = path.c_str();
-    // The frame update never reads a pad here: the recorder delivers the pads' presses as key events.
-    padsPressKeys = false;
     if (strcmp(argv[1], "record") == 0)
         return record(argv[0]);
     if (strcmp(argv[1], "play") == 0)

@@ -1,5 +1,6 @@
 // Gamepads as key holders: each pad presses and releases its player's key entries beside the keyboard.
 #include "input/keys.h"
+#include "input/stick.h"
 #include "pad/pad.h"
 #include "world/world.h"
 
@@ -18,18 +19,8 @@ static const PadKey bindings[PAD_SLOTS][CONTROLS] = {
 static_assert(PAD_SLOTS * CONTROLS <= PAD_KEY_EVENTS, "a read's key events fit the caller's array");
 static const unsigned char holderBits[PAD_SLOTS] = {HELD_BY_PAD1, HELD_BY_PAD2};
 
-// The stick walks once pushed past half its travel and stops only back inside a third of it,
-// so a stick resting near the edge does not flicker between walking and standing.
-const int STICK_PRESS = 16384;
-const int STICK_RELEASE = 10923;
-
 static bool held[PAD_SLOTS][CONTROLS];
 static bool stickHeld[PAD_SLOTS][UP + 1];
-
-static bool stickPushed(int value, bool wasHeld)
-{
-    return value > (wasHeld ? STICK_RELEASE : STICK_PRESS);
-}
 
 static void controlsOf(const PadState& pad, int slot, bool now[CONTROLS])
 {
@@ -50,8 +41,6 @@ static void controlsOf(const PadState& pad, int slot, bool now[CONTROLS])
 
 // Like a key, a control acts on the entry only when it goes down or up: a command the game has
 // already handled is not pressed again by a button still held.
-bool padsPressKeys = true;
-
 // Calls changed(slot, control, down) for every control that went down or up since the last read.
 template <class Changed>
 static void readEdges(Changed changed)
@@ -77,8 +66,6 @@ static void readEdges(Changed changed)
 
 void readPads()
 {
-    if (!padsPressKeys)
-        return;
     readEdges([](int slot, int control, bool down) {
         const PadKey& key = bindings[slot][control];
         unsigned char& entry = key.special ? specialKeys[key.code - 1] : keys[key.code];

@@ -24,6 +24,13 @@ struct NetEvent {
 bool netHost(int port);
 // Calls the host; the connection's outcome arrives as an event. False when the name does not resolve.
 bool netJoin(const char* host, int port);
+// Creates a room on the relay server at host:port and prints its code and link; the other player's arrival in
+// it comes as NET_CONNECTED. False, with the reason printed, when the name does not resolve.
+bool netCreateRoom(const char* host, int port);
+// Joins the room of this code on the relay server; NET_CONNECTED once this side sits in it with the other player.
+bool netJoinRoom(const char* host, int port, const char* code);
+// False once no other player can arrive: the relay server refused the room, closed it or went silent.
+bool netListening();
 // The next event, waiting up to waitMs for one. A second caller while a game has its player is turned away
 // with the refusal packet given to netSetRefusal, and nothing of his reaches the game.
 NetEvent netPoll(int waitMs);

@@ -1,5 +1,6 @@
 // The network layer over ENet: one host with room for the player and one caller to turn away.
 #include "net/net.h"
+#include "net/net_relay.h"
 
 #include <arpa/inet.h>
 #include <enet/enet.h>
@@ -93,6 +94,8 @@ static void turnAway(ENetPeer* caller)
 
 NetEvent netPoll(int waitMs)
 {
+    if (relayActive())
+        return relayPoll(waitMs);
     NetEvent result;
     dropLastPacket();
     if (!host)
@@ -136,6 +139,8 @@ NetEvent netPoll(int waitMs)
 
 void netSend(const uint8_t* data, size_t size, bool reliable)
 {
+    if (relayActive())
+        return relaySend(data, size, reliable);
     if (!player)
         return;
     enet_uint32 flags = reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED;
@@ -146,21 +151,29 @@ void netSend(const uint8_t* data, size_t size, bool reliable)
 
 int netRoundTrip()
 {
+    if (relayActive())
+        return relayRoundTrip();
     return player ? (int)player->roundTripTime : 0;
 }
 
 uint64_t netBytesSent()
 {
+    if (relayActive())
+        return relayBytesSent();
     return host ? host->totalSentData : 0;
 }
 
 uint64_t netBytesReceived()
 {
+    if (relayActive())
+        return relayBytesReceived();
     return host ? host->totalReceivedData : 0;
 }
 
 void netClose(int waitMs)
 {
+    if (relayActive())
+        return relayClose(waitMs);
     dropLastPacket();
     if (host && player && waitMs > 0) {
         enet_peer_disconnect_later(player, 0);
@@ -182,6 +195,11 @@ void netClose(int waitMs)
     if (started)
         enet_deinitialize();
     started = false;
+}
+
+bool netListening()
+{
+    return relayActive() ? relayListening() : host != nullptr;
 }
 
 void netLocalAddresses(char* text, size_t size)

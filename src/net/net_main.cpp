@@ -11,10 +11,13 @@
 #include "demo/replay.h"
 #include "input/keys.h"
 #include "net/net.h"
+#include "net/net_console.h"
 #include "net/net_frames.h"
+#include "net/net_recording.h"
 #include "net/pad_input.h"
 #include "net/session.h"
 #include "pad/pad.h"
+#include "relay/relay.h"
 #include "render/render.h"
 #include "render/window.h"
 #include "shell/game_window.h"
@@ -24,9 +27,10 @@
 static const char* const usage =
     "usage: kabumi-net --host [PORT] [--record FILE]        wait for the other player (UDP port, default 7355)\n"
     "       kabumi-net --join HOST[:PORT] [--record FILE]   play in the game hosted at HOST\n"
+    "       kabumi-net --server HOST[:PORT] [--room CODE] [--record FILE]\n"
+    "                  through the relay server at HOST: create a room (its code is printed) or join one\n"
     "Test options: --headless (no window, no sound), --script SEED (random keys), --quit-after FRAMES,\n"
-    "              --speed FACTOR (frames that many times faster), --stats (figures on standard error),\n"
-    "              --desync-at FRAME (this side's game goes wrong there: a test of the checksums).\n"
+    "              --speed FACTOR (frames that many times faster), --stats (figures on standard error).\n"
     "Exit status: 0 a player left, 2 bad command line, 3 the other side was lost, 4 the games differed,\n"
     "             5 the handshake refused the game, 6 a player left but the recording is incomplete.\n";
 
@@ -79,6 +83,7 @@ static bool parseAddress(const char* text, std::string& host, int& port)
 }
 
 static std::string joinHost;
+static std::string roomCode;
 
 static bool parseArguments(int argc, char** argv)
 {
@@ -101,6 +106,18 @@ static bool parseArguments(int argc, char** argv)
                 return false;
             chosen = true;
             ++i;
+        } else if (strcmp(a, "--server") == 0 && value) {
+            if (chosen || !parseAddress(value, joinHost, options.session.port))
+                return false;
+            chosen = true;
+            options.session.relay = true;
+            ++i;
+        } else if (strcmp(a, "--room") == 0 && value) {
+            char shown[RELAY_CODE_TEXT];
+            if (!normaliseRoomCode(value, shown))
+                return false;
+            roomCode = shown;
+            ++i;
         } else if (strcmp(a, "--record") == 0 && value) {
             options.recordPath = value;
             ++i;
@@ -118,16 +135,20 @@ static bool parseArguments(int argc, char** argv)
             if (!(options.session.speed >= 0.1 && options.session.speed <= 100.0))
                 return false;
             ++i;
-        } else if (strcmp(a, "--desync-at") == 0 && value) {
-            netFaultFrame = atoi(value);
-            ++i;
         } else if (strcmp(a, "--stats") == 0) {
             options.stats = true;
         } else {
             return false;
         }
     }
-    if (!options.session.host)
+    if (!roomCode.empty() && !options.session.relay)
+        return false;
+    if (options.session.relay) {
+        // The room's creator plays player 1, as the host of a direct game does.
+        options.session.host = roomCode.empty();
+        options.session.room = roomCode.c_str();
+    }
+    if (!options.session.host || options.session.relay)
         options.session.address = joinHost.c_str();
     return chosen;
 }
@@ -231,19 +252,17 @@ static void viewMotion(int x, int y)
     turnView([] { mouseMotion(mouseArgs[2], mouseArgs[3]); });
 }
 
+// The game's own volume and field-of-view keys; their lines go past the held-back console, never into the
+// recording, as the volume and view are this player's alone.
 static void changeVolume(int step)
 {
-    int v = soundGetMasterVolume() + step;
-    v = v < 0 ? 0 : v > 255 ? 255 : v;
-    soundSetMasterVolume(v);
-    netSay("volume %d/255", v);
+    stepVolume(step);
+    netSay("volume %d/255", soundGetMasterVolume());
 }
 
 static void changeFov(double step)
 {
-    double fov = view.fov + step;
-    if (fov >= 10.0 && fov <= 170.0)
-        view.fov = fov;
+    stepFov(view, step);
     netSay("field of view %.0f", view.fov);
 }
 
@@ -345,7 +364,7 @@ int main(int argc, char** argv)
         fputs(usage, stderr);
         return NET_EXIT_USAGE;
     }
-    if (!options.session.host && strchr(options.session.address, ':')) {
+    if ((!options.session.host || options.session.relay) && strchr(options.session.address, ':')) {
         printf("net: IPv6 addresses are not supported by this build's network library; use an IPv4 address or a name\n");
         return NET_EXIT_USAGE;
     }
@@ -361,8 +380,7 @@ int main(int argc, char** argv)
     scriptState = options.seed * 2654435761u + (options.session.host ? 1u : 2u);
 
     // The game starts up first, so that once both sides are there the frames begin at once on both.
-    padsPressKeys = false;
-    startNetClock();
+    startNetFrames();
     if (options.headless) {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         startHeadless();

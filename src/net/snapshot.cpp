@@ -83,7 +83,7 @@ void takeSnapshot(Snapshot& s)
     s.computerPlays = computerPlays;
     s.computerStrength = computerStrength;
     s.computerInput = computerInput;
-    saveComputer(s.computer);
+    s.computer = computerMemory;  // its list keeps its room: no allocation
 }
 
 void restoreSnapshot(const Snapshot& s)
@@ -126,5 +126,5 @@ void restoreSnapshot(const Snapshot& s)
     computerPlays = s.computerPlays;
     computerStrength = s.computerStrength;
     computerInput = s.computerInput;
-    restoreComputer(s.computer);
+    computerMemory = s.computer;
 }

@@ -34,7 +34,7 @@ struct Snapshot {
     bool computerPlays;
     int computerStrength;
     ComputerInput computerInput;
-    ComputerMemory computer;  // the computer's plan and timers, when it plays player 2
+    ComputerMemory computer;  // the computer's memory (plan, timers, what it last saw), when it plays player 2
 };
 
 // Room for this many records in each list.

@@ -559,7 +559,7 @@ TEST(Computer, LeavesAPlayerAloneWhileHeBlinksBackIn)
             bool near = cellsApart(player2.x, player2.z, player1.spawnX, player1.spawnZ) <= 1;
             stillFor = near && player2.moveBits == 0 ? stillFor + DT : 0.0;
             ASSERT_LT(stillFor, 0.5) << "waiting at his start cell, at (" << player2.x << ", " << player2.z << ") frame " << frame
-                                     << " meaning \"" << computerIntent << "\", player 1 life " << player1.life;
+                                     << " meaning \"" << computerMemory.intent << "\", player 1 life " << player1.life;
             if (blinking && player1.life == 1.0) {
                 ++blinks;
                 EXPECT_GE(cellsApart(player2.x, player2.z, player1.spawnX, player1.spawnZ), 2)

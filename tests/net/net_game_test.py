@@ -1,7 +1,7 @@
 # Network games on 127.0.0.1: two headless peers play scripted games through the impairment proxy and must end
 # with identical recordings that kabumi-demo replays to the same console output; then the faults: a killed
 # peer, a third caller, other game data, junk thrown at the host, and two games that differ.
-# Usage: net_game_test.py GAME_DIR PROXY
+# Usage: net_game_test.py GAME_DIR PROXY FAULTS (kabumi-net with the tests' faults)
 import os
 import random
 import resource
@@ -16,7 +16,7 @@ import time
 
 from net_ports import free_port
 
-GAME_DIR, PROXY = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+GAME_DIR, PROXY, FAULTS = (os.path.abspath(a) for a in sys.argv[1:4])
 NET = os.path.join(GAME_DIR, "kabumi-net")
 DEMO = os.path.join(GAME_DIR, "kabumi-demo")
 # The peers play three times faster than 60 frames a second; the proxy's delays are given in that time too.
@@ -49,8 +49,8 @@ def finish(process, limit=HUNG):
     return process.returncode, out, err
 
 
-def peer(role, port, work, name, seed, extra=(), record=None, env=None, preexec_fn=None):
-    args = [NET, role, str(port) if role == "--host" else "127.0.0.1:%d" % port, "--headless", "--script", str(seed),
+def peer(role, port, work, name, seed, extra=(), record=None, env=None, preexec_fn=None, program=NET):
+    args = [program, role, str(port) if role == "--host" else "127.0.0.1:%d" % port, "--headless", "--script", str(seed),
             "--speed", str(SPEED), "--record", record or os.path.join(work, name + ".rec")] + list(extra)
     return start(args, env=env, preexec_fn=preexec_fn)
 
@@ -190,7 +190,7 @@ def both_leave(work):
 def games_that_differ(work):
     # The host's game goes wrong at frame 100: the checksums of frame 119 (every 30 frames) tell.
     host_port = free_port()
-    host = peer("--host", host_port, work, "differ_host", 51, ["--desync-at", "100"])
+    host = peer("--host", host_port, work, "differ_host", 51, ["--desync-at", "100"], program=FAULTS)
     time.sleep(0.3)
     joiner = peer("--join", host_port, work, "differ_join", 51)
     (hs, hout, _), (js, jout, _) = finish(host, 60), finish(joiner, 60)

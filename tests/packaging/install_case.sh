@@ -87,7 +87,7 @@ case_layout() {
     pass "the program and the run folder's data are the bytes the build made"
 
     local stray
-    stray="$(cd "$dest" && find . ! -type d | sed 's|^\./||' | grep -v -E '^usr/(games/|lib/games/kabumi/|share/(games/kabumi/|applications/|metainfo/|icons/hicolor/|man/man6/|doc/kabumi/))')"
+    stray="$(cd "$dest" && find . ! -type d | sed 's|^\./||' | grep -v -E '^usr/(games/|lib/games/kabumi/|lib/systemd/system/kabumi-server\.service$|share/(games/kabumi/|applications/|metainfo/|icons/hicolor/|man/man6/|doc/kabumi/))')"
     [ -z "$stray" ] || gs_fail "installed outside the game's layout: $stray"
     pass "nothing is installed outside the game's layout"
 
@@ -245,6 +245,35 @@ case_network() {
     cmp -s "$home/game.rec" "$GS_WORK/joiner.rec" || gs_fail "the two sides' recordings differ"
     pass "kabumi --host played a network game and recorded it into the player's folder, like the other side"
     expect_run_folder_removed
+}
+
+# The relay server: on PATH, with its man page and a service naming the installed program; it starts, says
+# so, and ends cleanly on SIGTERM.
+case_server() {
+    local server="$dest/usr/games/kabumi-server" unit="$dest/usr/lib/systemd/system/kabumi-server.service"
+    [ -x "$server" ] || gs_fail "kabumi-server is not installed on PATH"
+    [ -s "$unit" ] || gs_fail "the kabumi-server service is not installed"
+    grep -qx "ExecStart=/usr/games/kabumi-server \$KABUMI_SERVER_OPTIONS" "$unit" ||
+        gs_fail "the service does not start the installed server: $(grep ExecStart "$unit")"
+    local out
+    out="$(zcat "$dest/usr/share/man/man6/kabumi-server.6.gz" | LC_ALL=C.UTF-8 groff -t -man -Tutf8 -ww -z -rLL=78n 2>&1)"
+    [ -z "$out" ] || gs_fail "the kabumi-server man page has faults: $out"
+    pass "kabumi-server, its man page and its service are installed"
+    local port=$((20000 + RANDOM % 30000))
+    "$server" --address 127.0.0.1 --port "$port" >"$GS_WORK/server.log" 2>&1 &
+    local pid=$! n=0
+    until grep -q "^listening on 127.0.0.1, port $port" "$GS_WORK/server.log"; do
+        n=$((n + 1))
+        kill -0 "$pid" 2>/dev/null || gs_fail "the installed server ended: $(cat "$GS_WORK/server.log")"
+        [ $n -gt $((600 * GS_SLOW)) ] && gs_fail "the installed server never said it listens: $(cat "$GS_WORK/server.log")"
+        sleep 0.1
+    done
+    kill -TERM "$pid"
+    local status=0
+    wait "$pid" || status=$?
+    [ "$status" -eq 0 ] || gs_fail "the installed server ended with status $status on SIGTERM"
+    grep -qx "ended" "$GS_WORK/server.log" || gs_fail "the server did not say it ended: $(cat "$GS_WORK/server.log")"
+    pass "the installed kabumi-server listens and ends cleanly on SIGTERM"
 }
 
 # refuse DESCRIPTION EXPECTED-MESSAGE [runner...] -- ARG...: the launcher must stop with status 2 and the
