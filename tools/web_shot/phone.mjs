@@ -1,0 +1,29 @@
+// The page on a phone for the README: a 390 x 844 touch screen, a game started and walked with the on-screen
+// controls, a bomb just dropped; the picture goes to the named PNG file.
+// Usage: node tools/web_shot/phone.mjs PAGE_DIR OUT.png   (tests/web's npm packages: npm ci --prefix tests/web)
+import { openPage, run } from '../../tests/web/browser.mjs';
+
+const [pageDir, out] = process.argv.slice(2);
+
+await run({ '/': pageDir }, async (browser, base) => {
+  const page = await openPage(browser, `${base}/index.html`, {
+    beforeLoad: (p) => p.setViewport({ width: 390, height: 844, hasTouch: true, isMobile: true, deviceScaleFactor: 1 }),
+  });
+  const spot = async (selector, dx = 0, dy = 0) => {
+    const box = await (await page.page.$(selector)).boundingBox();
+    return [box.x + box.width / 2 * (1 + dx), box.y + box.height / 2 * (1 + dy)];
+  };
+  const touch = page.page.touchscreen;
+  await page.waitForLine('PRESS SPACEBAR TO CONTINUE');
+  await page.waitForFrames(3);
+  await touch.tap(...await spot('#choices [data-key=" "]'));
+  await page.waitForFrames(10);
+  // Right along the top row, then a bomb with the pad still held: the picture shows a pad arrow and Bomb held.
+  const finger = await touch.touchStart(...await spot('#pad', 0.75, 0));
+  await page.waitForFrames(25);
+  const thumb = await touch.touchStart(...await spot('#bomb'));
+  await page.waitForFrames(4);
+  await page.page.screenshot({ path: out });
+  await thumb.end();
+  await finger.end();
+});
