@@ -87,6 +87,13 @@ function kabumiHome(newModule) {
     sound.setAttribute('aria-pressed', String(!muted));
     var context = soundContext();
     if (!context || context.state === 'closed') return;
+    // Whatever else wakes the output (emscripten's own listeners do at a key press), off stays off.
+    if (!context.kabumiWatched) {
+      context.kabumiWatched = true;
+      context.addEventListener('statechange', function () {
+        if (muted && context.state === 'running') context.suspend();
+      });
+    }
     if (muted && context.state === 'running') context.suspend();
     // Browsers let sound start only inside a player's gesture: a touch's end is one, its start is not.
     if (!muted && context.state === 'suspended') context.resume();
