@@ -33,7 +33,11 @@ function kabumiPage(settings) {
       console.warn(line);
       if (!/^WARNING: using emscripten GL/.test(line)) show(line);
     },
-    onAbort: function (what) { console.error('kabumi stopped: ' + what); status.textContent = 'The game stopped: ' + what; },
+    onAbort: function (what) {
+      console.error('kabumi stopped: ' + what);
+      status.textContent = 'The game stopped: ' + what;
+      if (window.kabumiEnded) kabumiEnded();
+    },
     onExit: function (code) {
       Module.exitCode = code;
       status.textContent = settings.ended ? settings.ended(code) : 'The program ended (status ' + code + ').';
