@@ -18,7 +18,7 @@ port=$(python3 -c "import sys; sys.path.insert(0, '$root/tests/server'); from re
 log="$(mktemp)"
 # One address brings every member here: the limits per address are lifted, the rest stay as shipped.
 "$build/game/kabumi-server" --address 127.0.0.1 --port "$port" --joins-per-second 1000000 --join-burst 1000000 \
-  --rooms-per-address 1000000 --max-rooms 100000 >"$log" 2>&1 &
+  --rooms-per-address 1000000 --members-per-address 1000000 --max-rooms 100000 >"$log" 2>&1 &
 server=$!
 trap 'kill $server 2>/dev/null; wait $server 2>/dev/null; rm -f "$log"' EXIT
 until grep -q '^listening' "$log"; do

@@ -210,7 +210,7 @@ bool barAhead(int here, bool chains)
         int steps = around.dist[cell];
         if (steps > BAR_STEPS)
             break;
-        if (grid.enemyTime[cell] >= BAR_SECONDS + arrival(steps) || escapeFrom(cell, chains, true) < 0)
+        if (grid.enemyTime[cell] >= BAR_SECONDS + arrival(steps) || !sparesPlayerOne(cell) || escapeFrom(cell, chains, true) < 0)
             continue;
         computerMemory.intent = "bar the corridor";
         bombFrom(cell, here, chains, true);

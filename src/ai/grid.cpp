@@ -112,11 +112,7 @@ static void walkFlame(double x, double z, double dirX, double dirZ, double reach
 template <class F>
 static void forEachBlastCell(double x, double z, double reach, int flameCount, F mark)
 {
-    int n = flameCount > 0 ? flameCount : 1;
-    for (int i = 0; i < n; ++i) {
-        double angle = (double)i / n * 6.283185307179586;
-        walkFlame(x, z, ruleCos(angle), ruleSin(angle), reach, mark);
-    }
+    forEachFlameAngle(flameCount, [&](double angle) { walkFlame(x, z, ruleCos(angle), ruleSin(angle), reach, mark); });
 }
 
 // A flame is last tested somewhere within its final frame's flight, and a whole clock tick sooner

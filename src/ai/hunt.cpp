@@ -44,15 +44,30 @@ void measureToPlayerOne()
         }
 }
 
-// While he dies and blinks back in, a bomb for where he is or where he comes back would only wait for him.
+// A fuse lasts as long as a death and a blink together: a bomb dropped as he dies bursts on his start cell just as
+// his blink ends. So he counts as coming back already while a blast due this soon covers the cell he stands in.
+static const float DOOMED_SECONDS = 1.0f;
+
+static bool playerOneDoomed()
+{
+    int px = cellOf(player1.x), pz = cellOf(player1.z);
+    if ((player1.powerFlags & POWER_GOD) || !inGrid(px, pz))
+        return false;
+    return look.knownDanger[cellIndex(px, pz)].from <= DOOMED_SECONDS;
+}
+
+// While he dies and blinks back in, a bomb for where he is or where he comes back would only wait for him; and
+// so would one dropped just before a blast already due kills him.
 bool sparesPlayerOne(double x, double z)
 {
-    if (player1.life == 1.0)
+    if (player1.life == 1.0 && !playerOneDoomed())
         return true;
     if (blastReachesCell(x, z, player2.fireRad, flameCount(), cellOf(player1.spawnX), cellOf(player1.spawnZ)))
         return false;
     return !playerOneBlinks() || !blastReachesCell(x, z, player2.fireRad, flameCount(), cellOf(player1.x), cellOf(player1.z));
 }
+
+bool sparesPlayerOne(int cell) { return sparesPlayerOne(cellX(cell) + 0.5, cellZ(cell) + 0.5); }
 
 // Nothing to burn in reach: close in on player 1; while he blinks back in, only stay where it is. Either
 // way never on his start cell or beside it, and for the wary not where an enemy may soon shut it in.

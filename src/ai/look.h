@@ -95,7 +95,9 @@ bool bar(int here, bool chains);
 // Player 1 (hunt.cpp).
 bool playerOneTarget();
 void measureToPlayerOne();
+// Whether a bomb at (x, z), or at the cell's middle, leaves a player coming back alone: every drop asks.
 bool sparesPlayerOne(double x, double z);
+bool sparesPlayerOne(int cell);
 void closeIn(int here);
 
 // Crowds (crowd.cpp).

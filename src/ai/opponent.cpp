@@ -89,6 +89,8 @@ static void plan()
     // An enemy closing in: a bomb here stops it (and may burn it) if we can get clear of the bomb;
     // otherwise keep away from it.
     if (mortal && grid.enemyTime[here] < ENEMY_REST) {
+        // Even against an enemy, no bomb greets player 1 as he comes back: it runs instead.
+        drop = drop && sparesPlayerOne(here);
         if (drop) {
             int rest = escapeFrom(here, s.chains, mortal);
             if (rest >= 0) {

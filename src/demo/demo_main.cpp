@@ -16,6 +16,7 @@
 #include "pad/pad.h"
 #include "render/render.h"
 #include "render/window.h"
+#include "shell/full_screen_x11.h"
 #include "shell/game_window.h"
 #include "shell/still_screen.h"
 #include "sim/frame_steps.h"
@@ -296,6 +297,10 @@ static int show(char* program, bool asTimedemo)
 
 int main(int argc, char** argv)
 {
+#ifndef __EMSCRIPTEN__
+    // F11 and Alt+Enter cover the screen exactly, also without a window manager (the page's browser does its own).
+    useX11FullScreen();
+#endif
     if (argc != 3) {
         fputs(usage, stderr);
         return 2;

@@ -13,7 +13,9 @@ extern const char recordingMagic[8];
 // wary of enemies).
 // 4: normal and hard follow enemies further, wait in a dead end (or where a blast closes the other ways) only
 // with every enemy ten cells off, and linger nowhere an enemy may soon shut them in.
-const int RECORDING_FORMAT = 4;
+// 5: the computer foresees a burst's flames at the rules' own angles, and drops no bomb that would greet a
+// player coming back, whatever the bomb is for.
+const int RECORDING_FORMAT = 5;
 
 // One byte on disk names each record.
 enum RecordType : uint8_t {

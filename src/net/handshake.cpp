@@ -7,8 +7,9 @@
 #include "net/net_console.h"
 #include "net/session_state.h"
 
-// How long the handshake may take.
-static const double HANDSHAKE_SECONDS = 10.0;
+// The handshake's limit, the same on both sides: the host lets a caller go who has not said hello this long
+// after calling; the joiner gives up once the host has said nothing for this long.
+static const double HANDSHAKE_SECONDS = 5.0;
 
 static const char* refusalText(int reason)
 {
@@ -36,14 +37,6 @@ static uint64_t announcedBuild()
 }
 
 // The next event of the handshake; the window is kept alive meanwhile and may call the waiting off.
-static void refuse(int reason)
-{
-    uint8_t out[NET_PACKET_LIMIT];
-    sendPacket(out, writeRefuse(out, reason), true);
-    netSay("refused: %s", refusalText(reason));
-    netClose(500);
-}
-
 static NetEvent handshakePoll(int waitMs)
 {
     if (session.options.pump && !session.options.pump())
@@ -65,6 +58,42 @@ static bool waitForConnection(double limit)
     return false;
 }
 
+// The caller just connected: true once his hello matches this side's; otherwise false, with the reason he is
+// refused (0 when he went away or said nothing in time).
+static bool callerSaysHello(int& reason)
+{
+    double limit = now() + HANDSHAKE_SECONDS;
+    reason = 0;
+    while (now() < limit && !session.cancelled) {
+        NetEvent event = handshakePoll(50);
+        if (event.kind == NET_DISCONNECTED) {
+            netSay("a caller went away before the game began; waiting again");
+            return false;
+        }
+        if (event.kind != NET_PACKET || event.size < 3 || event.data[0] != PACKET_HELLO)
+            continue;
+        // The version is read before the rest, whose layout another version may have changed.
+        int protocol = event.data[1] | (event.data[2] << 8);
+        Packet hello;
+        if (protocol != announcedProtocol())
+            reason = REFUSE_PROTOCOL;
+        else if (!readPacket(event.data, event.size, hello))
+            continue;
+        else if (hello.hello.dataHash != gameDataHash())
+            reason = REFUSE_DATA;
+        else if (hello.hello.buildHash != announcedBuild())
+            reason = REFUSE_BUILD;
+        else
+            return true;
+        uint8_t out[NET_PACKET_LIMIT];
+        sendPacket(out, writeRefuse(out, reason), true);
+        return false;
+    }
+    if (!session.cancelled)
+        netSay("a caller said nothing for %.0f s; waiting for the other player", HANDSHAKE_SECONDS);
+    return false;
+}
+
 static bool hostHandshake(int& status)
 {
     const SessionOptions& options = session.options;
@@ -83,41 +112,15 @@ static bool hostHandshake(int& status)
         }
         if (event.kind != NET_CONNECTED)
             continue;
-        double limit = now() + HANDSHAKE_SECONDS;
-        Packet hello;
-        bool heard = false;
-        while (!heard && now() < limit && !session.cancelled) {
-            event = handshakePoll(50);
-            if (event.kind == NET_DISCONNECTED)
-                break;
-            if (event.kind != NET_PACKET || event.size < 3 || event.data[0] != PACKET_HELLO)
-                continue;
-            // The version is read before the rest, whose layout another version may have changed.
-            int protocol = event.data[1] | (event.data[2] << 8);
-            if (protocol != announcedProtocol()) {
-                refuse(REFUSE_PROTOCOL);
-                status = NET_EXIT_REFUSED;
-                return false;
-            }
-            heard = readPacket(event.data, event.size, hello);
-        }
+        int reason = 0;
+        if (callerSaysHello(reason))
+            break;
         if (session.cancelled)
             break;
-        if (!heard) {
-            netSay("a caller went away before the game began; waiting again");
-            continue;
-        }
-        if (hello.hello.dataHash != gameDataHash()) {
-            refuse(REFUSE_DATA);
-            status = NET_EXIT_REFUSED;
-            return false;
-        }
-        if (hello.hello.buildHash != announcedBuild()) {
-            refuse(REFUSE_BUILD);
-            status = NET_EXIT_REFUSED;
-            return false;
-        }
-        break;
+        // Whoever called is let go, whatever he said: the host goes on waiting for the other player.
+        netDrop();
+        if (reason)
+            netSay("refused a caller: %s; waiting for the other player", refusalText(reason));
     }
     if (session.cancelled)
         return false;
@@ -166,14 +169,15 @@ static bool joinHandshake(int& status)
     HelloPacket hello = {announcedProtocol(), gameDataHash(), announcedBuild()};
     uint8_t out[NET_PACKET_LIMIT];
     sendPacket(out, writeHello(out, hello), true);
-    double limit = now() + HANDSHAKE_SECONDS;
-    while (now() < limit && !session.cancelled) {
+    double lastHeard = now();
+    while (now() - lastHeard < HANDSHAKE_SECONDS && !session.cancelled) {
         NetEvent event = handshakePoll(20);
         if (event.kind == NET_DISCONNECTED)
             break;
         Packet packet;
         if (event.kind != NET_PACKET || !readPacket(event.data, event.size, packet))
             continue;
+        lastHeard = now();
         if (packet.kind == PACKET_PING) {
             sendPacket(out, writeFrameMark(out, PACKET_PONG, packet.frame), false);
         } else if (packet.kind == PACKET_REFUSE) {

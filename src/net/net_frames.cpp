@@ -49,6 +49,7 @@ void beginNetFrames(const char* gameVersion)
     clearNetChecksums();
     // From here on a line is shown once its frame is final, so both sides print the same.
     holdNetConsole();
+    startNetRecording();
     std::string first;
     writeHeader(first, gameVersion);
     first += startUp;

@@ -1,5 +1,6 @@
 // kabumi-net: a two-player game over the network, the host playing player 1 and the joiner player 2.
 #include <GL/freeglut.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -29,10 +30,12 @@ static const char* const usage =
     "       kabumi-net --join HOST[:PORT] [--record FILE]   play in the game hosted at HOST\n"
     "       kabumi-net --server HOST[:PORT] [--room CODE] [--record FILE]\n"
     "                  through the relay server at HOST: create a room (its code is printed) or join one\n"
+    "       kabumi-net --help                               show this help\n"
     "Test options: --headless (no window, no sound), --script SEED (random keys), --quit-after FRAMES,\n"
     "              --speed FACTOR (frames that many times faster), --stats (figures on standard error).\n"
-    "Exit status: 0 a player left, 2 bad command line, 3 the other side was lost, 4 the games differed,\n"
-    "             5 the handshake refused the game, 6 a player left but the recording is incomplete.\n";
+    "Exit status: 0 a player left, 2 bad command line, a recording that cannot be written or a busy UDP port,\n"
+    "             3 the other side was lost, 4 the games differed, 5 the handshake refused the game,\n"
+    "             6 a player left but the recording is incomplete.\n";
 
 struct Options {
     SessionOptions session;
@@ -85,64 +88,80 @@ static bool parseAddress(const char* text, std::string& host, int& port)
 static std::string joinHost;
 static std::string roomCode;
 
-static bool parseArguments(int argc, char** argv)
+static std::string wrong;  // what was wrong with the command line, in one line
+
+static bool refuse(const std::string& why)
+{
+    wrong = why;
+    return false;
+}
+
+// False with what was wrong (nothing, for --help).
+static bool parseArguments(int argc, char** argv, bool& help)
 {
     bool chosen = false;
     for (int i = 1; i < argc; ++i) {
-        const char* a = argv[i];
+        std::string a = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (strcmp(a, "--host") == 0) {
+        bool needsValue = a == "--join" || a == "--server" || a == "--room" || a == "--record" || a == "--script" ||
+                          a == "--quit-after" || a == "--speed";
+        if (needsValue && !value)
+            return refuse(a + " needs a value");
+        if (a == "--help" || a == "-h") {
+            help = true;
+            return false;
+        } else if (a == "--host" || a == "--join" || a == "--server") {
             if (chosen)
-                return false;
+                return refuse("give one of --host, --join and --server, not two");
             chosen = true;
+        }
+        if (a == "--host") {
             options.session.host = true;
             if (value && value[0] != '-') {
                 if (!parsePort(value, options.session.port))
-                    return false;
+                    return refuse(std::string("--host takes a UDP port from 1 to 65535, not \"") + value + "\"");
                 ++i;
             }
-        } else if (strcmp(a, "--join") == 0 && value) {
-            if (chosen || !parseAddress(value, joinHost, options.session.port))
-                return false;
-            chosen = true;
+        } else if (a == "--join") {
+            if (!parseAddress(value, joinHost, options.session.port))
+                return refuse(std::string("--join ") + value + ": give HOST or HOST:PORT with a port from 1 to 65535");
             ++i;
-        } else if (strcmp(a, "--server") == 0 && value) {
-            if (chosen || !parseAddress(value, joinHost, options.session.port))
-                return false;
-            chosen = true;
+        } else if (a == "--server") {
+            if (!parseAddress(value, joinHost, options.session.port))
+                return refuse(std::string("--server ") + value + ": give HOST or HOST:PORT with a port from 1 to 65535");
             options.session.relay = true;
             ++i;
-        } else if (strcmp(a, "--room") == 0 && value) {
+        } else if (a == "--room") {
             char shown[RELAY_CODE_TEXT];
             if (!normaliseRoomCode(value, shown))
-                return false;
+                return refuse(std::string("--room ") + value + ": not a room's code");
             roomCode = shown;
             ++i;
-        } else if (strcmp(a, "--record") == 0 && value) {
+        } else if (a == "--record") {
             options.recordPath = value;
             ++i;
-        } else if (strcmp(a, "--headless") == 0) {
+        } else if (a == "--headless") {
             options.headless = true;
-        } else if (strcmp(a, "--script") == 0 && value) {
+        } else if (a == "--script") {
             options.scripted = true;
             options.seed = (unsigned)strtoul(value, nullptr, 10);
             ++i;
-        } else if (strcmp(a, "--quit-after") == 0 && value) {
+        } else if (a == "--quit-after") {
             options.quitAfter = atoi(value);
             ++i;
-        } else if (strcmp(a, "--speed") == 0 && value) {
+        } else if (a == "--speed") {
             options.session.speed = atof(value);
             if (!(options.session.speed >= 0.1 && options.session.speed <= 100.0))
-                return false;
+                return refuse(std::string("--speed takes a factor from 0.1 to 100, not \"") + value + "\"");
             ++i;
-        } else if (strcmp(a, "--stats") == 0) {
+        } else if (a == "--stats") {
             options.stats = true;
         } else {
-            return false;
+            return refuse("unknown option " + a);
         }
     }
     if (!roomCode.empty() && !options.session.relay)
-        return false;
+        return refuse("--room goes with --server");
     if (options.session.relay) {
         // The room's creator plays player 1, as the host of a direct game does.
         options.session.host = roomCode.empty();
@@ -150,7 +169,7 @@ static bool parseArguments(int argc, char** argv)
     }
     if (!options.session.host || options.session.relay)
         options.session.address = joinHost.c_str();
-    return chosen;
+    return chosen || refuse("give --host, --join or --server");
 }
 
 // ---- This side's input ----
@@ -357,11 +376,24 @@ static bool pumpWindow()
 // Drawing moves the game's timers on, so only a new frame draws; an exposed window waits for the next one.
 static void noDisplay() {}
 
+// Ctrl+C, kill or a closed terminal: nothing of a recording that never got its first frame is left behind.
+static void endBySignal(int number)
+{
+    dropNetRecordingPart();
+    signal(number, SIG_DFL);
+    raise(number);
+}
+
 int main(int argc, char** argv)
 {
     setvbuf(stdout, nullptr, _IOLBF, 0);
-    if (!parseArguments(argc, argv)) {
-        fputs(usage, stderr);
+    bool help = false;
+    if (!parseArguments(argc, argv, help)) {
+        if (help) {
+            fputs(usage, stdout);
+            return NET_EXIT_DONE;
+        }
+        fprintf(stderr, "kabumi-net: %s\n%s", wrong.c_str(), usage);
         return NET_EXIT_USAGE;
     }
     if ((!options.session.host || options.session.relay) && strchr(options.session.address, ':')) {
@@ -377,6 +409,8 @@ int main(int argc, char** argv)
         printf("net: cannot write %s: %s\n", options.recordPath.c_str(), error.c_str());
         return NET_EXIT_USAGE;
     }
+    for (int number : {SIGINT, SIGTERM, SIGHUP})
+        signal(number, endBySignal);
     scriptState = options.seed * 2654435761u + (options.session.host ? 1u : 2u);
 
     // The game starts up first, so that once both sides are there the frames begin at once on both.

@@ -3,9 +3,15 @@
 
 #include <string>
 
-// Opens the file the game will be recorded into (before the other side is there, so a bad name is told at once);
-// it replaces an older file only once frame 0 is in it. False, with the reason, when it cannot be written.
+// Tries the file the game will be recorded into (before the other side is there, so a bad name is told at
+// once); a regular file is opened only as the game begins, so a game that never begins leaves nothing, and it
+// replaces an older file only once frame 0 is in it. A device or a FIFO is opened at once. False, with the
+// reason, when it cannot be written.
 bool openNetRecording(const char* path, std::string& error);
+// The game begins: the file tried before is opened (a failure is said in one line; the game goes on).
+void startNetRecording();
+// Removes the file beside the named one while no frame has made it the recording; safe in a signal handler.
+void dropNetRecordingPart();
 // Writes one whole frame of records (the first one with the recording's header).
 void recordNetFrame(const std::string& bytes);
 // Ends the recording (its end mark) once a frame is in it, and closes it; again, it does nothing.

@@ -152,6 +152,8 @@ static NetEvent heard(ENetPacket* packet)
         event.kind = NET_PACKET;
         event.data = m.payload;
         event.size = m.payloadSize;
+        // The server passes each packet on as it came: reliable ones on the reliable channel.
+        event.reliable = (packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0;
         return event;
     default:
         return event;

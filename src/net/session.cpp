@@ -40,7 +40,7 @@ void startSession(SampleInput sample)
     double t = now();
     // The host began first by half a round trip: it waits that long so both start the frames together.
     session.nextFrameAt = session.options.host ? t + session.roundTripMs / 2000.0 : t;
-    session.lastHeard = figures.startedAt = t;
+    session.lastHeard = session.lastProgress = figures.startedAt = t;
     figures.lastAdvance = 0.0;
 }
 
@@ -117,6 +117,36 @@ static void runDueFrame()
         session.nextFrameAt = t;
 }
 
+// The other side sends both reliably, so a forger would need ENet's reliable sequence as well as its address.
+// A goodbye names the end of the inputs it sent: no fewer than this side holds, and no further ahead than
+// the frames the rings hold.
+static bool sensibleQuit(bool reliable, int frame)
+{
+    const Rollback& rollback = session.rollback;
+    return reliable && frame >= rollback.known[1 - rollback.localPlayer] &&
+           frame <= rollback.known[rollback.localPlayer] + FRAME_RING;
+}
+
+// A difference is found at a checksum frame whose checksum this side sent, so already confirmed here.
+static bool sensibleDesync(bool reliable, int frame)
+{
+    return reliable && frame <= lastChecksumFrame() && (frame + 1) % NET_CHECKSUM_INTERVAL == 0;
+}
+
+// False once neither this side's frames nor the other side's inputs have moved on for the lost-peer time: a
+// peer that talks but whose inputs never advance is as gone as a silent one. Not while the game ends.
+static bool progressing(double t)
+{
+    const Rollback& rollback = session.rollback;
+    int inputs = rollback.known[1 - rollback.localPlayer];
+    if (rollback.next > session.progressFrame || inputs > session.progressInputs) {
+        session.progressFrame = rollback.next;
+        session.progressInputs = inputs;
+        session.lastProgress = t;
+    }
+    return session.endFrame >= 0 || t - session.lastProgress <= LOST_SECONDS;
+}
+
 bool sessionTick(int& status)
 {
     Rollback& rollback = session.rollback;
@@ -142,12 +172,17 @@ bool sessionTick(int& status)
             ++figures.malformed;
             continue;
         }
-        session.lastHeard = t;
         switch (packet.kind) {
         case PACKET_INPUT:
+            session.lastHeard = t;
             takeInputs(packet.input);
             break;
         case PACKET_QUIT:
+            if (!sensibleQuit(event.reliable, (int)packet.frame)) {
+                ++figures.malformed;
+                break;
+            }
+            session.lastHeard = t;
             // Both left at once: the game is the frames both had inputs for.
             if (session.leaving && (int)packet.frame < session.endFrame && (int)packet.frame >= rollback.confirmed)
                 session.endFrame = (int)packet.frame;
@@ -159,6 +194,10 @@ bool sessionTick(int& status)
             }
             break;
         case PACKET_DESYNC:
+            if (!sensibleDesync(event.reliable, (int)packet.frame)) {
+                ++figures.malformed;
+                break;
+            }
             return differ(status, (int)packet.frame, false);
         default:
             break;
@@ -170,6 +209,10 @@ bool sessionTick(int& status)
     }
     if (t >= session.nextFrameAt)
         runDueFrame();
+    if (!progressing(t)) {
+        netSay("lost the other player (its inputs stopped coming for %.0f s)", LOST_SECONDS);
+        return finish(status, NET_EXIT_LOST);
+    }
     if (!compareChecksums(status))
         return false;
     if (session.endFrame >= 0) {

@@ -31,6 +31,9 @@ struct SessionState {
     bool over = false;      // the game has ended and the network is closed
     double advantage = 0.0; // frames this side runs ahead of the other, smoothed
     int newestHeard = 0;    // the newest frame the other side said it was at
+    double lastProgress = 0.0;  // when this side's frames or the other side's inputs last moved on
+    int progressFrame = 0;      // the frame to run next and the other side's inputs held, then
+    int progressInputs = 0;
 };
 
 // What the figures of a game count.

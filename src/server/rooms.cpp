@@ -41,14 +41,21 @@ static bool takeToken(double& tokens, double& at, double rate, double burst)
 
 Member* memberArrived(Transport transport, void* handle, const char* address, int port)
 {
+    AddressRecord* from = addressNamed(address);
+    if (from->members >= serverOptions.membersPerAddress) {
+        serverSay("%s %s:%d turned away: %d connections from that address already", transport == TRANSPORT_UDP ?
+                  "udp" : "web", address, port, from->members);
+        return nullptr;
+    }
     Member* member = new Member();
     member->transport = transport;
     member->handle = handle;
     char name[96];
     snprintf(name, sizeof name, "%s %s:%d", transport == TRANSPORT_UDP ? "udp" : "web", address, port);
     member->name = name;
-    member->address = addressNamed(address);
+    member->address = from;
     member->address->members++;
+    member->outsideSince = serverNow();
     member->packetTokens = serverOptions.packetBurst;
     member->tokensAt = serverNow();
     members.push_back(member);
@@ -153,7 +160,7 @@ static void drop(Member* member, const char* why)
     }
 }
 
-static void relay(Member* member, const RelayMessage& message, const uint8_t* data, size_t size, bool reliable)
+static void relay(Member* member, const uint8_t* data, size_t size, bool reliable)
 {
     Room* room = member->room;
     room->lastRelayed = serverNow();
@@ -164,7 +171,6 @@ static void relay(Member* member, const RelayMessage& message, const uint8_t* da
         if (other && other != member)
             send(other, data, size, reliable);
     }
-    (void)message;
 }
 
 void memberMessage(Member* member, const uint8_t* data, size_t size, bool reliable)
@@ -185,7 +191,7 @@ void memberMessage(Member* member, const uint8_t* data, size_t size, bool reliab
             return drop(member, "data from outside a room");
         if (message.seat != member->seat)
             return drop(member, "data in another seat's name");
-        return relay(member, message, data, size, reliable);
+        return relay(member, data, size, reliable);
     case RELAY_CREATE:
     case RELAY_JOIN: {
         const char* what = message.kind == RELAY_CREATE ? "a new room" : "joining a room";
@@ -231,6 +237,7 @@ static void leaveRoom(Member* member)
     }
     member->room = nullptr;
     member->seat = -1;
+    member->outsideSince = serverNow();
     if (empty)
         freeRoom(room, "its last member left");
 }
@@ -276,6 +283,13 @@ void roomsTick()
         if (!told) {
             serverSay("room %s is idle: nothing relayed for %.0f s", room->code, now - room->lastRelayed);
             closeRoom(room, RELAY_IDLE);
+        }
+    }
+    for (Member* member : members) {
+        if (!member->room && !member->closing && now - member->outsideSince > serverOptions.outsideSeconds) {
+            serverSay("%s: in no room for %.0f s; sent away", member->name.c_str(), now - member->outsideSince);
+            member->closing = true;
+            disconnectMember(member);
         }
     }
     // Addresses that hold nothing and whose joins have refilled are forgotten.

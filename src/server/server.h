@@ -18,6 +18,8 @@ struct ServerOptions {
     int maxUdpMembers = 4000;         // ENet's peers (it numbers at most 4095)
     int maxWebMembers = 4000;
     int roomsPerAddress = 8;
+    int membersPerAddress = 16;       // connections at once from one address
+    double outsideSeconds = 30.0;     // a connection in no room for this long is closed
     double joinsPerSecond = 2.0;      // creates and joins, each address
     double joinBurst = 10.0;
     double idleSeconds = 600.0;       // a room where nothing was relayed for this long closes
@@ -45,6 +47,7 @@ struct Member {
     AddressRecord* address = nullptr;
     Room* room = nullptr;
     int seat = -1;
+    double outsideSince = 0.0;  // when he last was in no room
     double packetTokens = 0.0;
     double tokensAt = 0.0;
     long long dropped = 0;     // packets dropped: too fast, too long, malformed, outside a room, another seat
@@ -77,13 +80,15 @@ double serverNow();
 void serverSay(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // ---- The rooms (rooms.cpp) ----
-// A connection arrived from this address (its text) and port; null when the server holds as many as it may.
+// A connection arrived from this address (its text) and port; null (with a line) when that address already has
+// as many connections as it may: the transport then closes it.
 Member* memberArrived(Transport transport, void* handle, const char* address, int port);
 // One whole message from a member; reliable as the transport carried it.
 void memberMessage(Member* member, const uint8_t* data, size_t size, bool reliable);
 // The connection is gone: his seat empties, the others hear of it, and the record is freed.
 void memberGone(Member* member);
-// Closes the rooms where nothing was relayed for the idle time, and forgets addresses that hold nothing.
+// Closes the rooms where nothing was relayed for the idle time, sends away connections that stayed in no room,
+// and forgets addresses that hold nothing.
 void roomsTick();
 // Closes every room, telling its members why (the server ends).
 void closeAllRooms(int reason);
@@ -105,8 +110,9 @@ void udpDisconnect(Member* member);
 // Says goodbye to every peer and closes the socket.
 void udpStop();
 
+// The loop, the web side on it and the watchers of ENet's socket, the rooms' timer and SIGINT and SIGTERM.
 bool webStart();
-// Runs the one event loop until serverStop; the UDP socket is one of the descriptors it polls.
+// Runs the one event loop until SIGINT or SIGTERM.
 void webRun();
 // A connected stream socket served as if it had been accepted on the port (HTTP, then perhaps WebSocket).
 bool webAdoptSocket(int fd);
@@ -115,6 +121,3 @@ void webServiceOnce();
 void webSend(Member* member, const uint8_t* data, size_t size);
 void webDisconnect(Member* member);
 void webStop();
-// Asks the loop to end (safe from a signal handler).
-void serverStop();
-extern volatile int serverStopping;

@@ -14,7 +14,8 @@ static const char* const usage =
     "  --address IPV4          listen on this address only (default: every address)\n"
     "  --web DIR               serve the browser page's files from DIR at http://HOST:PORT/\n"
     "Limits: --max-rooms N (5000), --max-udp N (4000, at most 4095), --max-web N (4000),\n"
-    "  --rooms-per-address N (8), --joins-per-second X (2), --join-burst N (10),\n"
+    "  --rooms-per-address N (8), --members-per-address N (16), --joins-per-second X (2), --join-burst N (10),\n"
+    "  --outside-seconds S (30: a connection in no room for that long is closed),\n"
     "  --idle-seconds S (600), --packets-per-second X (200), --packet-burst N (200)\n";
 
 static bool readNumber(const char* text, double low, double high, double& value)
@@ -52,6 +53,8 @@ static int parseArguments(int argc, char** argv)
         {"--max-udp", 1, 4095, true, &o.maxUdpMembers, nullptr},
         {"--max-web", 1, 1e6, true, &o.maxWebMembers, nullptr},
         {"--rooms-per-address", 1, 1e6, true, &o.roomsPerAddress, nullptr},
+        {"--members-per-address", 1, 1e6, true, &o.membersPerAddress, nullptr},
+        {"--outside-seconds", 0.1, 1e7, false, nullptr, &o.outsideSeconds},
         {"--joins-per-second", 0.001, 1e6, false, nullptr, &o.joinsPerSecond},
         {"--join-burst", 1, 1e6, false, nullptr, &o.joinBurst},
         {"--idle-seconds", 0.1, 1e7, false, nullptr, &o.idleSeconds},
@@ -106,11 +109,6 @@ static int parseArguments(int argc, char** argv)
     return -1;
 }
 
-static void onSignal(int)
-{
-    serverStop();
-}
-
 int main(int argc, char** argv)
 {
     int status = parseArguments(argc, argv);
@@ -119,11 +117,6 @@ int main(int argc, char** argv)
     signal(SIGPIPE, SIG_IGN);
     if (!udpStart() || !webStart())
         return 1;
-    struct sigaction action;
-    memset(&action, 0, sizeof action);
-    action.sa_handler = onSignal;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
     const char* where = serverOptions.bindAddress.empty() ? "every address" : serverOptions.bindAddress.c_str();
     serverSay("listening on %s, port %d: UDP for the desktop game, TCP for %s", where, serverOptions.port,
               serverOptions.webFolder.empty() ? "WebSocket" : "the page and WebSocket");

@@ -1,6 +1,7 @@
 // The server's UDP side over ENet: the desktop games' connections, each a member, their packets into the rooms.
 #include <arpa/inet.h>
 #include <enet/enet.h>
+#include <sys/socket.h>
 
 #include <cstdio>
 
@@ -50,6 +51,10 @@ static void handle(const ENetEvent& event)
         in.s_addr = event.peer->address.host;
         inet_ntop(AF_INET, &in, text, sizeof text);
         event.peer->data = memberArrived(TRANSPORT_UDP, event.peer, text, event.peer->address.port);
+        if (!event.peer->data) {
+            enet_peer_disconnect_now(event.peer, 0);
+            break;
+        }
         // Silence as long as the game's own watch tolerates ends the member.
         enet_peer_timeout(event.peer, 0, 5000, 10000);
         break;
@@ -70,13 +75,33 @@ static void handle(const ENetEvent& event)
     }
 }
 
+// Takes the datagrams of no bytes at the head of the socket, which ENet reads as "nothing more"; true when a
+// datagram with something in it waits behind them.
+static bool skipEmptyDatagrams()
+{
+    char byte;
+    for (;;) {
+        ssize_t n = recv(host->socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        if (n != 0)
+            return n > 0;
+        recv(host->socket, &byte, 1, MSG_DONTWAIT);
+    }
+}
+
 void udpService()
 {
     if (!host)
         return;
     ENetEvent event;
-    for (int n = 0; n < EVENTS_PER_PASS && enet_host_service(host, &event, 0) > 0; ++n)
-        handle(event);
+    for (int n = 0; n < EVENTS_PER_PASS; ++n) {
+        int got = enet_host_service(host, &event, 0);
+        // A datagram of no bytes ends ENet's reading for one service: a flood of them must not leave the
+        // members' packets waiting in the socket (nor cost a whole service each), so they are taken here.
+        if (got < 0 || (got == 0 && !skipEmptyDatagrams()))
+            break;
+        if (got > 0)
+            handle(event);
+    }
     enet_host_flush(host);
 }
 

@@ -1,5 +1,6 @@
 // The server's TCP side over libwebsockets: the page's files over HTTP, browsers' members over WebSocket, and
-// the one event loop, which polls ENet's UDP socket beside the library's own.
+// the one event loop (libev's, on epoll), which watches ENet's UDP socket beside the library's own.
+#include <ev.h>
 #include <libwebsockets.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -10,24 +11,21 @@
 
 #include "server/server.h"
 
-volatile int serverStopping;
+static struct ev_loop* loop;
 static lws_context* context;
 static lws_vhost* vhost;
-static lws_sorted_usec_list_t tick;
-static lws_sorted_usec_list_t flush;
+static ev_io udpReadable;
+static ev_timer tick;
+static ev_prepare beforeWaiting;
+static ev_signal interrupted, terminated;
 // A browser that has not taken this many messages is too far behind to play: it is sent away.
 static const size_t OUTGOING_LIMIT = 256;
 // How often the UDP side is serviced without a packet (its resends and pings) and the rooms looked over.
-static const lws_usec_t TICK_US = 10 * LWS_US_PER_MS;
+static const double TICK_SECONDS = 0.01;
 
 struct Session {
     Member* member;
 };
-
-static void onFlush(lws_sorted_usec_list_t*)
-{
-    udpFlush();
-}
 
 static int onRelay(lws* wsi, lws_callback_reasons reason, void* user, void* in, size_t len)
 {
@@ -53,7 +51,7 @@ static int onRelay(lws* wsi, lws_callback_reasons reason, void* user, void* in, 
             return -1;
         }
         session->member = memberArrived(TRANSPORT_WEB, wsi, address, port);
-        return 0;
+        return session->member ? 0 : -1;
     }
     case LWS_CALLBACK_RECEIVE: {
         if (!member)
@@ -75,9 +73,6 @@ static int onRelay(lws* wsi, lws_callback_reasons reason, void* user, void* in, 
             memberMessage(member, member->incoming.data(), member->incoming.size(), true);
         }
         member->incoming.clear();
-        // ENet's flush walks every peer: once a pass of the loop, after all that came in, not per message.
-        if (lws_dll2_is_detached(&flush.list))
-            lws_sul_schedule(context, 0, &flush, onFlush, 0);
         return 0;
     }
     case LWS_CALLBACK_SERVER_WRITEABLE: {
@@ -113,20 +108,9 @@ static int onRelay(lws* wsi, lws_callback_reasons reason, void* user, void* in, 
     }
 }
 
-// ENet's socket as one of the loop's descriptors: readable means packets to read.
-static int onUdpSocket(lws* wsi, lws_callback_reasons reason, void* user, void* in, size_t len)
-{
-    if (reason == LWS_CALLBACK_RAW_RX_FILE) {
-        udpService();
-        return 0;
-    }
-    return lws_callback_http_dummy(wsi, reason, user, in, len);
-}
-
 static const lws_protocols protocols[] = {
     // The first is the one a browser gets that names no protocol.
     {"kabumi-relay", onRelay, sizeof(Session), 4096, 0, nullptr, 0},
-    {"kabumi-udp", onUdpSocket, 0, 0, 0, nullptr, 0},
     {nullptr, nullptr, 0, 0, 0, nullptr, 0},
 };
 
@@ -139,11 +123,26 @@ static const lws_protocol_vhost_options wasmType = {&txtType, nullptr, ".wasm", 
 
 static lws_http_mount pageMount;
 
-static void onTick(lws_sorted_usec_list_t*)
+static void onUdpReadable(struct ev_loop*, ev_io*, int)
+{
+    udpService();
+}
+
+static void onTick(struct ev_loop*, ev_timer*, int)
 {
     udpService();
     roomsTick();
-    lws_sul_schedule(context, 0, &tick, onTick, TICK_US);
+}
+
+// ENet's flush walks every peer: once a pass of the loop, after all that came in, not once a message.
+static void onBeforeWaiting(struct ev_loop*, ev_prepare*, int)
+{
+    udpFlush();
+}
+
+static void onSignal(struct ev_loop* l, ev_signal*, int)
+{
+    ev_break(l, EVBREAK_ALL);
 }
 
 static void logLibrary(int level, const char* line)
@@ -162,7 +161,12 @@ bool webStart()
     info.iface = serverOptions.bindAddress.empty() ? nullptr : serverOptions.bindAddress.c_str();
     info.protocols = protocols;
     info.vhost_name = "kabumi";
-    info.options = LWS_SERVER_OPTION_EXPLICIT_VHOSTS;
+    // The library joins our loop; ENet's socket, the timer and the signals are watchers on it.
+    loop = ev_loop_new(EVFLAG_AUTO);
+    static void* loops[1];
+    loops[0] = loop;
+    info.foreign_loops = loops;
+    info.options = LWS_SERVER_OPTION_EXPLICIT_VHOSTS | LWS_SERVER_OPTION_LIBEV;
     if (!serverOptions.webFolder.empty()) {
         pageMount.mountpoint = "/";
         pageMount.mountpoint_len = 1;
@@ -182,23 +186,24 @@ bool webStart()
         serverSay("cannot listen on TCP port %d (is another program using it?)", serverOptions.port);
         return false;
     }
-    // The loop polls a copy of the socket, so the library's closing it leaves ENet's own open.
-    lws_sock_file_fd_type fd;
-    fd.filefd = udpSocket() >= 0 ? dup(udpSocket()) : -1;
-    if (udpSocket() >= 0 &&
-        (fd.filefd < 0 || !lws_adopt_descriptor_vhost(vhost, LWS_ADOPT_RAW_FILE_DESC, fd, "kabumi-udp", nullptr))) {
-        serverSay("cannot poll the UDP socket");
-        return false;
+    if (udpSocket() >= 0) {
+        ev_io_init(&udpReadable, onUdpReadable, udpSocket(), EV_READ);
+        ev_io_start(loop, &udpReadable);
     }
-    lws_sul_schedule(context, 0, &tick, onTick, TICK_US);
+    ev_timer_init(&tick, onTick, TICK_SECONDS, TICK_SECONDS);
+    ev_timer_start(loop, &tick);
+    ev_prepare_init(&beforeWaiting, onBeforeWaiting);
+    ev_prepare_start(loop, &beforeWaiting);
+    ev_signal_init(&interrupted, onSignal, SIGINT);
+    ev_signal_start(loop, &interrupted);
+    ev_signal_init(&terminated, onSignal, SIGTERM);
+    ev_signal_start(loop, &terminated);
     return true;
 }
 
 void webRun()
 {
-    while (!serverStopping)
-        if (lws_service(context, 0) < 0)
-            break;
+    ev_run(loop, 0);
 }
 
 bool webAdoptSocket(int fd)
@@ -208,7 +213,7 @@ bool webAdoptSocket(int fd)
 
 void webServiceOnce()
 {
-    lws_service(context, -1);
+    ev_run(loop, EVRUN_NOWAIT);
 }
 
 void webSend(Member* member, const uint8_t* data, size_t size)
@@ -238,17 +243,17 @@ void webStop()
         return;
     // A moment for the closing messages to go out.
     double until = serverNow() + 0.3;
-    while (serverNow() < until && lws_service(context, -1) >= 0)
+    while (serverNow() < until) {
+        ev_run(loop, EVRUN_NOWAIT);
         usleep(5000);
-    lws_sul_cancel(&tick);
-    lws_sul_cancel(&flush);
+    }
+    ev_timer_stop(loop, &tick);
+    ev_io_stop(loop, &udpReadable);
+    ev_prepare_stop(loop, &beforeWaiting);
+    ev_signal_stop(loop, &interrupted);
+    ev_signal_stop(loop, &terminated);
     lws_context_destroy(context);
     context = nullptr;
-}
-
-void serverStop()
-{
-    serverStopping = 1;
-    if (context)
-        lws_cancel_service(context);
+    ev_loop_destroy(loop);
+    loop = nullptr;
 }

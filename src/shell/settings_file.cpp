@@ -222,13 +222,15 @@ static bool writeSettings(const std::string& named, const Settings& now, const s
         beside = besideName(path);
         if (rename(path.c_str(), beside.c_str()) != 0) {
             why = "cannot keep the old file beside it: " + std::string(strerror(errno));
+            beside.clear();
             written = false;
         }
     }
     written = written && replaceFile(path, text, why);
     if (lock >= 0)
         close(lock);
-    if (!beside.empty() && written)
+    // Said whether or not the new file could be written: the old one is no longer where it was.
+    if (!beside.empty())
         printf("The settings file %s held what the game could not read: kept as %s\n", path.c_str(), beside.c_str());
     return written;
 }

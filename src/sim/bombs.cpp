@@ -32,12 +32,9 @@ void crumbledBlockPass()
 
 static void explode(const Bomb& bomb)
 {
-    int n = bomb.flameCount;
-    // Accumulating 1/n gives exactly n flames for the counts bombs use (4 and 20).
-    for (double t = 0.0; t < 1.0; t += 1.0 / n) {
-        double angle = t * 6.283185307179586;
+    forEachFlameAngle(bomb.flameCount, [&](double angle) {
         addFlame(bomb.x, bomb.z, ruleCos(angle), ruleSin(angle), bomb.owner, bomb.flameLife);
-    }
+    });
 }
 
 void bombPass()

@@ -571,3 +571,60 @@ TEST(Computer, LeavesAPlayerAloneWhileHeBlinksBackIn)
     }
 }
 
+
+// The promise holds for every drop, whatever it is for: a bomb that hunts a player whom a blast already due will
+// kill (it would burst just as his blink ends, a fuse being as long as a death and a blink), and a bomb against an
+// enemy while he dies. Either would greet him on his start cell.
+TEST(Computer, DropsNothingForAStartCellWhileAPlayerIsAboutToComeBack)
+{
+    const struct {
+        const char* name;
+        const char* map;
+        bool doomed;  // player 1's own bomb is about to burst on him; otherwise he is dying already
+    } cases[] = {
+        {"hunting a player his own blast will kill",
+         "WWWWWWWWW\n"
+         "WP p    W\n"
+         "W       W\n"
+         "W       W\n"
+         "WWWWWWWWW\n",
+         true},
+        {"an enemy coming while he dies",
+         "WWWWWWWWW\n"
+         "WPp    EW\n"
+         "WW WWWWWW\n"
+         "WW WWWWWW\n"
+         "WW WWWWWW\n"
+         "WWWWWWWWW\n",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int strength = STRENGTH_EASY; strength < STRENGTH_COUNT; ++strength) {
+            SCOPED_TRACE(testing::Message() << "strength " << strength);
+            startAgainstComputer(c.map, strength);
+            player2.fireRad = 0.1;  // two cells: from where it stands its bomb reaches his start cell
+            if (c.doomed)
+                placeBomb(player1.x, player1.z, player1.id, 0.05, 0.1, 4);
+            else
+                player1.life = 0.5;
+            const int startX = cellOf(player1.spawnX), startZ = cellOf(player1.spawnZ);
+            std::vector<const Bomb*> seen;
+            bool blinked = false;
+            for (int frame = 0; frame < 6 * 60 && !(blinked && player1.life == 1.0); ++frame) {
+                runFrame(DT);
+                blinked = blinked || player1.life > 1.0;
+                for (const Bomb* bomb : bombs) {
+                    if (bomb->owner != player2.id || std::find(seen.begin(), seen.end(), bomb) != seen.end())
+                        continue;
+                    seen.push_back(bomb);
+                    int dx = std::abs(cellOf(bomb->x) - startX), dz = std::abs(cellOf(bomb->z) - startZ);
+                    EXPECT_FALSE((dx == 0 || dz == 0) && dx + dz <= 2)
+                        << "a bomb for his start cell at (" << bomb->x << ", " << bomb->z << ") frame " << frame << " meaning \""
+                        << computerMemory.intent << "\"";
+                }
+            }
+            EXPECT_TRUE(blinked) << "player 1 never came back";
+        }
+    }
+}

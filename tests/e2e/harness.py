@@ -197,21 +197,20 @@ class Display:
             time.sleep(0.1)
         return False
 
+    @staticmethod
+    def end(process):
+        process.terminate()
+        try:
+            process.wait(10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
     def stop(self):
         if self.manager is not None:
-            self.manager.terminate()
-            try:
-                self.manager.wait(10)
-            except subprocess.TimeoutExpired:
-                self.manager.kill()
-                self.manager.wait()
+            self.end(self.manager)
             self.manager = None
-        self.process.terminate()
-        try:
-            self.process.wait(10)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
+        self.end(self.process)
         self.log.close()
 
     def __exit__(self, *exc):
@@ -301,7 +300,9 @@ class Game:
                 if "failed to open display" in said:
                     raise DisplayLost(said)
                 raise Failure("the game ended before its window opened (status %d):\n%s" % (self.process.returncode, said))
-            found = self.xdotool("search", "--name", "^kabumi$").stdout.split()
+            # Only once it shows: under a window manager the window exists a while before the manager maps it,
+            # and focusing it before then would wait for ever.
+            found = self.xdotool("search", "--onlyvisible", "--name", "^kabumi$").stdout.split()
             if found:
                 self.window = found[0]
                 # Without a window manager the keyboard follows the pointer: keep it inside the window.

@@ -318,6 +318,18 @@ case_refusals() {
     refuse "an unknown option" "unknown option --map" -- --map maps
     refuse "--record without a network game" "--record records a network game" -- --record game.rec
     refuse "--join without a host" "--join needs a value" -- --join
+    refuse "--record without a file" "--record needs a value: the file to record into" -- --host --record
+    refuse "--host 0" '--host takes a UDP port from 1 to 65535, not "0"' -- --host 0
+    refuse "--host 70000" '--host takes a UDP port from 1 to 65535, not "70000"' -- --host 70000
+    refuse "--join to port abc" "--join h:abc: the port after the colon must be from 1 to 65535" -- --join h:abc
+    refuse "--join to port 0" "--join h:0: the port after the colon must be from 1 to 65535" -- --join h:0
+    refuse "--host and --join" "give one of --host, --join and --server, not two" -- --host --join x
+    grep -q "^Usage: kabumi \[--maps DIR\]" "$GS_WORK/stderr.log" || gs_fail "a wrong network option: no launcher usage"
+    ! grep -q "kabumi-net\|Test options" "$GS_WORK/stderr.log" || gs_fail "a wrong network option: kabumi-net's usage shown"
+    # Ten thousand numbered maps are each checked, the shell's own commands alone, up to the broken last one.
+    mkdir -p "$home/many"
+    (cd "$home/many" && for i in $(seq -f %02g 1 10000); do : >"$i.map"; done && ln -s "$home/nowhere.map" 10001.map)
+    refuse "ten thousand maps and a link to nothing" "10001.map is a link to nothing" -- --maps many
 
     # Root reads everything: the permission cases run as an unprivileged user.
     local as_user=()

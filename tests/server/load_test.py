@@ -7,7 +7,8 @@ import sys
 from relay_members import Server
 
 server_program, load_program = sys.argv[1], sys.argv[2]
-server = Server(server_program, "--joins-per-second", "1000", "--join-burst", "1000", "--rooms-per-address", "1000")
+server = Server(server_program, "--joins-per-second", "1000", "--join-burst", "1000", "--rooms-per-address", "1000",
+                "--members-per-address", "1000")
 failed = False
 try:
     for web in ("0", "50", "100"):

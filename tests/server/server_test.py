@@ -145,6 +145,49 @@ def test_idle_rooms_closed():
         server.stop()
 
 
+def test_members_per_address():
+    server = Server(server_program, "--members-per-address", "2")
+    members = [udp(server), web(server)]
+    try:
+        third = udp(server)
+        third.lines.wait("^disconnected$")
+        server.lines.wait(r"^udp 127\.0\.0\.1:\d+ turned away: 2 connections from that address already$")
+        try:
+            fourth = web(server)
+            closed = fourth.read_message() is None
+            fourth.close()
+        except (AssertionError, OSError):  # closed during the hand-shake
+            closed = True
+        assert closed, "a browser over the limit is closed"
+        server.lines.wait(r"^web 127\.0\.0\.1:\d+ turned away")
+        members[0].close()
+        server.lines.wait(r"^udp 127\.0\.0\.1:\d+ left$")
+        members.append(udp(server))
+        assert members[-1].create().startswith("room 0 2"), "a place freed is taken again"
+        third.close()
+    finally:
+        for m in members:
+            m.close()
+        server.stop()
+
+
+def test_connections_in_no_room_closed():
+    server = Server(server_program, "--outside-seconds", "1")
+    a, b, code = pair(server, udp, web)
+    idle_udp, idle_web = udp(server), web(server)
+    try:
+        server.lines.wait(r"in no room for \d+ s; sent away")
+        server.lines.wait(r"in no room for \d+ s; sent away")
+        idle_udp.lines.wait("^disconnected$")
+        assert idle_web.receive() == "disconnected"
+        a.send(0, b"still")
+        assert b.receive() == "data 0 " + b"still".hex(), "members of a room stay"
+    finally:
+        for m in (a, b, idle_udp, idle_web):
+            m.close()
+        server.stop()
+
+
 def test_flood_slows_only_its_own_room(server):
     a, b, code = pair(server, udp, udp)
     c, d, other = pair(server, web, udp)
@@ -158,6 +201,34 @@ def test_flood_slows_only_its_own_room(server):
     finally:
         for m in (a, b, c, d):
             m.close()
+
+
+def test_empty_datagrams_flood(server):
+    import socket
+    import threading
+    a, b, code = pair(server, udp, web)
+    done = threading.Event()
+
+    def flood():
+        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+            for _ in range(200000):
+                if done.is_set():
+                    break
+                s.sendto(b"", ("127.0.0.1", server.port))
+
+    flooder = threading.Thread(target=flood, daemon=True)
+    flooder.start()
+    try:
+        for i in range(30):
+            a.send(0, bytes([i]), reliable=True)
+            b.send(1, bytes([i]))
+            assert b.receive() == f"data 0 {i:02x}", "the room goes on under a flood of empty datagrams"
+            assert a.receive().startswith(f"data 1 {i:02x}")
+    finally:
+        done.set()
+        flooder.join()
+        a.close()
+        b.close()
 
 
 def test_page_served():
@@ -207,9 +278,38 @@ def test_signal_ends_cleanly():
         b.close()
 
 
+def test_command_line():
+    import subprocess
+    cases = [
+        (["--port", "70000"], 2, "--port 70000: not a number in range"),
+        (["--port"], 2, "--port needs a number"),
+        (["--idle-seconds", "soon"], 2, "--idle-seconds soon: not a number in range"),
+        (["--max-udp", "5000"], 2, "--max-udp 5000: not a number in range"),
+        (["--web", "/nonexistent-kabumi-page"], 2, "--web /nonexistent-kabumi-page: not a folder"),
+        (["--lobby"], 2, "unknown option --lobby"),
+    ]
+    for args, status, message in cases:
+        run = subprocess.run([server_program] + args, capture_output=True, text=True, timeout=30)
+        assert run.returncode == status, (args, run.returncode)
+        assert run.stderr.startswith("kabumi-server: " + message), (args, run.stderr)
+        assert run.stdout == "", (args, run.stdout)
+    run = subprocess.run([server_program, "--help"], capture_output=True, text=True, timeout=30)
+    assert run.returncode == 0 and run.stdout.startswith("usage: kabumi-server"), run
+    # A port another program holds (here a first server) is named, with status 1.
+    first = Server(server_program)
+    try:
+        run = subprocess.run([server_program, "--address", "127.0.0.1", "--port", str(first.port)],
+                             capture_output=True, text=True, timeout=30)
+        assert run.returncode == 1, run
+        assert f"port {first.port}" in run.stdout and "another program" in run.stdout, run.stdout
+    finally:
+        first.stop()
+
+
 def main():
     # Every member of the tests comes from 127.0.0.1: the shared server lets one address do much.
-    shared = Server(server_program, "--joins-per-second", "1000", "--join-burst", "1000", "--rooms-per-address", "100")
+    shared = Server(server_program, "--joins-per-second", "1000", "--join-burst", "1000", "--rooms-per-address", "100",
+                    "--members-per-address", "1000")
     cases = [(name, fn) for name, fn in globals().items() if name.startswith("test_")]
     failed = []
     try:

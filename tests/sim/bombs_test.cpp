@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "clock/clock.h"
 #include "input/keys.h"
@@ -9,6 +10,7 @@
 #include "sound/sound.h"
 #include "support/driver.h"
 #include "support/sound_recorder.h"
+#include "world/turns.h"
 #include "world/world.h"
 
 namespace {
@@ -61,6 +63,29 @@ TEST(Bombs, SuperBombSendsTwentyFlamesEveryEighteenDegrees)
         EXPECT_NEAR(flame->dirX, std::cos(angle), 1e-9) << i;
         EXPECT_NEAR(flame->dirZ, std::sin(angle), 1e-9) << i;
         ++i;
+    }
+}
+
+// The computer foresees a burst by the same angles: the flames must leave with exactly their bits.
+TEST(Bombs, FlamesLeaveAtTheSharedAnglesToTheLastBit)
+{
+    for (int count : {4, 20}) {
+        SCOPED_TRACE(count);
+        startPlay("P\n");
+        placeBomb(10.5, 10.5, 77, 0.05, -1.0, count);
+        runFrame(TICK);
+        std::vector<double> dirX, dirZ;
+        forEachFlameAngle(count, [&](double angle) {
+            dirX.push_back(ruleCos(angle));
+            dirZ.push_back(ruleSin(angle));
+        });
+        ASSERT_EQ(flames.size(), dirX.size());
+        size_t i = 0;
+        for (const Flame* flame : flames) {
+            EXPECT_EQ(flame->dirX, dirX[i]) << i;
+            EXPECT_EQ(flame->dirZ, dirZ[i]) << i;
+            ++i;
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "world/turns.h"
 
@@ -17,16 +18,6 @@ uint64_t bitsOf(double d)
     return b;
 }
 
-// The angles a bomb of n flames sends them at, as the flame pass and the computer's plan compute them.
-template <class F>
-void forEachFlameAngle(int n, F check)
-{
-    for (double t = 0.0; t < 1.0; t += 1.0 / n)
-        check(t * 6.283185307179586);
-    for (int i = 0; i < n; ++i)
-        check((double)i / n * 6.283185307179586);
-}
-
 TEST(RuleTurns, FlameDirectionsAreTheCorrectlyRoundedOnes)
 {
     // long double carries eleven more bits, enough to tell which neighbour is nearer on these angles.
@@ -35,6 +26,24 @@ TEST(RuleTurns, FlameDirectionsAreTheCorrectlyRoundedOnes)
             EXPECT_EQ(bitsOf(ruleCos(angle)), bitsOf((double)cosl(angle))) << n << " flames, angle " << angle;
             EXPECT_EQ(bitsOf(ruleSin(angle)), bitsOf((double)sinl(angle))) << n << " flames, angle " << angle;
         });
+    }
+}
+
+// One sequence of angles for the flame pass and for whoever foresees it: n angles for the counts bombs use,
+// in the order the pass makes its flames, and one for a count below one (never an endless loop).
+TEST(RuleTurns, FlameAnglesComeOnceEachInTheirOrder)
+{
+    const struct {
+        int flameCount;
+        int angles;
+    } cases[] = {{4, 4}, {20, 20}, {1, 1}, {0, 1}, {-3, 1}};
+    for (const auto& c : cases) {
+        std::vector<double> angles;
+        forEachFlameAngle(c.flameCount, [&](double angle) { angles.push_back(angle); });
+        ASSERT_EQ((int)angles.size(), c.angles) << c.flameCount << " flames";
+        EXPECT_EQ(angles[0], 0.0);
+        for (size_t i = 1; i < angles.size(); ++i)
+            EXPECT_NEAR(angles[i] - angles[i - 1], 6.283185307179586 / c.flameCount, 1e-12) << c.flameCount << " flames, " << i;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -222,27 +223,35 @@ static Sim* simOfPeer(ENetPeer* peer)
     return (Sim*)peer->data;
 }
 
+// The members' sockets on epoll: a worker with hundreds of them must not walk them all every millisecond.
+static int epoll = -1;
+
+static void watch(int fd, void* what)
+{
+    if (epoll < 0)
+        epoll = epoll_create1(0);
+    epoll_event e = {};
+    e.events = EPOLLIN;
+    e.data.ptr = what;
+    epoll_ctl(epoll, EPOLL_CTL_ADD, fd, &e);
+}
+
 static void pump(int waitMs)
 {
-    std::vector<pollfd> fds;
-    fds.push_back({(int)client->socket, POLLIN, 0});
     for (Sim& s : sims)
-        if (s.web)
-            fds.push_back({s.fd, (short)(POLLIN | (s.out.empty() ? 0 : POLLOUT)), 0});
-    poll(fds.data(), fds.size(), waitMs);
-    size_t i = 1;
-    for (Sim& s : sims) {
-        if (!s.web)
-            continue;
-        if (fds[i].revents & POLLOUT)
+        if (s.web && !s.out.empty())
             flushOut(s);
-        if (fds[i].revents & (POLLIN | POLLHUP | POLLERR))
-            readWeb(s);
-        if (fds[i].revents & (POLLHUP | POLLERR)) {
-            fprintf(stderr, "room %d: the server closed a WebSocket\n", s.room);
+    epoll_event ready[256];
+    int n = epoll_wait(epoll, ready, 256, waitMs);
+    for (int i = 0; i < n; ++i) {
+        Sim* s = (Sim*)ready[i].data.ptr;
+        if (!s)
+            continue;  // the ENet socket: serviced below in any case
+        readWeb(*s);
+        if (ready[i].events & (EPOLLHUP | EPOLLERR)) {
+            fprintf(stderr, "room %d: the server closed a WebSocket\n", s->room);
             exit(1);
         }
-        ++i;
     }
     ENetEvent event;
     while (enet_host_service(client, &event, 0) > 0) {
@@ -384,6 +393,7 @@ static int runWorker(int rooms, int ready, int go)
     }
     sims.resize((size_t)members);
     codes.resize((size_t)rooms);
+    watch((int)client->socket, nullptr);
     ENetAddress server;
     enet_address_set_host_ip(&server, "127.0.0.1");
     server.port = (enet_uint16)options.port;
@@ -397,6 +407,7 @@ static int runWorker(int rooms, int ready, int go)
                 fprintf(stderr, "cannot reach 127.0.0.1:%d over TCP\n", options.port);
                 return 1;
             }
+            watch(s.fd, &s);
         } else {
             s.peer = enet_host_connect(client, &server, 2, 0);
             s.peer->data = &s;

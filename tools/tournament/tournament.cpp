@@ -40,6 +40,8 @@ struct Tally {
     int games = 0, wins = 0, losses = 0, draws = 0;
     int lostOwn = 0, lostBomb = 0, lostEnemy = 0;
     int killed = 0;      // lives player 1 lost to the computer's bombs
+    int killedBack = 0;  // of those, lives lost within four seconds of coming back on his start cell
+    int killedEarly = 0;  // of those, by a bomb dropped before his blink ended: one he could not get away from
     int p1ToEnemy = 0;   // lives player 1 lost to enemies: how exposed a player who merely stands or wanders is
     int enemiesBurnt = 0;  // by either player's bombs
 };
@@ -79,6 +81,39 @@ static Cause cause(const Actor& player)
         if (std::fabs(b.x - player.x) < 0.5 && std::fabs(b.z - player.z) < 0.5)
             return b.owner == player2.id ? COMPUTERS_BOMB : PLAYER_ONES_BOMB;
     return ENEMY;
+}
+
+// The computer's bombs on the board and when each was dropped, to tell which drop a burst came from.
+struct Dropped {
+    const Bomb* bomb;
+    double x, z, at;
+};
+static std::vector<Dropped> dropped;
+// When the computer's latest bomb to burst was dropped.
+static double lastBurstDroppedAt = -1e9;
+
+static void noteDrops(double t)
+{
+    for (auto it = dropped.begin(); it != dropped.end();) {
+        bool there = false;
+        for (const Bomb* bomb : bombs)
+            there = there || (bomb == it->bomb && bomb->x == it->x && bomb->z == it->z);
+        if (there) {
+            ++it;
+            continue;
+        }
+        lastBurstDroppedAt = it->at;
+        it = dropped.erase(it);
+    }
+    for (const Bomb* bomb : bombs) {
+        if (bomb->owner != player2.id)
+            continue;
+        bool known = false;
+        for (const Dropped& d : dropped)
+            known = known || (d.bomb == bomb && d.x == bomb->x && d.z == bomb->z);
+        if (!known)
+            dropped.push_back({bomb, bomb->x, bomb->z, t});
+    }
 }
 
 static bool startOnMap(int map)
@@ -206,6 +241,9 @@ static void playGame(int map, Opponent opponent, double limit, Tally& tally)
     double walkerTurn = 0.0;
     unsigned walkerBits = 0;
     double wasLife = player2.life, wasLife1 = player1.life;
+    double backAt = -1e9;  // when player 1 last came back on his start cell
+    dropped.clear();
+    lastBurstDroppedAt = -1e9;
     for (double t = 0.0; t < limit; t += 1.0 / 60) {
         clearKeys();
         if (opponent == WALKS) {
@@ -225,6 +263,7 @@ static void playGame(int map, Opponent opponent, double limit, Tally& tally)
         // A game that ends reloads the map and its enemies: count only the steps that go on.
         if (screenState != SCREEN_P1_DIE && screenState != SCREEN_P2_DIE)
             tally.enemiesBurnt += std::max(0, alive - aliveEnemies());
+        noteDrops(t);
         if (traceMoves)
             traceMove(t);
         if (traceMazes && (int)std::lround(t * 60) % 12 == 0)
@@ -244,11 +283,21 @@ static void playGame(int map, Opponent opponent, double limit, Tally& tally)
                 tally.lostEnemy += 1;
         }
         wasLife = player2.life;
+        if (wasLife1 < 1.0 && player1.life > 1.0)
+            backAt = t;
         if (wasLife1 == 1.0 && player1.life < 1.0) {
             Cause why = cause(player1);
-            traceDeath(t, "player 1", player1, causeNames[why]);
+            bool soon = t - backAt <= 4.0;
+            // His blink lasts two seconds from his coming back.
+            bool early = soon && why == COMPUTERS_BOMB && lastBurstDroppedAt < backAt + 2.0;
+            traceDeath(t, early ? "player 1, back for less than 4 s, by a bomb dropped before his blink ended,"
+                            : soon ? "player 1, back for less than 4 s," : "player 1", player1, causeNames[why]);
             if (why == COMPUTERS_BOMB)
                 tally.killed += 1;
+            if (why == COMPUTERS_BOMB && soon)
+                tally.killedBack += 1;
+            if (early)
+                tally.killedEarly += 1;
             else if (why == ENEMY)
                 tally.p1ToEnemy += 1;
         }
@@ -311,7 +360,7 @@ int main(int argc, char** argv)
     for (int s = firstStrength; s <= lastStrength && s < STRENGTH_COUNT; ++s) {
         computerStrength = s;
         fprintf(out, "\n%s: %d games a map, %.0f s each at most\n", names[s], games, limit);
-        fprintf(out, "map  opponent  wins  losses  draws  lives lost: own bomb  other bomb  enemy  player 1 burnt  player 1 to enemies  enemies burnt\n");
+        fprintf(out, "map  opponent  wins  losses  draws  lives lost: own bomb  other bomb  enemy  player 1 burnt  back < 4 s  bomb dropped before his blink ended  player 1 to enemies  enemies burnt\n");
     for (int m = 1; m <= maps; ++m)
         if (!only || m == only)
             for (Opponent o : {STANDS, WALKS}) {
@@ -321,9 +370,9 @@ int main(int argc, char** argv)
                         fprintf(trace, "map %02d, %s, game %d\n", m, o == STANDS ? "stands" : "walks", g + 1);
                     playGame(m, o, limit, tally);
                 }
-                fprintf(out, "%02d   %-8s  %4d  %6d  %5d  %20d  %10d  %5d  %14d  %19d  %13d\n", m, o == STANDS ? "stands" : "walks",
-                        tally.wins, tally.losses, tally.draws, tally.lostOwn, tally.lostBomb, tally.lostEnemy, tally.killed, tally.p1ToEnemy,
-                        tally.enemiesBurnt);
+                fprintf(out, "%02d   %-8s  %4d  %6d  %5d  %20d  %10d  %5d  %14d  %10d  %34d  %19d  %13d\n", m, o == STANDS ? "stands" : "walks",
+                        tally.wins, tally.losses, tally.draws, tally.lostOwn, tally.lostBomb, tally.lostEnemy, tally.killed, tally.killedBack, tally.killedEarly,
+                        tally.p1ToEnemy, tally.enemiesBurnt);
                 fflush(out);
             }
     }
