@@ -13,10 +13,13 @@
 #include "demo/recording.h"
 #include "demo/replay.h"
 #include "input/keys.h"
+#include "pad/pad.h"
 #include "render/render.h"
 #include "render/window.h"
 #include "shell/full_screen_x11.h"
 #include "shell/game_window.h"
+#include "shell/still_screen.h"
+#include "sim/frame_steps.h"
 #include "world/world.h"
 
 static const char* const usage =
@@ -82,11 +85,28 @@ static void recMotion(int x, int y)
     recordCallbackDone();
 }
 
-// The game's own idle: the still screen's wait reads the wall clock alone, so the recording holds nothing of it.
+// The pads' changes since the last frame, recorded as the keys they press: a replay reads no pad.
+static void pressPadKeys()
+{
+    PadKeyEvent events[PAD_KEY_EVENTS];
+    int count = readPadKeys(events);
+    for (int i = 0; i < count; ++i) {
+        const PadKeyEvent& event = events[i];
+        if (event.special)
+            (event.down ? recSpecialDown : recSpecialUp)(event.code, 0, 0);
+        else
+            (event.down ? recKeyDown : recKeyUp)((unsigned char)event.code, 0, 0);
+    }
+}
+
+// The game's own idle, with the pads read here rather than inside the update: the still screen's wait reads the
+// wall clock alone, so the recording holds nothing of it, and the pads come in as recorded key events.
 static void recIdle()
 {
+    waitOnStillScreen();
+    pressPadKeys();
     recordCallback(REC_UPDATE);
-    gameCallbacks.idle();
+    stepDrawnFrame();
     recordCallbackDone();
 }
 
@@ -118,6 +138,7 @@ static int record(char* program)
         return 2;
     }
     endProcess = recordedQuit;
+    padInit();
     // Any other end of the process (the display lost, a failed start-up) leaves the file at its last whole frame.
     atexit(abandonRecorder);
     const GameCallbacks callbacks = {recKeyDown, recKeyUp,  recSpecialDown, recSpecialUp, recMouse,

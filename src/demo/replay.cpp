@@ -155,7 +155,8 @@ static void dispatch(const Record& r, void (*drawFrame)())
         mouseMotion((int)r.a, (int)r.b);
         break;
     case REC_UPDATE:
-        updateDrawnFrame();
+        // No pad is read: a recording holds the pads' presses as the keys they pressed.
+        stepDrawnFrame();
         break;
     default:
         drawFrame();

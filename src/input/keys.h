@@ -34,6 +34,18 @@ void clearKeys();
 // Space and F1; the frame update runs it right before processKeys.
 void readPads();
 
+// A pad's control going down or up as the key it presses: a character of `keys`, or a GLUT special key.
+struct PadKeyEvent {
+    bool special;
+    int code;
+    bool down;
+};
+const int PAD_KEY_EVENTS = 32;
+// For a program that records, in place of readPads (its frames run stepDrawnFrame): the pads' changes since the
+// last call as the key events of their players' keys, for it to deliver through the key callbacks, so that a
+// recording holds them as keys.
+int readPadKeys(PadKeyEvent events[PAD_KEY_EVENTS]);
+
 // Player controls, then the command keys; the first step of every frame update.
 void processKeys();
 // The command-key half of processKeys.

@@ -7,15 +7,21 @@
 
 enum PadControl { RIGHT, LEFT, DOWN, UP, BOMB, DETONATE, PAUSE, INFO, CONTROLS };
 
-// The key entry each control holds, for player 1's pad and player 2's: the keys the same player would press.
+// The key each control presses, for player 1's pad and player 2's: the keys the same player would press.
 // Pads 3 and 4 have no player's keys: they walk and bomb only for a seat in battle, and press Space and F1.
-static unsigned char* const bindings[PAD_SLOTS][CONTROLS] = {
-    {&specialKeys[KEY_RIGHT - 1], &specialKeys[KEY_LEFT - 1], &specialKeys[KEY_DOWN - 1],
-     &specialKeys[KEY_UP - 1], &keys[13], &keys[8], &keys[' '], &specialKeys[KEY_F1 - 1]},
-    {&keys['d'], &keys['a'], &keys['s'], &keys['w'], &keys[9], &keys['q'], &keys[' '], &specialKeys[KEY_F1 - 1]},
-    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &keys[' '], &specialKeys[KEY_F1 - 1]},
-    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &keys[' '], &specialKeys[KEY_F1 - 1]},
+struct PadKey {
+    bool special;
+    int code;  // 0: the control presses no key
 };
+static const PadKey NO_KEY = {false, 0};
+static const PadKey bindings[PAD_SLOTS][CONTROLS] = {
+    {{true, KEY_RIGHT}, {true, KEY_LEFT}, {true, KEY_DOWN}, {true, KEY_UP}, {false, 13}, {false, 8}, {false, ' '},
+     {true, KEY_F1}},
+    {{false, 'd'}, {false, 'a'}, {false, 's'}, {false, 'w'}, {false, 9}, {false, 'q'}, {false, ' '}, {true, KEY_F1}},
+    {NO_KEY, NO_KEY, NO_KEY, NO_KEY, NO_KEY, NO_KEY, {false, ' '}, {true, KEY_F1}},
+    {NO_KEY, NO_KEY, NO_KEY, NO_KEY, NO_KEY, NO_KEY, {false, ' '}, {true, KEY_F1}},
+};
+static_assert(PAD_SLOTS * CONTROLS <= PAD_KEY_EVENTS, "a read's key events fit the caller's array");
 static const unsigned char holderBits[PAD_SLOTS] = {HELD_BY_PAD1, HELD_BY_PAD2, HELD_BY_PAD3, HELD_BY_PAD4};
 
 static bool held[PAD_SLOTS][CONTROLS];
@@ -62,7 +68,9 @@ static void padSeatControls(int slot, bool now[CONTROLS])
             seatInput[seat] = controls;
 }
 
-void readPads()
+// Calls changed(slot, control, down) for every control that went down or up since the last read.
+template <class Changed>
+static void readEdges(Changed changed)
 {
     PadState pads[PAD_SLOTS];
     padRead(pads);
@@ -79,13 +87,32 @@ void readPads()
         if (battleMode)
             padSeatControls(slot, now);
         for (int control = 0; control < CONTROLS; ++control) {
-            if (now[control] == held[slot][control] || !bindings[slot][control])
+            if (now[control] == held[slot][control] || bindings[slot][control].code == 0)
                 continue;
             held[slot][control] = now[control];
-            if (now[control])
-                *bindings[slot][control] |= holderBits[slot];
-            else
-                *bindings[slot][control] &= ~holderBits[slot];
+            changed(slot, control, now[control]);
         }
     }
+}
+
+void readPads()
+{
+    readEdges([](int slot, int control, bool down) {
+        const PadKey& key = bindings[slot][control];
+        unsigned char& entry = key.special ? specialKeys[key.code - 1] : keys[key.code];
+        if (down)
+            entry |= holderBits[slot];
+        else
+            entry &= ~holderBits[slot];
+    });
+}
+
+int readPadKeys(PadKeyEvent events[PAD_KEY_EVENTS])
+{
+    int count = 0;
+    readEdges([&](int slot, int control, bool down) {
+        const PadKey& key = bindings[slot][control];
+        events[count++] = PadKeyEvent{key.special, key.code, down};
+    });
+    return count;
 }

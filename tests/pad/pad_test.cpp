@@ -165,6 +165,57 @@ TEST_F(Pads, EachButtonHoldsItsPlayersKeyWhileDown)
     EXPECT_EQ(heldEntries(), std::vector<std::string>{}) << "other buttons hold nothing";
 }
 
+// What a recorder reads: each change as the key event of its player's key, the tables left alone for the key
+// callbacks to change, as a replay's key events will.
+std::vector<std::string> padKeyEvents()
+{
+    PadKeyEvent events[PAD_KEY_EVENTS];
+    int count = readPadKeys(events);
+    std::vector<std::string> seen;
+    for (int i = 0; i < count; ++i)
+        seen.push_back((events[i].special ? "special " : "key ") + std::to_string(events[i].code) +
+                       (events[i].down ? " down" : " up"));
+    return seen;
+}
+
+TEST_F(Pads, ARecorderReadsEachChangeAsItsPlayersKeyEvent)
+{
+    twoPads("P p\n");
+    const struct {
+        VirtualPad* pad;
+        SDL_GameControllerButton button;
+        std::string key;
+    } cases[] = {
+        {&pad1, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "special 102"}, {&pad1, SDL_CONTROLLER_BUTTON_DPAD_UP, "special 101"},
+        {&pad1, SDL_CONTROLLER_BUTTON_A, "key 13"},               {&pad1, SDL_CONTROLLER_BUTTON_B, "key 8"},
+        {&pad1, SDL_CONTROLLER_BUTTON_START, "key 32"},           {&pad1, SDL_CONTROLLER_BUTTON_BACK, "special 1"},
+        {&pad2, SDL_CONTROLLER_BUTTON_DPAD_LEFT, "key 97"},       {&pad2, SDL_CONTROLLER_BUTTON_DPAD_DOWN, "key 115"},
+        {&pad2, SDL_CONTROLLER_BUTTON_A, "key 9"},                {&pad2, SDL_CONTROLLER_BUTTON_B, "key 113"},
+    };
+    for (const auto& c : cases) {
+        const char* name = SDL_GameControllerGetStringForButton(c.button);
+        c.pad->button(c.button, true);
+        EXPECT_EQ(padKeyEvents(), std::vector<std::string>{c.key + " down"}) << name;
+        EXPECT_EQ(padKeyEvents(), std::vector<std::string>{}) << name << " held: no second press";
+        EXPECT_EQ(heldEntries(), std::vector<std::string>{}) << name << ": the key tables are the callbacks' to change";
+        c.pad->button(c.button, false);
+        EXPECT_EQ(padKeyEvents(), std::vector<std::string>{c.key + " up"}) << name;
+    }
+    // Both pads at once, the stick among them; pulled out, a pad lets go of what it held.
+    pad1.stick(32767, 0);
+    pad2.button(SDL_CONTROLLER_BUTTON_START, true);
+    EXPECT_EQ(padKeyEvents(), (std::vector<std::string>{"special 102 down", "key 32 down"}));
+    pad2.pullOut();
+    EXPECT_EQ(padKeyEvents(), std::vector<std::string>{"key 32 up"});
+    // Player 2's pad has no part in a one-player game: its presses are no keys there either.
+    twoPlayerMode = false;
+    pad2.plugIn();
+    pad2.button(SDL_CONTROLLER_BUTTON_A, true);
+    EXPECT_EQ(padKeyEvents(), std::vector<std::string>{});
+    pad1.stick(0, 0);
+    EXPECT_EQ(padKeyEvents(), std::vector<std::string>{"special 102 up"});
+}
+
 TEST_F(Pads, ButtonsActThroughTheGamesRules)
 {
     twoPads("P   p\n");

@@ -1,6 +1,7 @@
-// A game played in the page with the keys a player uses, recorded there (kabumi-demo record in its page), and
-// checked by the desktop's kabumi-demo: the same console output and every checksum. The keys reach the game
-// as the desktop delivers them, and none of them moves or leaves the page.
+// A game played in the page with the keys a player uses and a pad, recorded there (kabumi-demo record in its
+// page), and checked by the desktop's kabumi-demo: the same console output and every checksum. The keys reach
+// the game as the desktop delivers them, the pad's presses are recorded as the keys they stand for, and none of
+// them moves or leaves the page.
 // Usage: node record_test.mjs PAGE_DIR DESKTOP_GAME_DIR
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -46,6 +47,11 @@ function keysIn(bytes) {
 await run({ '/': pageDir }, async (browser, base) => {
   const page = await openPage(browser, `${base}/demo.html?command=record`, {
     beforeLoad: (p) => p.evaluateOnNewDocument(() => {
+      // One pad in the standard layout, whose buttons the test presses.
+      const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+      const pad = { id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: 0, axes: [0, 0, 0, 0], buttons };
+      window.testPad = pad;
+      navigator.getGamepads = () => [pad, null, null, null];
       // After every other listener: whether the page kept the browser from acting on the key.
       window.keysSeen = [];
       window.addEventListener('load', () => {
@@ -68,6 +74,14 @@ await run({ '/': pageDir }, async (browser, base) => {
   await press('F1');
   await press(' ');
   await press('ArrowLeft', 20);
+  // The pad's cross, down, held for a few frames: the recording holds it as the Down arrow.
+  const padButton = async (button, frames) => {
+    await page.page.evaluate((b) => { testPad.buttons[b].pressed = true; testPad.buttons[b].value = 1; testPad.timestamp++; }, button);
+    await page.waitForFrames(frames);
+    await page.page.evaluate((b) => { testPad.buttons[b].pressed = false; testPad.buttons[b].value = 0; testPad.timestamp++; }, button);
+    await page.waitForFrames(2);
+  };
+  await padButton(13, 10);
   await page.waitForFrames(150);
   await press('-');
   await page.waitForLine('Volume:200/255');
@@ -87,6 +101,7 @@ await run({ '/': pageDir }, async (browser, base) => {
   check([32, 13, 9, 8, 45, 27].every((k) => keys.keys.has(k)),
     'Space, Enter, Tab, Backspace, - and Escape reached the game as the characters the desktop gives');
   check([1, 100, 102].every((k) => keys.specials.has(k)), 'F1 and the arrows reached it as special keys');
+  check(keys.specials.has(103), 'the pad\'s cross, pressed down, is recorded as the Down arrow');
 
   const native = spawnSync(path.join(gameDir, 'kabumi-demo'), ['check', file], { cwd: gameDir, encoding: 'latin1' });
   console.log('  ' + native.stderr.trim());

@@ -1,5 +1,5 @@
 // What both pages share: the Module the programs run in, their console lines in the browser's console and in
-// the panel, the canvas's size, and the keys kept from the browser.
+// the panel, and the keys kept from the browser.
 'use strict';
 
 function kabumiPage(settings) {
@@ -10,8 +10,8 @@ function kabumiPage(settings) {
   var params = new URLSearchParams(location.search);
   if (params.has('console')) panel.open = true;
 
-  // The panel keeps the last lines only, so a long game never fills the page.
-  var kept = [];
+  // The panel keeps the last lines only, so a long game never fills the page; a game played again adds to them.
+  var kept = kabumiPage.kept || (kabumiPage.kept = []);
   function show(line) {
     kept.push(line);
     if (kept.length > 400) kept.shift();
@@ -21,18 +21,6 @@ function kabumiPage(settings) {
     lines.textContent = kept.join('\n');
     lines.scrollTop = lines.scrollHeight;
   }
-  panel.addEventListener('toggle', refresh);
-
-  // Bigger: the canvas as large as the window allows; its pixels stay 600 x 600.
-  var bigger = document.getElementById('bigger');
-  function fit() {
-    var size = bigger.checked ? Math.max(600, Math.min(window.innerWidth - 16, window.innerHeight - 80)) : 600;
-    canvas.style.width = canvas.style.height = size + 'px';
-  }
-  bigger.addEventListener('change', fit);
-  window.addEventListener('resize', fit);
-  if (params.has('bigger')) bigger.checked = true;
-  fit();
 
   var Module = {
     canvas: canvas,
@@ -45,14 +33,29 @@ function kabumiPage(settings) {
       console.warn(line);
       if (!/^WARNING: using emscripten GL/.test(line)) show(line);
     },
-    onAbort: function (what) { console.error('kabumi stopped: ' + what); status.textContent = 'The game stopped: ' + what; },
+    onAbort: function (what) {
+      console.error('kabumi stopped: ' + what);
+      status.textContent = 'The game stopped: ' + what;
+      if (window.kabumiEnded) kabumiEnded();
+    },
     onExit: function (code) {
       Module.exitCode = code;
       status.textContent = settings.ended ? settings.ended(code) : 'The program ended (status ' + code + ').';
+      if (window.kabumiEnded) kabumiEnded();
     },
     ready: function (text) { status.textContent = text; },
   };
 
+  if (!kabumiPage.wired) wirePage(panel, refresh);
+  kabumiPage.wired = true;
+  // The program's downloads and checks, and the page's word on every failure (loader.js).
+  kabumiLoad(Module);
+  return Module;
+}
+
+// What the page does for every program it starts, wired once: a fresh program after "Play again" finds it there.
+function wirePage(panel, refresh) {
+  panel.addEventListener('toggle', refresh);
   // A key held while the page loses the focus never sends its release: the page sends it then, to the game's
   // own release callbacks (so a recording holds it too), as the desktop game lets go of keys no longer down.
   var held = {};
@@ -75,7 +78,4 @@ function kabumiPage(settings) {
       event.stopImmediatePropagation();
     }
   }, true);
-  // The program's downloads and checks, and the page's word on every failure (loader.js).
-  kabumiLoad(Module);
-  return Module;
 }
