@@ -90,6 +90,9 @@ static void printFrameRate()
 // The setup screen, the round-end and the winner screens take their keys before the written ones.
 static void battleScreenKeys()
 {
+    // The help screen would come back to a running game, not to this screen: a decided round counted twice.
+    if (screenState >= SCREEN_BATTLE_SETUP && screenState <= SCREEN_MATCH_END)
+        pressedSpecial(KEY_F1);
     if (screenState == SCREEN_BATTLE_SETUP) {
         if (pressedSpecial(KEY_UP))
             moveSetupRow(-1);

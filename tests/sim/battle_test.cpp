@@ -138,6 +138,13 @@ TEST_F(Battle, PlayersWhoDieOnTheSameFrameLeaveADrawAndNobodyScores)
     EXPECT_EQ(battleScore.roundWinner, -1);
     EXPECT_EQ(battleScore.wins[0] + battleScore.wins[1], 0);
     EXPECT_NE(console.find("Round 1: a draw, nobody wins\n"), std::string::npos) << console;
+    // F1 does not leave the round-end screen (its help would come back to a round already counted).
+    holdSpecial(KEY_F1);
+    run(1);
+    releaseSpecial(KEY_F1);
+    run(30);
+    EXPECT_EQ(screenState, SCREEN_ROUND_END);
+    EXPECT_EQ(console.find("Round 1:"), console.rfind("Round 1:")) << "the round was counted once";
     // The next round starts on Space, with everyone back.
     tap(' ');
     EXPECT_EQ(screenState, SCREEN_NONE);
