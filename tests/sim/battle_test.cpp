@@ -309,6 +309,55 @@ TEST_F(Battle, EscapeOrHomeAfterTheMatchGoesBackToTheStartScreen)
     }
 }
 
+// The written game's keys during a round: R plays the round again, the map keys do nothing, Home and the keys
+// of the written games leave battle.
+TEST_F(Battle, TheWrittenKeysDuringARound)
+{
+    folder.write(1, "WWWWW\nWP pW\nWWWWW\n");
+    struct Case {
+        const char* name;
+        int special;  // a special key, or 0 for the character
+        unsigned char key;
+        bool inBattle;
+        bool freshBoard;
+    };
+    const Case cases[] = {
+        {"R plays the round again", 0, 'R', true, true},
+        {"Page Up does nothing", KEY_PAGE_UP, 0, true, false},
+        {"Page Down does nothing", KEY_PAGE_DOWN, 0, true, false},
+        {"Home leaves", KEY_HOME, 0, false, true},
+        {"1 leaves", 0, '1', false, true},
+        {"2 leaves", 0, '2', false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startMatchOn({CORRIDOR});
+        waitOutTheBlink();
+        holdKey(13);
+        run(1);
+        releaseKey(13);
+        ASSERT_EQ(bombs.size(), 1u);
+        console.clear();
+        if (c.special)
+            tapSpecial(c.special, 1.0 / 60.0);
+        else
+            tap(c.key);
+        EXPECT_EQ(battleMode, c.inBattle);
+        EXPECT_EQ(bombs.empty(), c.freshBoard);
+        if (c.inBattle) {
+            EXPECT_EQ(battleScore.round, 1);
+            EXPECT_EQ(console.find("map:"), std::string::npos) << console;
+        } else {
+            EXPECT_EQ(battleSeats[2], nullptr);
+            EXPECT_EQ(player1.lives, 3) << "the written game's lives";
+        }
+        if (c.key == 'R') {
+            EXPECT_TRUE(battleScore.standing[0] && battleScore.standing[1]);
+        }
+        endBattle();
+    }
+}
+
 TEST_F(Battle, TheSetupScreenOpensWithFourMovesAndChangesWithinItsLimitsAndGoesBackWithEscape)
 {
     folder.writeFile("arenas/01.map", CORRIDOR);
