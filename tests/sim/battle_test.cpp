@@ -102,6 +102,17 @@ TEST_F(Battle, ARoundStartsEverySeatOnItsCornerWithOneLifeOneBombAndFireOne)
     EXPECT_NE(console.find("Battle round 1 on arena 01\n"), std::string::npos) << console;
 }
 
+TEST_F(Battle, ASeatWhoseStartTheArenaLacksSitsTheRoundOut)
+{
+    battleSetup.seats[2] = SEAT_PAD1 + 2;
+    startMatchOn({CORRIDOR});
+    EXPECT_EQ(battleSeats[2], nullptr);
+    EXPECT_FALSE(battleScore.standing[2]);
+    EXPECT_TRUE(battleScore.standing[0] && battleScore.standing[1]);
+    EXPECT_NE(console.find("Arena 01 has no start for player 3: seat 3 sits this round out\n"), std::string::npos)
+        << console;
+}
+
 TEST_F(Battle, TheLastOneStandingWinsTheRound)
 {
     startMatchOn({CORRIDOR});
