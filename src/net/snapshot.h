@@ -34,7 +34,7 @@ struct Snapshot {
     bool computerPlays;
     int computerStrength;
     ComputerInput computerInput;
-    ComputerMemory computer;  // the computer's memory (plan, timers, what it last saw), when it plays player 2
+    ComputerMemory computers[SEAT_COUNT];  // each seat's computer's memory (plan, timers, what it last saw)
 };
 
 // Room for this many records in each list.
