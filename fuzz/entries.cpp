@@ -154,5 +154,9 @@ FuzzEntry fuzzEntryNamed(const char* name)
         return fuzzRecording;
     if (strcmp(name, "net_packet") == 0)
         return fuzzNetPacket;
+    if (strcmp(name, "relay_messages") == 0)
+        return fuzzRelayMessages;
+    if (strcmp(name, "websocket") == 0)
+        return fuzzWebSocket;
     return nullptr;
 }

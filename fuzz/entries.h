@@ -16,7 +16,12 @@ int fuzzObj(const uint8_t* data, size_t size);
 int fuzzRecording(const uint8_t* data, size_t size);
 // A packet of the network game read and, when it holds inputs, handed to a rollback session.
 int fuzzNetPacket(const uint8_t* data, size_t size);
+// Messages of four members (two from one address) into the relay server's rooms; nothing may be left after.
+int fuzzRelayMessages(const uint8_t* data, size_t size);
+// Two browsers' bytes (a request, or WebSocket frames after a good hand-shake) into the server's web side.
+int fuzzWebSocket(const uint8_t* data, size_t size);
 
-// The entry for a target name ("map", "bmp", "bmp_alpha", "obj", "recording", "net_packet"); null when unknown.
+// The entry for a target name ("map", "bmp", "bmp_alpha", "obj", "recording", "net_packet", "relay_messages",
+// "websocket"); null when unknown.
 typedef int (*FuzzEntry)(const uint8_t* data, size_t size);
 FuzzEntry fuzzEntryNamed(const char* name);

@@ -11,7 +11,7 @@
 int main(int argc, char** argv)
 {
     if (argc < 3 || !fuzzEntryNamed(argv[1])) {
-        fprintf(stderr, "usage: %s map|bmp|bmp_alpha|obj|recording|net_packet DIR...\n", argv[0]);
+        fprintf(stderr, "usage: %s map|bmp|bmp_alpha|obj|recording|net_packet|relay_messages|websocket DIR...\n", argv[0]);
         return 2;
     }
     FuzzEntry entry = fuzzEntryNamed(argv[1]);

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Builds one libFuzzer program (clang, ASan + UBSan) into build-fuzz/ and runs it.
-# Usage: scripts/fuzz.sh map|bmp|bmp_alpha|obj|recording|net_packet [SECONDS | RUNSr]   (default 60 seconds; "2000000r" means 2 million runs)
+# Usage: scripts/fuzz.sh map|bmp|bmp_alpha|obj|recording|net_packet|relay_messages|websocket [SECONDS | RUNSr]   (default 60 seconds; "2000000r" means 2 million runs)
 # Prints executions, coverage and crashes; crashing inputs are copied to fuzz/regressions/TARGET/.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${FUZZ_BUILD_DIR:-$root/build-fuzz}"
-target="${1:?usage: scripts/fuzz.sh map|bmp|bmp_alpha|obj|recording|net_packet [SECONDS|RUNSr]}"
+target="${1:?usage: scripts/fuzz.sh map|bmp|bmp_alpha|obj|recording|net_packet|relay_messages|websocket [SECONDS|RUNSr]}"
 limit="${2:-60}"
 
-case "$target" in map | bmp | bmp_alpha | obj | recording | net_packet) ;; *) echo "unknown target $target" >&2; exit 2 ;; esac
+case "$target" in map | bmp | bmp_alpha | obj | recording | net_packet | relay_messages | websocket) ;; *) echo "unknown target $target" >&2; exit 2 ;; esac
 if [[ "$limit" == *r ]]; then
   budget=(-runs="${limit%r}")
 else
@@ -33,6 +33,7 @@ case "$target" in
   obj) dict=(-dict="$root/fuzz/obj.dict") ;;
   bmp | bmp_alpha) dict=(-dict="$root/fuzz/bmp.dict") ;;
   recording) dict=(-dict="$root/fuzz/recording.dict") ;;
+  relay_messages | websocket) dict=(-dict="$root/fuzz/relay.dict") ;;
 esac
 
 log="$build/fuzz_$target.log"

@@ -17,6 +17,7 @@ esac
 packages=(
   cmake g++ make pkg-config
   freeglut3-dev libgl1-mesa-dev libglu1-mesa-dev libx11-dev libsdl2-dev zlib1g-dev libenet-dev
+  libwebsockets-dev
 )
 # The browser build: Debian's emscripten; its tests drive Debian's headless Chromium from Node.js.
 if [ "$purpose" != play ]; then
@@ -26,6 +27,8 @@ if [ "$purpose" = test ]; then
   packages+=(chromium-headless-shell)
   command -v npm >/dev/null 2>&1 || packages+=(npm)
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick python3 sox)
+  # A small window manager, for the full-screen test under a manager as well as without one.
+  packages+=(evilwm)
   # The package and its checks: dpkg-shlibdeps, desktop entry and metainfo validators, man page formatter,
   # and a bare Debian for scripts/check_package.sh.
   packages+=(dpkg-dev desktop-file-utils appstream groff-base debootstrap)

@@ -204,21 +204,22 @@ static void compileModel(int list, unsigned texture, bool white, const char* mod
     noteListReach(list, modelReach(modelNamed(model)));
 }
 
-// A strip 1.2 wide just under the banner of the start screen, a little nearer than the banner so it
-// passes the depth test, showing one row of the label picture.
+// A strip 1.2 wide in the room the start screen's banner keeps at its foot, a little nearer than the banner so
+// it passes the depth test, showing one row of the label picture: it hides nothing of the maze.
 static void compileLabel(int list, unsigned texture, int row)
 {
     float top = 1.0f - row * 0.25f, bottom = top - 0.25f;
+    const float low = -0.2525f, high = -0.1775f;
     beginList(list, texture, WHITE);
     glBegin(GL_QUADS);
     glTexCoord2f(0.0f, bottom);
-    glVertex3f(-0.6f, -0.4375f, 0.002f);
+    glVertex3f(-0.6f, low, 0.002f);
     glTexCoord2f(1.0f, bottom);
-    glVertex3f(0.6f, -0.4375f, 0.002f);
+    glVertex3f(0.6f, low, 0.002f);
     glTexCoord2f(1.0f, top);
-    glVertex3f(0.6f, -0.3625f, 0.002f);
+    glVertex3f(0.6f, high, 0.002f);
     glTexCoord2f(0.0f, top);
-    glVertex3f(-0.6f, -0.3625f, 0.002f);
+    glVertex3f(-0.6f, high, 0.002f);
     glEnd();
     glEndList();
 }

@@ -15,9 +15,8 @@
 #include "input/keys.h"
 #include "render/render.h"
 #include "render/window.h"
+#include "shell/full_screen_x11.h"
 #include "shell/game_window.h"
-#include "shell/still_screen.h"
-#include "sim/frame_steps.h"
 #include "world/world.h"
 
 static const char* const usage =
@@ -82,11 +81,11 @@ static void recMotion(int x, int y)
     recordCallbackDone();
 }
 
+// The game's own idle: the still screen's wait reads the wall clock alone, so the recording holds nothing of it.
 static void recIdle()
 {
-    waitOnStillScreen();
     recordCallback(REC_UPDATE);
-    updateDrawnFrame();
+    gameCallbacks.idle();
     recordCallbackDone();
 }
 
@@ -277,6 +276,10 @@ static int show(char* program, bool asTimedemo)
 
 int main(int argc, char** argv)
 {
+#ifndef __EMSCRIPTEN__
+    // F11 and Alt+Enter cover the screen exactly, also without a window manager (the page's browser does its own).
+    useX11FullScreen();
+#endif
     if (argc != 3) {
         fputs(usage, stderr);
         return 2;

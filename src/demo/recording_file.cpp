@@ -1,7 +1,9 @@
 // A recording's file: beside the named one until its first frame is whole, cut back to whole frames on a failed write.
 #include "demo/recording_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +26,41 @@ static std::string besidePath(const std::string& path)
     return path + "." + std::to_string(getpid()) + ".part";
 }
 
+// Files beside place left by runs that were killed before their first frame was whole: their process is gone.
+static void clearStaleParts(const std::string& place)
+{
+    size_t slash = place.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : place.substr(0, slash + 1);
+    std::string prefix = (slash == std::string::npos ? place : place.substr(slash + 1)) + ".";
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name.size() <= prefix.size() + 5 || name.compare(0, prefix.size(), prefix) != 0 ||
+            name.compare(name.size() - 5, 5, ".part") != 0)
+            continue;
+        std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - 5);
+        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        pid_t pid = (pid_t)atol(digits.c_str());
+        if (pid > 0 && pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH)
+            unlink((folder + name).c_str());
+    }
+    closedir(dir);
+}
+
+// A FIFO that nobody reads would hold the open (and the game) until someone does: it is refused instead.
+static int openAsItIs(const char* path)
+{
+    int fd = open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == ENXIO)
+        errno = EPIPE;
+    if (fd >= 0)
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 bool openRecordingFile(RecordingFile& file, const char* path, std::string& error)
 {
     file.named = file.holder = path;
@@ -40,18 +77,19 @@ bool openRecordingFile(RecordingFile& file, const char* path, std::string& error
     }
     if (exists && !S_ISREG(info.st_mode)) {
         // A device or a FIFO holds nothing to lose and cannot be replaced: written as it is.
-        file.fd = open(path, O_WRONLY | O_CLOEXEC);
+        file.fd = openAsItIs(path);
     } else {
         // A link is followed: the file it names is the one replaced.
         char real[PATH_MAX];
         file.place = exists && realpath(path, real) ? real : path;
         file.holder = besidePath(file.place);
+        clearStaleParts(file.place);
         file.fd = open(file.holder.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (file.fd >= 0 && exists)
             fchmod(file.fd, info.st_mode & 07777);
     }
     if (file.fd < 0) {
-        error = strerror(errno);
+        error = errno == EPIPE ? "it is a FIFO that no program reads" : strerror(errno);
         file.place.clear();
         file.holder = file.named;
         return false;

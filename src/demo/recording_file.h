@@ -21,7 +21,8 @@ struct RecordingFile {
 
 // Opens the file for a recording. A regular file (or none) is written beside path and takes its place once the
 // first frame is in it, so a game that never starts leaves an older file as it was; anything else (a device, a
-// FIFO) is written as it is. On failure returns false with the reason in error.
+// FIFO) is written as it is, and a FIFO that no program reads is refused at once rather than waited on. Files
+// left beside path by processes that are gone are cleared. On failure returns false with the reason in error.
 bool openRecordingFile(RecordingFile& file, const char* path, std::string& error);
 // Writes one frame whole. A write that fails stops the recording at its last whole frame and says so in one
 // line; nothing more is written after that. False when the frame did not reach the file.

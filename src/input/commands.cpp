@@ -36,19 +36,29 @@ static bool pressedSpecial(int key)
     return pressed(specialKeys[key - 1], specialPresses[key - 1]);
 }
 
-static void changeVolume(int step)
+int stepVolume(int step)
 {
     int v = soundGetMasterVolume();
     if ((step < 0 && v >= -step) || (step > 0 && v < 255 - step))
         soundSetMasterVolume(v + step);
-    printf("Volume:%d/255\n", v);
     ++volumePresses;
+    return v;
+}
+
+void stepFov(Camera& view, double step)
+{
+    if ((step > 0 && view.fov < 170.0) || (step < 0 && view.fov > 10.0))
+        view.fov += step;
+}
+
+static void changeVolume(int step)
+{
+    printf("Volume:%d/255\n", stepVolume(step));
 }
 
 static void changeFov(double step)
 {
-    if ((step > 0 && camera.fov < 170.0) || (step < 0 && camera.fov > 10.0))
-        camera.fov += step;
+    stepFov(camera, step);
     printf("FOV:%f\n", camera.fov);
 }
 

@@ -30,10 +30,6 @@ void specialUp(int key, int x, int y);
 
 void clearKeys();
 
-// Off in a network game, whose own layer turns the first pad into this side's input: the shared key tables
-// then change only through the frames' key events, the same on both machines.
-extern bool padsPressKeys;
-
 // The pads press and release their players' keys (pad 1 player 1's, pad 2 player 2's in a two-player game),
 // Space and F1; the frame update runs it right before processKeys.
 void readPads();
@@ -45,6 +41,13 @@ void processCommandKeys();
 
 // The quit key ends the process through this (exit); a replayed game stops the replay here instead.
 extern void (*endProcess)(int status);
+
+struct Camera;
+// The volume keys: the master volume moves by step unless that would pass 0 or 255, and the meter shows it.
+// Returns the volume before the step.
+int stepVolume(int step);
+// The field-of-view keys: the view's angle moves by step while it lies within 10 to 170 degrees.
+void stepFov(Camera& view, double step);
 
 // Presses of the volume keys so far, for the drawing to show the volume a moment after each; nothing in the
 // game reads it.

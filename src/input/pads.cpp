@@ -1,5 +1,6 @@
 // Gamepads as key holders: each pad presses and releases its player's key entries beside the keyboard.
 #include "input/keys.h"
+#include "input/stick.h"
 #include "pad/pad.h"
 #include "world/world.h"
 
@@ -13,18 +14,8 @@ static unsigned char* const bindings[PAD_SLOTS][CONTROLS] = {
 };
 static const unsigned char holderBits[PAD_SLOTS] = {HELD_BY_PAD1, HELD_BY_PAD2};
 
-// The stick walks once pushed past half its travel and stops only back inside a third of it,
-// so a stick resting near the edge does not flicker between walking and standing.
-const int STICK_PRESS = 16384;
-const int STICK_RELEASE = 10923;
-
 static bool held[PAD_SLOTS][CONTROLS];
 static bool stickHeld[PAD_SLOTS][UP + 1];
-
-static bool stickPushed(int value, bool wasHeld)
-{
-    return value > (wasHeld ? STICK_RELEASE : STICK_PRESS);
-}
 
 static void controlsOf(const PadState& pad, int slot, bool now[CONTROLS])
 {
@@ -45,12 +36,8 @@ static void controlsOf(const PadState& pad, int slot, bool now[CONTROLS])
 
 // Like a key, a control acts on the entry only when it goes down or up: a command the game has
 // already handled is not pressed again by a button still held.
-bool padsPressKeys = true;
-
 void readPads()
 {
-    if (!padsPressKeys)
-        return;
     PadState pads[PAD_SLOTS];
     padRead(pads);
     for (int slot = 0; slot < PAD_SLOTS; ++slot) {

@@ -3,7 +3,9 @@
 
 #include <cstdint>
 
-// FNV-1a over the names and bytes of every file in the run folder's maps, models, textures and sounds.
+// FNV-1a over the names and bytes of every file in the run folder's maps, models, textures and sounds, worked
+// out once a run. Only regular files up to a size no game file reaches are read; anything else (a FIFO, a
+// device) counts by its name alone, and one line says so.
 uint64_t gameDataHash();
 // The simulation's sources and compiler, as the build noted them.
 uint64_t simulationBuildHash();

@@ -18,15 +18,28 @@ struct NetEvent {
     NetEventKind kind = NET_NOTHING;
     const uint8_t* data = nullptr;
     size_t size = 0;
+    // The packet came in order on the reliable channel: a forger would need its sequence, not only the
+    // other player's address.
+    bool reliable = false;
 };
 
 // Waits for players on the UDP port of every address. False, with the reason printed, when it cannot.
 bool netHost(int port);
 // Calls the host; the connection's outcome arrives as an event. False when the name does not resolve.
 bool netJoin(const char* host, int port);
+// Creates a room on the relay server at host:port and prints its code and link; the other player's arrival in
+// it comes as NET_CONNECTED. False, with the reason printed, when the name does not resolve.
+bool netCreateRoom(const char* host, int port);
+// Joins the room of this code on the relay server; NET_CONNECTED once this side sits in it with the other player.
+bool netJoinRoom(const char* host, int port, const char* code);
+// False once no other player can arrive: the relay server refused the room, closed it or went silent.
+bool netListening();
 // The next event, waiting up to waitMs for one. A second caller while a game has its player is turned away
-// with the refusal packet given to netSetRefusal, and nothing of his reaches the game.
+// with the refusal packet given to netSetRefusal, and nothing of his reaches the game. No packet longer than
+// the game's longest is taken, from anyone.
 NetEvent netPoll(int waitMs);
+// Lets the caller go (refused, or silent too long): the host waits for another, who may take his place.
+void netDrop();
 // Sends to the other player: reliable ones arrive once and in order, the rest may be lost or come twice.
 void netSend(const uint8_t* data, size_t size, bool reliable);
 // The packet sent to a caller when the game already has its player.

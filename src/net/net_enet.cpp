@@ -1,5 +1,6 @@
 // The network layer over ENet: one host with room for the player and one caller to turn away.
 #include "net/net.h"
+#include "net/net_relay.h"
 
 #include <arpa/inet.h>
 #include <enet/enet.h>
@@ -8,6 +9,8 @@
 
 #include <cstdio>
 #include <cstring>
+
+#include "net/packet.h"
 
 static ENetHost* host;
 static ENetPeer* player;         // the one peer whose packets reach the game
@@ -19,6 +22,18 @@ static bool started;
 // Silence from the other side for this long ends the game (the game's own watch is shorter).
 static const enet_uint32 TIMEOUT_MINIMUM_MS = 2000;
 static const enet_uint32 TIMEOUT_MAXIMUM_MS = 4000;
+
+// A datagram of no bytes ends ENet's reading of the socket for one service (it reads as "nothing more"):
+// the layer services again while the socket holds data, at most this many times a poll.
+static const int SERVICE_PASSES = 1024;
+
+// Nothing a stranger sends can make this side hold more than the game's own packets need: ENet would
+// otherwise put together packets of up to 32 MB.
+static void boundPackets(ENetHost* made)
+{
+    made->maximumPacketSize = NET_PACKET_LIMIT;
+    made->maximumWaitingData = 64 * NET_PACKET_LIMIT;
+}
 
 static bool startLayer()
 {
@@ -43,6 +58,7 @@ bool netHost(int port)
         printf("net: cannot listen on UDP port %d (is another game using it?)\n", port);
         return false;
     }
+    boundPackets(host);
     return true;
 }
 
@@ -61,6 +77,7 @@ bool netJoin(const char* name, int port)
         printf("net: cannot open a UDP socket\n");
         return false;
     }
+    boundPackets(host);
     player = enet_host_connect(host, &address, 2, 0);
     if (!player) {
         printf("net: cannot call %s\n", name);
@@ -91,16 +108,38 @@ static void turnAway(ENetPeer* caller)
     enet_peer_disconnect_later(caller, 0);
 }
 
+void netDrop()
+{
+    if (!player)
+        return;
+    enet_peer_disconnect_later(player, 0);
+    enet_host_flush(host);
+    player = nullptr;
+}
+
+static bool socketHoldsData()
+{
+    enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
+    return enet_socket_wait(host->socket, &condition, 0) == 0 && (condition & ENET_SOCKET_WAIT_RECEIVE);
+}
+
 NetEvent netPoll(int waitMs)
 {
+    if (relayActive())
+        return relayPoll(waitMs);
     NetEvent result;
     dropLastPacket();
     if (!host)
         return result;
     ENetEvent event;
     enet_uint32 wait = waitMs > 0 ? (enet_uint32)waitMs : 0;
-    while (enet_host_service(host, &event, wait) > 0) {
+    for (int pass = 0; pass < SERVICE_PASSES; ++pass) {
+        int got = enet_host_service(host, &event, wait);
         wait = 0;
+        if (got < 0 || (got == 0 && !socketHoldsData()))
+            break;
+        if (got == 0)
+            continue;
         switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT:
             if (player && event.peer != player) {
@@ -120,6 +159,7 @@ NetEvent netPoll(int waitMs)
             result.kind = NET_PACKET;
             result.data = event.packet->data;
             result.size = event.packet->dataLength;
+            result.reliable = (event.packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0;
             return result;
         case ENET_EVENT_TYPE_DISCONNECT:
             if (event.peer != player)
@@ -136,6 +176,8 @@ NetEvent netPoll(int waitMs)
 
 void netSend(const uint8_t* data, size_t size, bool reliable)
 {
+    if (relayActive())
+        return relaySend(data, size, reliable);
     if (!player)
         return;
     enet_uint32 flags = reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED;
@@ -146,21 +188,29 @@ void netSend(const uint8_t* data, size_t size, bool reliable)
 
 int netRoundTrip()
 {
+    if (relayActive())
+        return relayRoundTrip();
     return player ? (int)player->roundTripTime : 0;
 }
 
 uint64_t netBytesSent()
 {
+    if (relayActive())
+        return relayBytesSent();
     return host ? host->totalSentData : 0;
 }
 
 uint64_t netBytesReceived()
 {
+    if (relayActive())
+        return relayBytesReceived();
     return host ? host->totalReceivedData : 0;
 }
 
 void netClose(int waitMs)
 {
+    if (relayActive())
+        return relayClose(waitMs);
     dropLastPacket();
     if (host && player && waitMs > 0) {
         enet_peer_disconnect_later(player, 0);
@@ -182,6 +232,11 @@ void netClose(int waitMs)
     if (started)
         enet_deinitialize();
     started = false;
+}
+
+bool netListening()
+{
+    return relayActive() ? relayListening() : host != nullptr;
 }
 
 void netLocalAddresses(char* text, size_t size)

@@ -1,25 +1,23 @@
-// Network game frames: inputs pressed as key events, one step on the counted clock, results held until confirmed.
+// Network game frames: one run of a frame with both players' inputs, its results held until it is confirmed.
 #include "net/net_frames.h"
 
-#include <cstdarg>
-#include <cstdio>
-#include <cstring>
+#include <string>
 
-#include "clock/clock.h"
-#include "demo/console.h"
 #include "demo/recording.h"
-#include "demo/recording_file.h"
 #include "demo/replay.h"
-#include "input/keys.h"
+#include "net/net_checksums.h"
+#include "net/net_clock.h"
+#include "net/net_console.h"
+#include "net/net_keys.h"
+#include "net/net_recording.h"
 #include "net/rollback.h"
 #include "sim/frame_steps.h"
-#include "sound/samples.h"
+#include "sound/sound.h"
 #include "world/fire_trail.h"
-#include "world/random.h"
 #include "world/state_hash.h"
 
 void (*netDrawFrame)() = nullptr;
-int netFaultFrame = -1;
+void (*netFrameFault)(int frame) = nullptr;
 
 // What one run of a frame produced: its records (from its key events to its checksum) and its console text.
 struct FrameResult {
@@ -30,161 +28,44 @@ struct FrameResult {
 };
 
 static FrameResult results[FRAME_RING];
-static std::string startUp;          // frame 0 of the recording, while the game starts
-static std::string* clockRecords;    // where the clock's readings go as records, or null
-static int64_t ticks;                // what the counter reads now
-static int64_t lastReading;          // the reading before, which the next record is a change from
-static RecordingFile file;        // the recording, when one is written
-static bool begun;                 // frame 0 is past
+static std::string startUp;  // frame 0 of the recording, while the game starts
 
-// The checksums of the newest confirmed checksum frames, for the comparison with the other side's.
-static const int KEPT_CHECKSUMS = 16;
-static FrameChecksum kept[KEPT_CHECKSUMS];
-static int newestChecksum = -1;
-
-static bool countedFrequency(int64_t* ticksPerSecond)
+void startNetFrames()
 {
-    *ticksPerSecond = 1000000000;
-    int64_t values[2] = {1, *ticksPerSecond};
-    if (clockRecords)
-        writeNumbers(*clockRecords, REC_FREQUENCY, values, 2);
-    return true;
-}
-
-static int64_t countedRead()
-{
-    int64_t change = ticks - lastReading;
-    lastReading = ticks;
-    if (clockRecords)
-        writeNumbers(*clockRecords, REC_CLOCK, &change, 1);
-    return ticks;
-}
-
-void startNetClock()
-{
-    ticks = lastReading = 0;
     startUp.clear();
-    clockRecords = &startUp;
-    clockCounter = ClockCounter{countedFrequency, countedRead};
+    startNetClock(&startUp);
     // The start-up's lines are shown as they come and kept for the recording's frame 0.
-    teeConsole(true);
-    takeConsole();
-}
-
-// A failed write is said at once, past the held-back console.
-static void sayAtOnce(const std::string& line)
-{
-    netSay("%s", line.c_str());
-}
-
-bool openNetRecording(const char* path, std::string& error)
-{
-    file.say = sayAtOnce;
-    return openRecordingFile(file, path, error);
+    showNetConsole();
 }
 
 void beginNetFrames(const char* gameVersion)
 {
-    std::string output = takeConsole();
+    std::string output = takeNetConsole();
     if (!output.empty())
         writeOutput(startUp, output);
     writeChecksum(startUp, worldStateHash());
     writeRecord(startUp, REC_FRAME_END);
-    clockRecords = nullptr;
-    newestChecksum = -1;
-    begun = true;
+    stopKeepingNetClock();
+    clearNetChecksums();
     // From here on a line is shown once its frame is final, so both sides print the same.
-    teeConsole(false);
+    holdNetConsole();
+    startNetRecording();
     std::string first;
     writeHeader(first, gameVersion);
     first += startUp;
-    writeRecordingFrame(file, first);
+    recordNetFrame(first);
 }
 
-// ---- Inputs as keys ----
-
-struct Control {
-    NetInput bit;
-    bool special;
-    int code;
-};
-
-// Each side plays with player 1's keys; in the game the host's input holds player 1's, the joiner's player 2's.
-static const Control playerControls[2][6] = {
-    {{INPUT_RIGHT, true, KEY_RIGHT}, {INPUT_LEFT, true, KEY_LEFT}, {INPUT_DOWN, true, KEY_DOWN},
-     {INPUT_UP, true, KEY_UP}, {INPUT_BOMB, false, 13}, {INPUT_DETONATE, false, 8}},
-    {{INPUT_RIGHT, false, 'd'}, {INPUT_LEFT, false, 'a'}, {INPUT_DOWN, false, 's'}, {INPUT_UP, false, 'w'},
-     {INPUT_BOMB, false, 9}, {INPUT_DETONATE, false, 'q'}},
-};
-
-// The commands of the shared game, pressed for whoever of the two pressed them.
-static const Control commands[] = {
-    {INPUT_NEW_GAME, false, '2'},        {INPUT_RESTART, false, 'R'},
-    {INPUT_NEXT_MAP, true, KEY_PAGE_UP}, {INPUT_PREVIOUS_MAP, true, KEY_PAGE_DOWN},
-    {INPUT_FIRST_MAP, true, KEY_HOME},   {INPUT_PAUSE, false, ' '},
-    {INPUT_INFO, true, KEY_F1},
-};
-
-static bool holding(const Control& c)
-{
-    return (c.special ? specialKeys[c.code - 1] : keys[c.code]) & HELD_BY_KEYBOARD;
-}
-
-static void pressKey(const Control& c, bool down, std::string& out)
-{
-    if (c.special) {
-        int64_t code = c.code;
-        writeNumbers(out, down ? REC_SPECIAL_DOWN : REC_SPECIAL_UP, &code, 1);
-        if (down)
-            specialDown(c.code, 0, 0);
-        else
-            specialUp(c.code, 0, 0);
-    } else {
-        writeKey(out, down ? REC_KEY_DOWN : REC_KEY_UP, (unsigned char)c.code);
-        if (down)
-            keyDown((unsigned char)c.code, 0, 0);
-        else
-            keyUp((unsigned char)c.code, 0, 0);
-    }
-}
-
-static void pressInputs(int frame, NetInput player1, NetInput player2, std::string& out)
-{
-    const NetInput inputs[2] = {player1, player2};
-    for (int p = 0; p < 2; ++p)
-        for (const Control& c : playerControls[p])
-            if (((inputs[p] & c.bit) != 0) != holding(c))
-                pressKey(c, (inputs[p] & c.bit) != 0, out);
-    // The game opens as key 2 opens a two-player game.
-    NetInput pressed = (NetInput)(player1 | player2 | (frame == 0 ? INPUT_NEW_GAME : 0));
-    for (const Control& c : commands)
-        if (pressed & c.bit)
-            pressKey(c, true, out);
-}
-
-// ---- Running and confirming ----
-
-// A replayed frame was seen and heard once already: its sounds stay silent (a request without a sample plays
-// nothing) and it leaves no second fire mark.
-static SoundSample* heldSamples[SAMPLE_COUNT];
-
+// A replayed frame was seen and heard once already: its sounds stay silent and it leaves no second fire mark.
 static void holdEffects(bool hold)
 {
-    fireMarksHeld = hold;
-    for (int i = 0; i < SAMPLE_COUNT; ++i) {
-        SoundSample*& handle = *sampleTable[i].handle;
-        if (hold) {
-            heldSamples[i] = handle;
-            handle = nullptr;
-        } else {
-            handle = heldSamples[i];
-        }
-    }
+    holdFireMarks(hold);
+    soundMute(hold);
 }
 
 static void keepOutput(FrameResult& result)
 {
-    std::string text = takeConsole();
+    std::string text = takeNetConsole();
     if (text.empty())
         return;
     writeOutput(result.bytes, text);
@@ -197,18 +78,16 @@ void runNetFrame(int frame, NetInput player1, NetInput player2, bool replaying)
     result.bytes.clear();
     result.output.clear();
     result.hasHash = false;
-    clockRecords = &result.bytes;
-    // The last reading of every frame is its drawn frame's clock step, at the frame's end.
-    lastReading = (int64_t)frame * NET_FRAME_TICKS;
-    ticks = (int64_t)(frame + 1) * NET_FRAME_TICKS;
+    setNetClockFrame(frame, &result.bytes);
     if (replaying)
         holdEffects(true);
-    takeConsole();
-    if (frame == netFaultFrame)
-        randomState ^= 0x5555u;
-    pressInputs(frame, player1, player2, result.bytes);
+    takeNetConsole();
+    if (netFrameFault)
+        netFrameFault(frame);
+    pressNetInputs(frame, player1, player2, result.bytes);
     writeRecord(result.bytes, REC_UPDATE);
-    updateDrawnFrame();
+    // The pads are read into each side's input and reach the game as key events: the steps alone.
+    stepDrawnFrame();
     keepOutput(result);
     writeRecord(result.bytes, REC_DISPLAY);
     if (!replaying && netDrawFrame)
@@ -223,62 +102,21 @@ void runNetFrame(int frame, NetInput player1, NetInput player2, bool replaying)
     }
     if (replaying)
         holdEffects(false);
-    clockRecords = nullptr;
+    stopKeepingNetClock();
 }
 
 void confirmNetFrame(int frame, NetInput, NetInput)
 {
     FrameResult& result = results[frame % FRAME_RING];
     writeRecord(result.bytes, REC_FRAME_END);
-    writeRecordingFrame(file, result.bytes);
+    recordNetFrame(result.bytes);
     if (!result.output.empty())
-        writeConsole(result.output);
-    if (result.hasHash) {
-        kept[(frame / NET_CHECKSUM_INTERVAL) % KEPT_CHECKSUMS] = FrameChecksum{(uint32_t)frame, result.hash};
-        newestChecksum = frame;
-    }
-}
-
-bool netChecksum(int frame, uint64_t& hash)
-{
-    const FrameChecksum& c = kept[(frame / NET_CHECKSUM_INTERVAL) % KEPT_CHECKSUMS];
-    if (newestChecksum < 0 || frame > newestChecksum || (int)c.frame != frame)
-        return false;
-    hash = c.hash;
-    return true;
-}
-
-int lastChecksumFrame()
-{
-    return newestChecksum;
+        printNetConsole(result.output);
+    if (result.hasHash)
+        keepNetChecksum(frame, result.hash);
 }
 
 void endNetFrames()
 {
-    if (begun && file.writing) {
-        std::string end;
-        int64_t inside = 0;
-        writeNumbers(end, REC_END, &inside, 1);
-        writeRecord(end, REC_FRAME_END);
-        writeRecordingFrame(file, end);
-    }
-    // A game that never began leaves an older file as it was.
-    closeRecordingFile(file);
-}
-
-bool netRecordingWhole()
-{
-    return file.failure.empty();
-}
-
-void netSay(const char* format, ...)
-{
-    char line[512] = "net: ";
-    va_list args;
-    va_start(args, format);
-    vsnprintf(line + 5, sizeof line - 6, format, args);
-    va_end(args);
-    size_t n = strlen(line);
-    line[n] = '\n';
-    writeConsole(std::string(line, n + 1));
+    endNetRecording();
 }

@@ -3,38 +3,22 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "net/packet.h"
 
-// Clock ticks (nanoseconds) of one frame: a hair under 1/60 s, so every frame is exactly one simulation step.
-const int64_t NET_FRAME_TICKS = 16666666;
-// Frames between two checksums of the world (the recordings' interval).
-const int NET_CHECKSUM_INTERVAL = 30;
-
 // Puts the clock on the frame counter (and the recording's start-up records); call before the game starts up.
-void startNetClock();
-// Opens the file the game will be recorded into (before the other side is there, so a bad name is told at once);
-// it replaces an older file only once frame 0 is in it. False, with the reason, when it cannot be written.
-bool openNetRecording(const char* path, std::string& error);
+void startNetFrames();
 // After the start-up: the start-up's output and checksum become frame 0 of the recording (if one is open);
 // from now on the console is held back until each frame is confirmed.
 void beginNetFrames(const char* gameVersion);
 // The drawing of a new frame in a window (null: none, the drawn frame's timers alone).
 extern void (*netDrawFrame)();
-// A test's fault: every run of this frame first disturbs the random generator, so this side's game differs.
-extern int netFaultFrame;
+// Called as each run of a frame begins, before its inputs are pressed; null in the game. A test program's
+// fault goes here (it disturbs the world so that this side's game differs from the other's).
+extern void (*netFrameFault)(int frame);
 // Runs one frame; the rollback's RunFrame.
 void runNetFrame(int frame, NetInput player1, NetInput player2, bool replaying);
 // The frame's results become the game's: its recording bytes are written and its console lines printed.
 void confirmNetFrame(int frame, NetInput player1, NetInput player2);
-// The checksum of a confirmed frame that ends a checksum interval; false when none is kept for it.
-bool netChecksum(int frame, uint64_t& hash);
-// The newest confirmed frame with a checksum, or -1.
-int lastChecksumFrame();
 // Ends the recording (its end mark) and closes it; again, it does nothing.
 void endNetFrames();
-// True while every confirmed frame is in the recording: a failed write stops it at its last whole frame.
-bool netRecordingWhole();
-// Writes a line of the network layer ("net: " and the text), past the held-back console, at once.
-void netSay(const char* format, ...) __attribute__((format(printf, 1, 2)));

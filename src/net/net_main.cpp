@@ -1,5 +1,6 @@
 // kabumi-net: a two-player game over the network, the host playing player 1 and the joiner player 2.
 #include <GL/freeglut.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,10 +12,13 @@
 #include "demo/replay.h"
 #include "input/keys.h"
 #include "net/net.h"
+#include "net/net_console.h"
 #include "net/net_frames.h"
+#include "net/net_recording.h"
 #include "net/pad_input.h"
 #include "net/session.h"
 #include "pad/pad.h"
+#include "relay/relay.h"
 #include "render/render.h"
 #include "render/window.h"
 #include "shell/game_window.h"
@@ -24,11 +28,14 @@
 static const char* const usage =
     "usage: kabumi-net --host [PORT] [--record FILE]        wait for the other player (UDP port, default 7355)\n"
     "       kabumi-net --join HOST[:PORT] [--record FILE]   play in the game hosted at HOST\n"
+    "       kabumi-net --server HOST[:PORT] [--room CODE] [--record FILE]\n"
+    "                  through the relay server at HOST: create a room (its code is printed) or join one\n"
+    "       kabumi-net --help                               show this help\n"
     "Test options: --headless (no window, no sound), --script SEED (random keys), --quit-after FRAMES,\n"
-    "              --speed FACTOR (frames that many times faster), --stats (figures on standard error),\n"
-    "              --desync-at FRAME (this side's game goes wrong there: a test of the checksums).\n"
-    "Exit status: 0 a player left, 2 bad command line, 3 the other side was lost, 4 the games differed,\n"
-    "             5 the handshake refused the game, 6 a player left but the recording is incomplete.\n";
+    "              --speed FACTOR (frames that many times faster), --stats (figures on standard error).\n"
+    "Exit status: 0 a player left, 2 bad command line, a recording that cannot be written or a busy UDP port,\n"
+    "             3 the other side was lost, 4 the games differed, 5 the handshake refused the game,\n"
+    "             6 a player left but the recording is incomplete.\n";
 
 struct Options {
     SessionOptions session;
@@ -79,57 +86,90 @@ static bool parseAddress(const char* text, std::string& host, int& port)
 }
 
 static std::string joinHost;
+static std::string roomCode;
 
-static bool parseArguments(int argc, char** argv)
+static std::string wrong;  // what was wrong with the command line, in one line
+
+static bool refuse(const std::string& why)
+{
+    wrong = why;
+    return false;
+}
+
+// False with what was wrong (nothing, for --help).
+static bool parseArguments(int argc, char** argv, bool& help)
 {
     bool chosen = false;
     for (int i = 1; i < argc; ++i) {
-        const char* a = argv[i];
+        std::string a = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (strcmp(a, "--host") == 0) {
+        bool needsValue = a == "--join" || a == "--server" || a == "--room" || a == "--record" || a == "--script" ||
+                          a == "--quit-after" || a == "--speed";
+        if (needsValue && !value)
+            return refuse(a + " needs a value");
+        if (a == "--help" || a == "-h") {
+            help = true;
+            return false;
+        } else if (a == "--host" || a == "--join" || a == "--server") {
             if (chosen)
-                return false;
+                return refuse("give one of --host, --join and --server, not two");
             chosen = true;
+        }
+        if (a == "--host") {
             options.session.host = true;
             if (value && value[0] != '-') {
                 if (!parsePort(value, options.session.port))
-                    return false;
+                    return refuse(std::string("--host takes a UDP port from 1 to 65535, not \"") + value + "\"");
                 ++i;
             }
-        } else if (strcmp(a, "--join") == 0 && value) {
-            if (chosen || !parseAddress(value, joinHost, options.session.port))
-                return false;
-            chosen = true;
+        } else if (a == "--join") {
+            if (!parseAddress(value, joinHost, options.session.port))
+                return refuse(std::string("--join ") + value + ": give HOST or HOST:PORT with a port from 1 to 65535");
             ++i;
-        } else if (strcmp(a, "--record") == 0 && value) {
+        } else if (a == "--server") {
+            if (!parseAddress(value, joinHost, options.session.port))
+                return refuse(std::string("--server ") + value + ": give HOST or HOST:PORT with a port from 1 to 65535");
+            options.session.relay = true;
+            ++i;
+        } else if (a == "--room") {
+            char shown[RELAY_CODE_TEXT];
+            if (!normaliseRoomCode(value, shown))
+                return refuse(std::string("--room ") + value + ": not a room's code");
+            roomCode = shown;
+            ++i;
+        } else if (a == "--record") {
             options.recordPath = value;
             ++i;
-        } else if (strcmp(a, "--headless") == 0) {
+        } else if (a == "--headless") {
             options.headless = true;
-        } else if (strcmp(a, "--script") == 0 && value) {
+        } else if (a == "--script") {
             options.scripted = true;
             options.seed = (unsigned)strtoul(value, nullptr, 10);
             ++i;
-        } else if (strcmp(a, "--quit-after") == 0 && value) {
+        } else if (a == "--quit-after") {
             options.quitAfter = atoi(value);
             ++i;
-        } else if (strcmp(a, "--speed") == 0 && value) {
+        } else if (a == "--speed") {
             options.session.speed = atof(value);
             if (!(options.session.speed >= 0.1 && options.session.speed <= 100.0))
-                return false;
+                return refuse(std::string("--speed takes a factor from 0.1 to 100, not \"") + value + "\"");
             ++i;
-        } else if (strcmp(a, "--desync-at") == 0 && value) {
-            netFaultFrame = atoi(value);
-            ++i;
-        } else if (strcmp(a, "--stats") == 0) {
+        } else if (a == "--stats") {
             options.stats = true;
         } else {
-            return false;
+            return refuse("unknown option " + a);
         }
     }
-    if (!options.session.host)
+    if (!roomCode.empty() && !options.session.relay)
+        return refuse("--room goes with --server");
+    if (options.session.relay) {
+        // The room's creator plays player 1, as the host of a direct game does.
+        options.session.host = roomCode.empty();
+        options.session.room = roomCode.c_str();
+    }
+    if (!options.session.host || options.session.relay)
         options.session.address = joinHost.c_str();
-    return chosen;
+    return chosen || refuse("give --host, --join or --server");
 }
 
 // ---- This side's input ----
@@ -231,19 +271,17 @@ static void viewMotion(int x, int y)
     turnView([] { mouseMotion(mouseArgs[2], mouseArgs[3]); });
 }
 
+// The game's own volume and field-of-view keys; their lines go past the held-back console, never into the
+// recording, as the volume and view are this player's alone.
 static void changeVolume(int step)
 {
-    int v = soundGetMasterVolume() + step;
-    v = v < 0 ? 0 : v > 255 ? 255 : v;
-    soundSetMasterVolume(v);
-    netSay("volume %d/255", v);
+    stepVolume(step);
+    netSay("volume %d/255", soundGetMasterVolume());
 }
 
 static void changeFov(double step)
 {
-    double fov = view.fov + step;
-    if (fov >= 10.0 && fov <= 170.0)
-        view.fov = fov;
+    stepFov(view, step);
     netSay("field of view %.0f", view.fov);
 }
 
@@ -338,14 +376,27 @@ static bool pumpWindow()
 // Drawing moves the game's timers on, so only a new frame draws; an exposed window waits for the next one.
 static void noDisplay() {}
 
+// Ctrl+C, kill or a closed terminal: nothing of a recording that never got its first frame is left behind.
+static void endBySignal(int number)
+{
+    dropNetRecordingPart();
+    signal(number, SIG_DFL);
+    raise(number);
+}
+
 int main(int argc, char** argv)
 {
     setvbuf(stdout, nullptr, _IOLBF, 0);
-    if (!parseArguments(argc, argv)) {
-        fputs(usage, stderr);
+    bool help = false;
+    if (!parseArguments(argc, argv, help)) {
+        if (help) {
+            fputs(usage, stdout);
+            return NET_EXIT_DONE;
+        }
+        fprintf(stderr, "kabumi-net: %s\n%s", wrong.c_str(), usage);
         return NET_EXIT_USAGE;
     }
-    if (!options.session.host && strchr(options.session.address, ':')) {
+    if ((!options.session.host || options.session.relay) && strchr(options.session.address, ':')) {
         printf("net: IPv6 addresses are not supported by this build's network library; use an IPv4 address or a name\n");
         return NET_EXIT_USAGE;
     }
@@ -358,11 +409,12 @@ int main(int argc, char** argv)
         printf("net: cannot write %s: %s\n", options.recordPath.c_str(), error.c_str());
         return NET_EXIT_USAGE;
     }
+    for (int number : {SIGINT, SIGTERM, SIGHUP})
+        signal(number, endBySignal);
     scriptState = options.seed * 2654435761u + (options.session.host ? 1u : 2u);
 
     // The game starts up first, so that once both sides are there the frames begin at once on both.
-    padsPressKeys = false;
-    startNetClock();
+    startNetFrames();
     if (options.headless) {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         startHeadless();

@@ -59,8 +59,7 @@ struct Reader {
     }
 };
 
-// Frame numbers stay far below the wrap: a game of a year at 60 frames a second needs 2^31.
-const uint32_t FRAME_LIMIT = 0x7fffffffu;
+const uint32_t FRAME_LIMIT = NET_FRAME_LIMIT;
 
 }  // namespace
 

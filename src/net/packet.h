@@ -8,6 +8,9 @@
 const int NET_PROTOCOL_VERSION = 1;
 // No packet of ours is longer; anything longer is not read.
 const size_t NET_PACKET_LIMIT = 512;
+// No frame number read from a packet is larger (a game of 200 days at 60 frames a second), so the frames
+// after it and the sums of a few of them stay far from the overflow of an int.
+const uint32_t NET_FRAME_LIMIT = 1u << 30;
 // Inputs one packet carries at most (the frames the other side has not confirmed yet).
 const int NET_INPUTS_PER_PACKET = 64;
 

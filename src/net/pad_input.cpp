@@ -1,14 +1,7 @@
 // The first pad as input: face buttons for bombs, the pad's arrows or its stick to walk, Start and Back as presses.
 #include "net/pad_input.h"
 
-// As in a local game: the stick walks past half its travel and stops only back inside a third of it.
-static const int STICK_PRESS = 16384;
-static const int STICK_RELEASE = 10923;
-
-static bool pushed(int value, bool wasHeld)
-{
-    return value > (wasHeld ? STICK_RELEASE : STICK_PRESS);
-}
+#include "input/stick.h"
 
 NetInput padInput(const PadState& pad, PadMemory& memory)
 {
@@ -17,10 +10,10 @@ NetInput padInput(const PadState& pad, PadMemory& memory)
         return 0;
     }
     bool* stick = memory.stick;
-    stick[0] = pushed(pad.stickX, stick[0]);
-    stick[1] = pushed(-pad.stickX, stick[1]);
-    stick[2] = pushed(pad.stickY, stick[2]);
-    stick[3] = pushed(-pad.stickY, stick[3]);
+    stick[0] = stickPushed(pad.stickX, stick[0]);
+    stick[1] = stickPushed(-pad.stickX, stick[1]);
+    stick[2] = stickPushed(pad.stickY, stick[2]);
+    stick[3] = stickPushed(-pad.stickY, stick[3]);
     NetInput input = 0;
     if (pad.buttons[PAD_RIGHT] || stick[0])
         input |= INPUT_RIGHT;

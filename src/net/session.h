@@ -1,6 +1,7 @@
 // The network game's conversation: the handshake, inputs each frame, checksums, and how a game ends.
 #pragma once
 
+#include "net/net.h"
 #include "net/packet.h"
 
 // Exit statuses of the network game program.
@@ -15,8 +16,10 @@ enum {
 
 struct SessionOptions {
     bool host = false;
-    const char* address = nullptr;  // the joiner's host name or address
-    int port = 7355;
+    const char* address = nullptr;  // the joiner's host name or address; the relay server's
+    bool relay = false;             // through a room of the relay server at address (the host creates it)
+    const char* room = nullptr;     // the joiner's room code
+    int port = NET_DEFAULT_PORT;
     double speed = 1.0;             // frames come this many times faster than 60 a second (tests)
     bool (*pump)() = nullptr;       // keeps a window alive while waiting; false calls the waiting off
 };

@@ -31,7 +31,7 @@ static void setHudView()
 }
 
 // Dark bars beside (or above and below) the square view of a window that is not square, where the white of
-// the clear would glare; the view itself is left exactly as the white clear made it.
+// the clear would glare; the view itself is left exactly as the clear made it, and the clear colour as found.
 static void darkenOutside(const Viewport& view)
 {
     const int beforeX = view.x, afterX = windowWidth - view.x - view.size;
@@ -41,10 +41,12 @@ static void darkenOutside(const Viewport& view)
                               {0, 0, windowWidth, beforeY},
                               {0, view.y + view.size, windowWidth, afterY}};
     bool cleared = false;
+    GLfloat found[4];
     for (const PixelBox& bar : bars) {
         if (bar.width <= 0 || bar.height <= 0)
             continue;
         if (!cleared) {
+            glGetFloatv(GL_COLOR_CLEAR_VALUE, found);
             glEnable(GL_SCISSOR_TEST);
             glClearColor(0.06f, 0.07f, 0.10f, 1.0f);
             cleared = true;
@@ -53,7 +55,7 @@ static void darkenOutside(const Viewport& view)
         glClear(GL_COLOR_BUFFER_BIT);
     }
     if (cleared) {
-        glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+        glClearColor(found[0], found[1], found[2], found[3]);
         glDisable(GL_SCISSOR_TEST);
     }
 }

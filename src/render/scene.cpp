@@ -10,6 +10,7 @@
 #include "render/view_volume.h"
 #include "render/window.h"
 #include "sim/drawn_frame.h"
+#include "world/cells.h"
 #include "world/world.h"
 
 // What the scene pass can show this frame; records wholly outside it skip their list calls, never
@@ -94,12 +95,14 @@ void drawPowerUp(const PowerUp& powerUp)
 // under its block it keeps the size the block hides.
 const double UNCOVERED_EXIT_SCALE = 2.4;
 
+// Asked every drawn frame: the cell index reads the exit's own cells, not every block of the map.
 static bool exitCovered(const Exit& exit)
 {
-    for (const Block* block : blocks)
-        if (std::fabs(block->x - exit.x) < 0.5 && std::fabs(block->z - exit.z) < 0.5)
-            return true;
-    return false;
+    bool covered = false;
+    forEachNear(blockCells, exit.x, exit.z, 0.5, [&](const Block* block) {
+        covered = covered || (std::fabs(block->x - exit.x) < 0.5 && std::fabs(block->z - exit.z) < 0.5);
+    });
+    return covered;
 }
 
 void drawExit(Exit& exit)

@@ -14,18 +14,11 @@ struct GameCallbacks {
     void (*display)();
 };
 
-// The game's own callbacks.
+// The game's own callbacks. Their idle is the one every program's idle runs: on a still screen it waits for
+// the display's next refresh (waitOnStillScreen), then it runs the drawn frame's update.
 extern const GameCallbacks gameCallbacks;
 
-// Fills the screen with the window or gives it back its place and size (fullScreen in settings.h tells which).
-// F11 and Alt+Enter switch it in the window's own key callbacks, before the game's: the game never sees those
-// keys, so they reach no key table and no recording.
-void setFullScreen(bool on);
-
-// Starts GLUT, opens the 600 x 600 window "kabumi" at (100, 100), registers the callbacks, points the
-// frame update's redraw request at glutPostRedisplay (when asked) and loads everything (loadAssets).
+// Starts GLUT, opens the 600 x 600 window "kabumi" at (100, 100), registers the callbacks behind the window's
+// own keys (full_screen.h), points the frame update's redraw request at glutPostRedisplay (when asked) and
+// loads everything (loadAssets).
 void openGameWindow(int* argc, char** argv, const GameCallbacks& callbacks, bool redisplay);
-
-// The game program's window: the game's callbacks, the settings written when the player changed any (after
-// each frame update, and at exit), and the remembered ones put back; full screen too when restoreFullScreen.
-void openPlayersWindow(int* argc, char** argv, bool restoreFullScreen);

@@ -4,7 +4,8 @@
 #include <cstdio>
 
 #include "pad/pad.h"
-#include "shell/game_window.h"
+#include "shell/players_window.h"
+#include "shell/full_screen_x11.h"
 #include "shell/held_keys_x11.h"
 
 int main(int argc, char** argv)
@@ -13,6 +14,8 @@ int main(int argc, char** argv)
     setvbuf(stdout, nullptr, _IOLBF, 0);
     // Before the sound starts SDL: the pads' set-up keeps SDL's hands off Ctrl+C for both. No pad support is no news.
     padInit();
+    // Full screen covers the screen exactly, also without a window manager; the remembered one is put back at once.
+    useX11FullScreen();
     // The game alone remembers the player's settings: a recording starts from the ones it was built with.
     openPlayersWindow(&argc, argv, true);
     // The game alone asks the X server which keys are down: a recording holds only the key events.

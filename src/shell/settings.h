@@ -4,7 +4,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+// A new setting: a field here, a row in the table of settings.cpp (its name, what a value must be, the value
+// as text and read back), and its place in currentSettings and applySettings.
 struct Settings {
     int volume;    // the master volume, 0..255
     int strength;  // STRENGTH_EASY, _NORMAL or _HARD
@@ -15,6 +18,7 @@ struct Settings {
     bool fullScreen;
 };
 
+// Equal as the file would show them: every setting's value reads the same.
 bool operator==(const Settings& a, const Settings& b);
 
 // Whether the window fills the screen now; the window's own keys switch it.
@@ -24,19 +28,34 @@ extern bool fullScreen;
 Settings currentSettings();
 void applySettings(const Settings& settings);
 
-// The file's text, one "name value" line each; and reading it back over settings (names left out keep
-// their value). False with one line saying where and why when the text is damaged.
+// The settings' rows, in the file's order: how many, and one row's "name value" line.
+int settingCount();
+std::string settingLine(int row, const Settings& settings);
+// Whether one row's value differs between a and b as the file would show it.
+bool settingDiffers(int row, const Settings& a, const Settings& b);
+
+// What one line of the file is, read over settings: a comment or a blank line, a setting (its row), or a line
+// the game cannot take, with why.
+enum { SETTINGS_LINE_BLANK = -1, SETTINGS_LINE_BAD = -2 };
+int readSettingsLine(const std::string& line, Settings& settings, std::string& why);
+
+// The file's text, one "name value" line each; and reading it back over settings line by line: every good line
+// is taken, names left out keep their value, and each line that is not taken is named in ignored
+// ("line 3: volume must be ..."). True when every line was taken.
 std::string settingsText(const Settings& settings);
-bool parseSettings(const std::string& text, Settings& settings, std::string& why);
+bool parseSettings(const std::string& text, Settings& settings, std::vector<std::string>& ignored);
 
 // $XDG_CONFIG_HOME/kabumi/settings (an absolute XDG_CONFIG_HOME only), else ~/.config/kabumi/settings;
 // empty when there is no home to name.
 std::string settingsPath();
 
-// Start-up: reads the file over the game's settings. A missing file is silence; an unreadable or damaged
-// one is reported in one line and ignored. False when nothing was read.
+// Start-up: reads the file over the game's settings, never waiting on a FIFO or reading a device. A missing
+// file is silence; an unreadable one is reported in one line and ignored; each line that cannot be taken is
+// named in a line of its own and the good lines are taken. False when nothing was read.
 bool loadSettings(Settings& settings);
-// Once a drawn frame and at exit: writes the file (a new file renamed over the old) when the settings differ
-// from the ones last read or written, once they have held still for a moment (a third of a second at 60 frames a
-// second); not while a mouse drag is changing the camera. At exit whatever differs is written at once.
+// Once a drawn frame and at exit: when settings differ from the ones last read or written and have held still
+// for a moment (a third of a second at 60 frames a second), and no mouse drag is changing the camera, writes
+// the ones that changed over what the file holds now (another game may have written it meanwhile), through a
+// symbolic link to the file it names, as a new file renamed over the old. A file the game could not read whole
+// is first kept beside it, under a name the console line gives. At exit whatever differs is written at once.
 void keepSettings(bool exiting);

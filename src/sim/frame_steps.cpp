@@ -33,6 +33,11 @@ void updateDrawnFrame()
 {
     // Once a drawn frame, like the keyboard's events, which arrive between drawn frames.
     readPads();
+    stepDrawnFrame();
+}
+
+void stepDrawnFrame()
+{
     double delta = frameDelta;
     double end = frameTime;
     FrameSteps steps = frameSteps(delta);

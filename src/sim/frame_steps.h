@@ -19,3 +19,6 @@ FrameSteps frameSteps(double delta);
 // would draw in between; the last update is left for the drawing, whose timers then run on one step.
 // A step that pauses the game ends the frame there.
 void updateDrawnFrame();
+// The same without reading the pads: every key comes from the key events (a network game, whose first pad
+// is read into that side's input and reaches the game as key events on both machines).
+void stepDrawnFrame();

@@ -90,9 +90,16 @@ static int freeChannel()
     return oldest;
 }
 
+static bool muted;
+
+void soundMute(bool mute)
+{
+    muted = mute;
+}
+
 void soundPlay(int channel, SoundSample* sample)
 {
-    if (!soundDeviceOpen() || !sample)
+    if (!soundDeviceOpen() || !sample || muted)
         return;
     if (channel != FSOUND_FREE && !validChannel(channel))
         return;

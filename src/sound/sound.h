@@ -17,6 +17,9 @@ bool soundInit(int mixRate, int maxChannels, int flags);
 // Null when the file cannot be loaded; requests with a null sample do nothing.
 SoundSample* soundLoadSample(const char* path);
 void soundPlay(int channel, SoundSample* sample);
+// While muted, soundPlay starts nothing (every other request still applies): frames that are run again after
+// a correction were heard once already.
+void soundMute(bool muted);
 void soundSetPaused(int channel, bool paused);
 void soundSetLoopMode(int channel, int mode);
 void soundSetVolume(int channel, int volume);

@@ -49,9 +49,17 @@ SoundSample* soundLoadSample(const char* path)
     return found;
 }
 
+static bool muted;
+
+void soundMute(bool mute)
+{
+    muted = mute;
+}
+
 void soundPlay(int channel, SoundSample* sample)
 {
-    tell('p', channel, sample, 0);
+    if (!muted)
+        tell('p', channel, sample, 0);
 }
 
 void soundSetPaused(int channel, bool paused)

@@ -1,7 +1,7 @@
 // The game in a browser tab: the same window, callbacks, loading and remembered settings as the game program,
 // driven by the page's frames. The settings folder is kept in the browser's storage (settings.js).
 #include "pad/pad.h"
-#include "shell/game_window.h"
+#include "shell/players_window.h"
 #include "web/web_gl.h"
 
 int main(int argc, char** argv)

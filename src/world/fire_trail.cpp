@@ -4,18 +4,23 @@
 #include "clock/clock.h"
 
 FireMark fireMarks[FIRE_MARK_COUNT];
-bool fireMarksHeld = false;
+static bool held;
 static int nextMark;
 // The newest mark's time: once it has faded, the whole ring has.
 static double newestMark;
 
 static void note(double x, double z, int kind)
 {
-    if (fireMarksHeld)
+    if (held)
         return;
     fireMarks[nextMark] = FireMark{x, z, frameTime, kind};
     nextMark = (nextMark + 1) % FIRE_MARK_COUNT;
     newestMark = frameTime;
+}
+
+void holdFireMarks(bool hold)
+{
+    held = hold;
 }
 
 void noteFlameMark(double x, double z)

@@ -16,8 +16,8 @@ const int FIRE_MARK_COUNT = 2048;
 const double FIRE_MARK_LIFE = 0.5;
 
 extern FireMark fireMarks[FIRE_MARK_COUNT];
-// While set (a network game replaying frames it has shown once), nothing is noted: no fire shows twice.
-extern bool fireMarksHeld;
+// While held, nothing is noted: frames that are run again after a correction showed their fire once already.
+void holdFireMarks(bool held);
 
 // A position a flame was tested at (once per flame and simulation step).
 void noteFlameMark(double x, double z);

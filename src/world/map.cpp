@@ -58,6 +58,11 @@ static bool placeCell(int c, double x, double z)
     return true;
 }
 
+bool mapFits(const MapSize& size)
+{
+    return size.rows == 0 || size.columns <= MAP_CELL_LIMIT / size.rows;
+}
+
 MapSize measureMap(FILE* file)
 {
     MapSize size = {0, 0};
@@ -67,23 +72,28 @@ MapSize measureMap(FILE* file)
         if (c == '\n') {
             ++size.rows;
             column = 0;
-            continue;
+        } else {
+            if (c == '#')
+                skipPast(file, '\n');
+            else if (c == '<')
+                skipPast(file, '>');
+            if (++column > size.columns)
+                size.columns = column;
         }
-        if (c == '#')
-            skipPast(file, '\n');
-        else if (c == '<')
-            skipPast(file, '>');
-        if (++column > size.columns)
-            size.columns = column;
+        // Past the limit nothing more can make the map fit: the rest is not read, from the end of the row at
+        // most (a single row longer than the limit stops at once).
+        MapSize sofar = {size.columns, size.rows + (column > 0 ? 1 : 0)};
+        if ((c == '\n' || column > MAP_CELL_LIMIT) && !mapFits(sofar)) {
+            int next = getc_unlocked(file);
+            sofar.whole = next == EOF && c == '\n';
+            if (next != EOF)
+                ungetc(next, file);
+            return sofar;
+        }
     }
     if (column > 0)
         ++size.rows;
     return size;
-}
-
-bool mapFits(const MapSize& size)
-{
-    return size.rows == 0 || size.columns <= MAP_CELL_LIMIT / size.rows;
 }
 
 bool readMap(FILE* file, const char* name)
@@ -93,8 +103,8 @@ bool readMap(FILE* file, const char* name)
     if (start >= 0) {
         MapSize size = measureMap(file);
         if (!mapFits(size)) {
-            printf("%s is too big to play: %ld x %ld cells, more than the %ld a map may have\n", name, size.columns,
-                   size.rows, MAP_CELL_LIMIT);
+            printf("%s is too big to play: %ld x %ld cells%s, more than the %ld a map may have\n", name, size.columns,
+                   size.rows, size.whole ? "" : " or more", MAP_CELL_LIMIT);
             return false;
         }
         fseek(file, start, SEEK_SET);

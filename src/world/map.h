@@ -10,6 +10,7 @@ const long MAP_CELL_LIMIT = 1000000;
 struct MapSize {
     long columns;  // the longest row
     long rows;
+    bool whole = true;  // measured to the end; false once measuring stopped past the limit
 };
 
 // Empties the level and reads the map file; 1 when it was read, 0 when it cannot be opened, is not a file,
@@ -21,6 +22,8 @@ int loadMap(const char* path);
 bool readMap(FILE* file, const char* name);
 
 // The size of the map from the stream's position to its end, by the loader's rules (a comment is one column).
+// Measuring stops as soon as the map cannot fit (a huge file is refused without reading it all): the size is
+// then what was measured so far, and not whole.
 MapSize measureMap(FILE* file);
 // Whether a map of that size may be played.
 bool mapFits(const MapSize& size);

@@ -3,6 +3,7 @@
 // there is a game to keep.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -277,6 +278,33 @@ TEST_F(Recorder, TheWindowClosedBetweenCallbacksEndsTheRecording)
     EXPECT_EQ(s.divergedFrame, -1) << s.reason;
     EXPECT_EQ(s.frames, 31);
     EXPECT_EQ(s.drawnFrames, 30);
+}
+
+// A FIFO that no program reads is refused at once, with the reason, instead of waiting for a reader; files left
+// beside the named one by runs that are gone are cleared by the next recording, while a live run's stay.
+TEST_F(Recorder, AFifoNobodyReadsIsRefusedAndWhatDeadRunsLeftGoes)
+{
+    std::string fifo = folder.path() + "/fifo.rec";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string error;
+    EXPECT_FALSE(startRecorder(fifo.c_str(), "test", error));
+    EXPECT_EQ(error, "it is a FIFO that no program reads");
+
+    pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    std::string dead = "game.rec." + std::to_string(gone) + ".part";
+    std::string live = "game.rec." + std::to_string(getppid()) + ".part";
+    folder.writeFile(dead, "");
+    folder.writeFile(live, "");
+    std::string path = folder.path() + "/game.rec";
+    ASSERT_TRUE(startRecorder(path.c_str(), "test", error)) << error;
+    EXPECT_FALSE(exists(folder.path() + "/" + dead));
+    EXPECT_TRUE(exists(folder.path() + "/" + live));
+    testing::internal::CaptureStderr();
+    abandonRecorder();
+    testing::internal::GetCapturedStderr();
 }
 
 // A device is written as it is: /dev/full takes nothing, and says so at once.

@@ -147,7 +147,12 @@ SAFETY_SECONDS = float(os.environ.get("KABUMI_E2E_SAFETY", "300"))
 
 class Display:
     """A private Xvfb server; Xvfb picks a free display number itself. A server that reports a number but
-    cannot be reached (another one raced it for that number) is replaced by a fresh one."""
+    cannot be reached (another one raced it for that number) is replaced by a fresh one. With a window manager
+    (a command), it runs on the server before any game starts."""
+
+    def __init__(self, window_manager=None):
+        self.window_manager = window_manager
+        self.manager = None
 
     def __enter__(self):
         for attempt in range(5):
@@ -160,7 +165,8 @@ class Display:
         read_end, write_end = os.pipe()
         self.log = tempfile.TemporaryFile()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN, "-nolisten", "tcp"],
+            # -r: no auto-repeat; on a loaded machine a repeat can slip past the game's filter and act twice.
+            ["Xvfb", "-r", "-displayfd", str(write_end), "-screen", "0", SCREEN, "-nolisten", "tcp"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=self.log)
         os.close(write_end)
         number = b""
@@ -173,15 +179,38 @@ class Display:
         self.name = ":" + number.decode().strip()
         probe = subprocess.run(["xdotool", "getdisplaygeometry"], env=dict(os.environ, DISPLAY=self.name),
                                capture_output=True, timeout=SAFETY_SECONDS)
-        return probe.returncode == 0 and self.process.poll() is None
+        if probe.returncode != 0 or self.process.poll() is not None:
+            return False
+        return self.window_manager is None or self.start_manager()
+
+    def start_manager(self):
+        """Starts the window manager and waits until it has claimed the screen (its check window is up)."""
+        env = dict(os.environ, DISPLAY=self.name)
+        self.manager = subprocess.Popen(self.window_manager, env=env, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        deadline = time.time() + SAFETY_SECONDS
+        while time.time() < deadline and self.manager.poll() is None:
+            root = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, capture_output=True,
+                                  text=True, timeout=SAFETY_SECONDS)
+            if "window id" in root.stdout:
+                return True
+            time.sleep(0.1)
+        return False
+
+    @staticmethod
+    def end(process):
+        process.terminate()
+        try:
+            process.wait(10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
 
     def stop(self):
-        self.process.terminate()
-        try:
-            self.process.wait(10)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
+        if self.manager is not None:
+            self.end(self.manager)
+            self.manager = None
+        self.end(self.process)
         self.log.close()
 
     def __exit__(self, *exc):
@@ -271,7 +300,9 @@ class Game:
                 if "failed to open display" in said:
                     raise DisplayLost(said)
                 raise Failure("the game ended before its window opened (status %d):\n%s" % (self.process.returncode, said))
-            found = self.xdotool("search", "--name", "^kabumi$").stdout.split()
+            # Only once it shows: under a window manager the window exists a while before the manager maps it,
+            # and focusing it before then would wait for ever.
+            found = self.xdotool("search", "--onlyvisible", "--name", "^kabumi$").stdout.split()
             if found:
                 self.window = found[0]
                 # Without a window manager the keyboard follows the pointer: keep it inside the window.
@@ -467,12 +498,13 @@ class Game:
             self.errors_file.close()
 
 
-def run(test, maps, keep_on_failure=True, program="kabumi", args=(), commands=False):
+def run(test, maps, keep_on_failure=True, program="kabumi", args=(), commands=False, window_manager=None):
     """Runs test(game) on a fresh display with a fresh game (or another program: a path, or a name in the run
-    folder; with commands, a pipe to its standard input); exit status 0 when it passes."""
+    folder; with commands, a pipe to its standard input; with window_manager, a command that manages the
+    display's windows); exit status 0 when it passes."""
     game_dir = os.environ.get("KABUMI_GAME_DIR") or sys.argv[1]
     for attempt in range(5):
-        with Display() as display:
+        with Display(window_manager) as display:
             game = Game(display, game_dir, maps, program, args, commands)
             try:
                 game.wait_for_window()

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # The window's own keys and the settings the game remembers: F11 and Alt+Enter fill the screen and give the
 # window back, with dark bars beside the square view; the volume, the camera's distance and full screen come
-# back in the next game from the settings file, and a damaged file is reported in one line and ignored.
+# back in the next game from the settings file, and a damaged line is reported in one line and ignored, the file
+# kept beside the new one.
 import os
 import subprocess
 import sys
@@ -55,11 +56,18 @@ def dark(pixel):
     return max(pixel) < 40
 
 
+def place(game):
+    values = window_values(game)
+    return values["X"], values["Y"]
+
+
 def full_screen_keys(game):
     wait_size(game, (WINDOW, WINDOW), "at start")
+    start = place(game)
     for keys in (["F11"], ["alt+Return"]):
         game.xdotool("key", *keys)
         wait_size(game, SCREEN_SIZE, keys[0] + " fills the screen")
+        check(place(game) == (0, 0), keys[0] + ": the window covers the screen exactly, at %d, %d" % place(game))
         pixel = grab(game)
         width, height = SCREEN_SIZE
         bar = (width - height) // 2
@@ -69,6 +77,7 @@ def full_screen_keys(game):
         check(not dark(pixel(width // 2, height // 2)), "the view is not")
         game.xdotool("key", *keys)
         wait_size(game, (WINDOW, WINDOW), keys[0] + " again gives the window back")
+        check(place(game) == start, keys[0] + " again: where it was, at %d, %d" % place(game))
 
 
 def next_game(game):
@@ -116,10 +125,14 @@ def test(game):
         f.write("volume loud\n")
     third = next_game(game)
     try:
-        line = "Ignoring the settings file %s: line 1: volume must be a whole number from 0 to 255, not \"loud\"" % settings
-        check(third.wait_for_console(line), "a damaged file is reported in one line")
+        line = "Ignoring line 1 of the settings file %s: volume must be a whole number from 0 to 255, not \"loud\"" % settings
+        check(third.wait_for_console(line), "a damaged line is reported in one line")
         wait_size(third, (WINDOW, WINDOW), "and the game starts as it was built")
         press_until(third, "plus", "Volume:200/255")
+        kept = "The settings file %s held what the game could not read: kept as %s.old" % (settings, settings)
+        check(third.wait_for_console(kept), "the first change keeps the damaged file beside the new one")
+        with open(settings + ".old") as f:
+            check(f.read() == "volume loud\n", "as it was")
     finally:
         third.close()
 

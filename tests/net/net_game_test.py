@@ -1,7 +1,9 @@
 # Network games on 127.0.0.1: two headless peers play scripted games through the impairment proxy and must end
 # with identical recordings that kabumi-demo replays to the same console output; then the faults: a killed
 # peer, a third caller, other game data, junk thrown at the host, and two games that differ.
-# Usage: net_game_test.py GAME_DIR PROXY
+# Then what a stranger may try: callers that say nothing or the wrong thing, a packet of 30 MB, a flood of empty
+# packets, a peer that forges ends or whose inputs never advance.
+# Usage: net_game_test.py GAME_DIR PROXY FAULTS STRANGER (kabumi-net with the tests' faults, the stranger)
 import os
 import random
 import resource
@@ -16,7 +18,7 @@ import time
 
 from net_ports import free_port
 
-GAME_DIR, PROXY = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+GAME_DIR, PROXY, FAULTS, STRANGER = (os.path.abspath(a) for a in sys.argv[1:5])
 NET = os.path.join(GAME_DIR, "kabumi-net")
 DEMO = os.path.join(GAME_DIR, "kabumi-demo")
 # The peers play three times faster than 60 frames a second; the proxy's delays are given in that time too.
@@ -49,10 +51,76 @@ def finish(process, limit=HUNG):
     return process.returncode, out, err
 
 
-def peer(role, port, work, name, seed, extra=(), record=None, env=None, preexec_fn=None):
-    args = [NET, role, str(port) if role == "--host" else "127.0.0.1:%d" % port, "--headless", "--script", str(seed),
+def peer(role, port, work, name, seed, extra=(), record=None, env=None, preexec_fn=None, program=NET):
+    args = [program, role, str(port) if role == "--host" else "127.0.0.1:%d" % port, "--headless", "--script", str(seed),
             "--speed", str(SPEED), "--record", record or os.path.join(work, name + ".rec")] + list(extra)
     return start(args, env=env, preexec_fn=preexec_fn)
+
+
+class Watched:
+    """A program whose standard output is read as it comes, so a test can wait on what it prints."""
+
+    def __init__(self, args, cwd=GAME_DIR, env=None):
+        self.process = subprocess.Popen(args, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                        env=None if env is None else dict(os.environ, **env))
+        self.lines = []
+        self.err = ""
+        self.changed = threading.Condition()
+        self.readers = [threading.Thread(target=self._read, daemon=True),
+                        threading.Thread(target=self._read_err, daemon=True)]
+        for reader in self.readers:
+            reader.start()
+
+    def _read(self):
+        for line in self.process.stdout:
+            with self.changed:
+                self.lines.append(line.rstrip("\n"))
+                self.changed.notify_all()
+
+    def _read_err(self):
+        self.err = self.process.stderr.read()
+
+    def count(self, text):
+        with self.changed:
+            return sum(1 for line in self.lines if text in line)
+
+    def wait_for(self, text, times=1, limit=HUNG):
+        # Waits until the program has printed a line holding text (times times); the limit only stops a hang.
+        deadline = time.monotonic() + limit
+        with self.changed:
+            while sum(1 for line in self.lines if text in line) < times:
+                left = deadline - time.monotonic()
+                if left <= 0 or self.process.poll() is not None:
+                    return sum(1 for line in self.lines if text in line) >= times
+                self.changed.wait(min(left, 0.2))
+        return True
+
+    def finish(self, limit=HUNG):
+        try:
+            self.process.wait(timeout=limit)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+            return None
+        for reader in self.readers:
+            reader.join(10)
+        return self.process.returncode
+
+    def text(self):
+        with self.changed:
+            return "\n".join(self.lines)
+
+
+def stranger(port, *args):
+    result = subprocess.run([STRANGER, str(port)] + [str(a) for a in args], cwd=GAME_DIR, capture_output=True,
+                            text=True, timeout=HUNG)
+    return result.returncode, result.stdout
+
+
+def watched_peer(role, port, work, name, seed, extra=(), record=None, env=None):
+    args = [NET, role, str(port) if role == "--host" else "127.0.0.1:%d" % port, "--headless", "--script", str(seed),
+            "--speed", str(SPEED), "--record", record or os.path.join(work, name + ".rec")] + list(extra)
+    return Watched(args, env=env)
 
 
 def game_lines(out):
@@ -152,26 +220,35 @@ def third_caller_and_junk(work):
     check(a == b, "with a third caller and junk: both recordings are the same")
 
 
+def run_folder_copy(work, name):
+    # The run folder with a copy of its maps that a test may change; the rest are links to the real ones.
+    folder = os.path.join(work, name)
+    os.makedirs(folder)
+    for entry in os.listdir(GAME_DIR):
+        if entry != "maps":
+            os.symlink(os.path.join(GAME_DIR, entry), os.path.join(folder, entry))
+    shutil.copytree(os.path.join(GAME_DIR, "maps"), os.path.join(folder, "maps"))
+    return folder
+
+
 def other_data(work):
     # A copy of the run folder whose first map differs by one character.
-    other = os.path.join(work, "other")
-    os.makedirs(other)
-    for name in os.listdir(GAME_DIR):
-        if name != "maps":
-            os.symlink(os.path.join(GAME_DIR, name), os.path.join(other, name))
-    shutil.copytree(os.path.join(GAME_DIR, "maps"), os.path.join(other, "maps"))
+    other = run_folder_copy(work, "other")
     first = sorted(os.listdir(os.path.join(other, "maps")))[0]
     with open(os.path.join(other, "maps", first), "a") as f:
         f.write("\n")
     host_port = free_port()
-    host = peer("--host", host_port, work, "data_host", 41)
-    time.sleep(0.3)
+    host = watched_peer("--host", host_port, work, "data_host", 41)
+    check(host.wait_for("waiting for the other player"), "other maps: the host waits")
     joiner = start([NET, "--join", "127.0.0.1:%d" % host_port, "--headless"], cwd=other)
-    (hs, hout, _), (js, jout, _) = finish(host, 60), finish(joiner, 60)
-    check(hs == 5 and js == 5, "other maps: both sides refuse the game with status 5 (%s, %s)" % (hs, js))
-    for who, out in (("host", hout), ("joiner", jout)):
-        check(any("different maps, models or game data" in line for line in net_lines(out)),
-              "other maps: the %s says why (%s)" % (who, net_lines(out)))
+    js, jout, _ = finish(joiner, 60)
+    said = "different maps, models or game data"
+    check(js == 5 and any(line.startswith("net: refused: ") and said in line for line in net_lines(jout)),
+          "other maps: the joiner is refused with status 5 and says why (%s, %s)" % (js, net_lines(jout)))
+    check(host.wait_for("refused a caller: " + "the two sides have " + said, 1, 30) and host.process.poll() is None,
+          "other maps: the host says why and goes on waiting (%s)" % net_lines(host.text()))
+    host.process.terminate()
+    host.finish(30)
 
 
 def both_leave(work):
@@ -190,7 +267,7 @@ def both_leave(work):
 def games_that_differ(work):
     # The host's game goes wrong at frame 100: the checksums of frame 119 (every 30 frames) tell.
     host_port = free_port()
-    host = peer("--host", host_port, work, "differ_host", 51, ["--desync-at", "100"])
+    host = peer("--host", host_port, work, "differ_host", 51, ["--desync-at", "100"], program=FAULTS)
     time.sleep(0.3)
     joiner = peer("--join", host_port, work, "differ_join", 51)
     (hs, hout, _), (js, jout, _) = finish(host, 60), finish(joiner, 60)
@@ -260,25 +337,207 @@ def refusals(work):
             with open(path, "wb") as f:
                 f.write(b"an older game")
         host_port = free_port()
-        host = peer("--host", host_port, work, name, 81, record=records[0], env=env if odd == "host" else None)
-        time.sleep(0.3)
+        host = watched_peer("--host", host_port, work, name, 81, record=records[0],
+                            env=env if odd == "host" else None)
+        check(host.wait_for("waiting for the other player"), "%s (odd %s): the host waits" % (what, odd))
         joiner = peer("--join", host_port, work, name, 81, record=records[1], env=env if odd == "joiner" else None)
-        (hs, hout, _), (js, jout, _) = finish(host, 60), finish(joiner, 60)
-        check(hs == 5 and js == 5, "%s (odd %s): both sides refuse the game with status 5 (%s, %s)"
-              % (what, odd, hs, js))
-        for who, out in (("host", hout), ("joiner", jout)):
-            lines = net_lines(out)
-            check(any(line.startswith("net: refused: ") and said in line for line in lines),
-                  "%s (odd %s): the %s says why (%s)" % (what, odd, who, lines))
+        js, jout, _ = finish(joiner, 60)
+        check(js == 5 and any(line.startswith("net: refused: ") and said in line for line in net_lines(jout)),
+              "%s (odd %s): the joiner is refused with status 5 and says why (%s, %s)"
+              % (what, odd, js, net_lines(jout)))
+        check(host.wait_for("refused a caller: ", 1, 30) and host.count(said) == 1 and host.process.poll() is None,
+              "%s (odd %s): the host says why and goes on waiting (%s)" % (what, odd, net_lines(host.text())))
+        # Ended while waiting, as a player would end it: nothing of a game that never began is left.
+        host.process.terminate()
+        host.finish(30)
         check(all(open(path, "rb").read() == b"an older game" for path in records)
               and sorted(os.listdir(folder)) == ["host.rec", "join.rec"],
-              "%s (odd %s): the game never began: both older recordings stay as they were, nothing beside them"
-              % (what, odd))
+              "%s (odd %s): the game never began: both older recordings stay as they were, nothing beside them (%s)"
+              % (what, odd, sorted(os.listdir(folder))))
+
+
+def contents(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except OSError:
+        return b""
+
+
+def peak_memory_kb(pid):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    return 0
+
+
+def strangers_at_a_waiting_host(work):
+    # Callers that never finish the handshake are let go, and callers with the wrong versions or data are
+    # refused, while the host goes on waiting; then the real joiner gets in and the game is played.
+    host_port = free_port()
+    host = watched_peer("--host", host_port, work, "strangers_host", 91, ["--quit-after", "300"])
+    check(host.wait_for("waiting for the other player"), "strangers: the host waits")
+    before = peak_memory_kb(host.process.pid)
+    status, out = stranger(host_port, "big", 4)
+    after = peak_memory_kb(host.process.pid)
+    check("sent a packet of" in out, "strangers: a caller sent a reliable packet of 30 MB (%s)" % out.strip())
+    check(after > 0 and after - before < 8 * 1024,
+          "strangers: the host took none of it in (peak memory %d kB, then %d kB)"
+          % (before, after))
+    check(host.wait_for("a caller said nothing for", 1, 30),
+          "strangers: the caller who sent no hello is let go (%s)" % net_lines(host.text()))
+    silent = Watched([STRANGER, str(host_port), "silent", "15"])
+    check(silent.wait_for("connected") and host.wait_for("a caller said nothing for", 2, 30),
+          "strangers: a silent caller is let go after a few seconds")
+    check(silent.wait_for("silent caller let go"), "strangers: the silent caller is disconnected")
+    silent.finish(30)
+    reasons = {"protocol": ("1", "different versions of the network protocol"),
+               "data": ("2", "different maps, models or game data"),
+               "build": ("3", "built from different versions")}
+    for what, (reason, said) in reasons.items():
+        status, out = stranger(host_port, "hello", what)
+        check("refused, reason %s" % reason in out and "let go" in out,
+              "strangers: a hello of another %s is refused and let go (%s)" % (what, out.strip()))
+        check(host.wait_for(said, 1, 10) and host.count(said) == 1,
+              "strangers: the host says why it refused the %s and waits on (%s)" % (what, net_lines(host.text())))
+    check(host.process.poll() is None, "strangers: the host is still waiting")
+    joiner = peer("--join", host_port, work, "strangers_join", 91)
+    js, jout, jerr = finish(joiner)
+    hs = host.finish()
+    check(hs == 0 and js == 0, "strangers: then the real joiner plays the game with the host (%s, %s: %s %s)"
+          % (hs, js, net_lines(jout), jerr.strip()[-300:]))
+    a, b = (contents(os.path.join(work, "strangers_%s.rec" % side)) for side in ("host", "join"))
+    check(len(a) > 1000 and a == b, "strangers: both recordings are the same")
+
+
+def flood(port, stop, sizes):
+    # Paced every 10 ms: 100 datagrams at a time, up to 10,000 a second.
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+        while not stop.is_set():
+            for i in range(100):
+                s.sendto(bytes(sizes[i % len(sizes)]), ("127.0.0.1", port))
+            stop.wait(0.01)
+
+
+def empty_packets(work):
+    # Empty and one-byte datagrams at the host from before the joiner calls to the game's end.
+    host_port = free_port()
+    host = peer("--host", host_port, work, "flood_host", 93, ["--quit-after", "1200"])
+    stop = threading.Event()
+    thrower = threading.Thread(target=flood, args=(host_port, stop, [0, 0, 1]))
+    thrower.start()
+    try:
+        time.sleep(0.3)
+        joiner = peer("--join", host_port, work, "flood_join", 93)
+        (hs, hout, _), (js, jout, _) = finish(host), finish(joiner)
+    finally:
+        stop.set()
+        thrower.join()
+    check(hs == 0 and js == 0, "a flood of empty packets: the game ends normally (%s, %s: %s %s)"
+          % (hs, js, net_lines(hout), net_lines(jout)))
+    a, b = (contents(os.path.join(work, "flood_%s.rec" % side)) for side in ("host", "join"))
+    check(len(a) > 10000 and a == b, "a flood of empty packets: both recordings are the same")
+
+
+def lying_peers(work):
+    # A peer that joins properly and then lies. Its forged ends (unsequenced, or at frames that make no sense)
+    # change nothing; inputs that never advance end the game with a line, as silence does.
+    cases = [("stuck", 3, "its inputs stopped coming"), ("ahead", 3, "its inputs stopped coming"),
+             ("spoof", 0, "the other player left the game")]
+    for mode, expected, said in cases:
+        host_port = free_port()
+        host = watched_peer("--host", host_port, work, "liar_%s" % mode, 95, ["--stats"])
+        check(host.wait_for("waiting for the other player"), "a lying peer (%s): the host waits" % mode)
+        status, out = stranger(host_port, "liar", mode, SPEED)
+        hs = host.finish()
+        lines = net_lines(host.text())
+        check(hs == expected and sum(1 for line in lines if said in line) == 1,
+              "a lying peer (%s): the host ends with %s and says %r once (%s, %s)" % (mode, expected, said, hs, lines))
+        check(not any("differ" in line for line in lines), "a lying peer (%s): no difference is reported" % mode)
+        if mode == "spoof":
+            check("left at frame 400" in out and "hung up" not in out,
+                  "a lying peer (spoof): the forged ends left the game going until the peer really left (%s)"
+                  % out.strip())
+            malformed = int(host.err.split("malformed ")[1].split()[0]) if "malformed " in host.err else 0
+            check(malformed >= 4, "a lying peer (spoof): the host counted the forgeries (%d)" % malformed)
+        else:
+            check("the host hung up" in out, "a lying peer (%s): the host hung up on it (%s)" % (mode, out.strip()))
+
+
+def recording_leftovers(work):
+    # --record to a FIFO that no program reads is refused at once instead of waiting for a reader.
+    fifo = os.path.join(work, "nobody_reads.rec")
+    os.mkfifo(fifo)
+    status, out, _ = finish(start([NET, "--host", str(free_port()), "--headless", "--record", fifo]), 30)
+    check(status == 2 and any("FIFO that no program reads" in line for line in net_lines(out)),
+          "a FIFO nobody reads: refused with status 2 and a line (%s, %s)" % (status, net_lines(out)))
+    # Files beside a recording left by killed runs go once their process is gone; a live one's stay.
+    folder = os.path.join(work, "leftovers")
+    os.makedirs(folder)
+    gone = subprocess.Popen(["true"])
+    gone.wait()
+    dead = os.path.join(folder, "game.rec.%d.part" % gone.pid)
+    live = os.path.join(folder, "game.rec.%d.part" % os.getpid())
+    for path in (dead, live):
+        open(path, "wb").close()
+    host_port = free_port()
+    host = peer("--host", host_port, work, "leftovers", 97, ["--quit-after", "200"],
+                record=os.path.join(folder, "game.rec"))
+    time.sleep(0.3)
+    joiner = peer("--join", host_port, work, "leftovers_join", 97)
+    (hs, _, _), (js, _, _) = finish(host, 60), finish(joiner, 60)
+    check(hs == 0 and js == 0, "leftovers: the game is played (%s, %s)" % (hs, js))
+    check(sorted(os.listdir(folder)) == sorted(["game.rec", os.path.basename(live)]),
+          "leftovers: the dead run's file went, the live one's stayed (%s)" % sorted(os.listdir(folder)))
+
+
+def odd_files_in_the_data(work):
+    # A FIFO and a link to /dev/zero among the maps: both sides leave them out of the comparison with a line
+    # each and play, instead of waiting on the FIFO or reading zeros for ever.
+    odd = run_folder_copy(work, "odd_data")
+    os.mkfifo(os.path.join(odd, "maps", "pipe"))
+    os.symlink("/dev/zero", os.path.join(odd, "maps", "zeros"))
+    host_port = free_port()
+    args = ["--headless", "--script", "99", "--speed", str(SPEED)]
+    host = start([NET, "--host", str(host_port), "--quit-after", "200"] + args, cwd=odd)
+    time.sleep(0.3)
+    joiner = start([NET, "--join", "127.0.0.1:%d" % host_port] + args, cwd=odd)
+    (hs, hout, _), (js, jout, _) = finish(host, 60), finish(joiner, 60)
+    check(hs == 0 and js == 0, "odd files in the data: the game is played (%s, %s)" % (hs, js))
+    for who, out in (("host", hout), ("joiner", jout)):
+        said = [line for line in net_lines(out) if "left out of the game data" in line]
+        check(len(said) == 2 and "maps/pipe" in said[0] and "not a file" in said[0] and "maps/zeros" in said[1],
+              "odd files in the data: the %s names each once (%s)" % (who, said))
+
+
+def command_line(work):
+    # --help is an answer, not a mistake; a mistake is named in the first line, before the usage.
+    result = subprocess.run([NET, "--help"], cwd=GAME_DIR, capture_output=True, text=True, timeout=30)
+    check(result.returncode == 0 and result.stdout.startswith("usage: kabumi-net") and not result.stderr,
+          "--help: the usage on standard output, status 0 (%s, %r)" % (result.returncode, result.stderr))
+    cases = [(["--host", "0"], 'kabumi-net: --host takes a UDP port from 1 to 65535, not "0"'),
+             (["--host", "70000"], 'kabumi-net: --host takes a UDP port from 1 to 65535, not "70000"'),
+             (["--join", "h:abc"], "kabumi-net: --join h:abc: give HOST or HOST:PORT with a port from 1 to 65535"),
+             (["--join", "h:0"], "kabumi-net: --join h:0: give HOST or HOST:PORT with a port from 1 to 65535"),
+             (["--host", "--join", "x"], "kabumi-net: give one of --host, --join and --server, not two"),
+             (["--host", "--record"], "kabumi-net: --record needs a value"),
+             (["--record", "x.rec"], "kabumi-net: give --host, --join or --server"),
+             (["--server", "h", "--room"], "kabumi-net: --room needs a value"),
+             (["--join", "h", "--room", "ACDE-FHJK-MNPR"], "kabumi-net: --room goes with --server"),
+             (["--hots"], "kabumi-net: unknown option --hots")]
+    for args, said in cases:
+        result = subprocess.run([NET] + args, cwd=GAME_DIR, capture_output=True, text=True, timeout=30)
+        lines = result.stderr.splitlines()
+        check(result.returncode == 2 and lines[:1] == [said] and len(lines) > 1 and lines[1].startswith("usage: kabumi-net")
+              and not result.stdout, "%s: status 2 and %r (%s, %s)" % (" ".join(args), said, result.returncode,
+                                                                         lines[:1]))
 
 
 def main():
     work = tempfile.mkdtemp(prefix="kabumi-net-")
     try:
+        command_line(work)
         play_through_proxy(work)
         killed_peer(work)
         third_caller_and_junk(work)
@@ -287,6 +546,11 @@ def main():
         both_leave(work)
         recording_faults(work)
         refusals(work)
+        strangers_at_a_waiting_host(work)
+        empty_packets(work)
+        lying_peers(work)
+        recording_leftovers(work)
+        odd_files_in_the_data(work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print("%d failed" % len(failures))

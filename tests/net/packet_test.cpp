@@ -130,9 +130,28 @@ TEST(Packet, MalformedPacketsAreRefused)
     cases.push_back({"refusal for no reason", {PACKET_REFUSE, 0}});
     cases.push_back({"refusal for an unknown reason", {PACKET_REFUSE, REFUSE_COUNT}});
     cases.push_back({"oversized", std::vector<uint8_t>(NET_PACKET_LIMIT + 1, PACKET_QUIT)});
+    // A frame past the limit would overflow the frames counted after it (a difference at the largest int).
+    for (PacketKind kind : {PACKET_QUIT, PACKET_DESYNC, PACKET_PING}) {
+        for (uint32_t frame : {NET_FRAME_LIMIT + 1, 0x7fffffffu, 0xffffffffu}) {
+            uint8_t out[NET_PACKET_LIMIT];
+            size_t n = writeFrameMark(out, kind, frame);
+            cases.push_back({"a frame mark past the frame limit", std::vector<uint8_t>(out, out + n)});
+        }
+    }
+    cases.push_back({"inputs that run past the frame limit", {}});
+    {
+        InputPacket p = sampleInputs();
+        p.first = NET_FRAME_LIMIT - 1;
+        uint8_t out[NET_PACKET_LIMIT];
+        cases.back().bytes.assign(out, out + writeInputs(out, p));
+    }
     Packet p;
     for (const Case& c : cases)
         EXPECT_FALSE(read(c.bytes, p)) << c.what;
+    // The limit itself is still a frame.
+    uint8_t out[NET_PACKET_LIMIT];
+    EXPECT_TRUE(readPacket(out, writeFrameMark(out, PACKET_DESYNC, NET_FRAME_LIMIT), p));
+    EXPECT_EQ(p.frame, NET_FRAME_LIMIT);
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ case_layout() {
     pass "the program and the run folder's data are the bytes the build made"
 
     local stray
-    stray="$(cd "$dest" && find . ! -type d | sed 's|^\./||' | grep -v -E '^usr/(games/|lib/games/kabumi/|share/(games/kabumi/|applications/|metainfo/|icons/hicolor/|man/man6/|doc/kabumi/))')"
+    stray="$(cd "$dest" && find . ! -type d | sed 's|^\./||' | grep -v -E '^usr/(games/|lib/games/kabumi/|lib/systemd/system/kabumi-server\.service$|share/(games/kabumi/|applications/|metainfo/|icons/hicolor/|man/man6/|doc/kabumi/))')"
     [ -z "$stray" ] || gs_fail "installed outside the game's layout: $stray"
     pass "nothing is installed outside the game's layout"
 
@@ -247,6 +247,35 @@ case_network() {
     expect_run_folder_removed
 }
 
+# The relay server: on PATH, with its man page and a service naming the installed program; it starts, says
+# so, and ends cleanly on SIGTERM.
+case_server() {
+    local server="$dest/usr/games/kabumi-server" unit="$dest/usr/lib/systemd/system/kabumi-server.service"
+    [ -x "$server" ] || gs_fail "kabumi-server is not installed on PATH"
+    [ -s "$unit" ] || gs_fail "the kabumi-server service is not installed"
+    grep -qx "ExecStart=/usr/games/kabumi-server \$KABUMI_SERVER_OPTIONS" "$unit" ||
+        gs_fail "the service does not start the installed server: $(grep ExecStart "$unit")"
+    local out
+    out="$(zcat "$dest/usr/share/man/man6/kabumi-server.6.gz" | LC_ALL=C.UTF-8 groff -t -man -Tutf8 -ww -z -rLL=78n 2>&1)"
+    [ -z "$out" ] || gs_fail "the kabumi-server man page has faults: $out"
+    pass "kabumi-server, its man page and its service are installed"
+    local port=$((20000 + RANDOM % 30000))
+    "$server" --address 127.0.0.1 --port "$port" >"$GS_WORK/server.log" 2>&1 &
+    local pid=$! n=0
+    until grep -q "^listening on 127.0.0.1, port $port" "$GS_WORK/server.log"; do
+        n=$((n + 1))
+        kill -0 "$pid" 2>/dev/null || gs_fail "the installed server ended: $(cat "$GS_WORK/server.log")"
+        [ $n -gt $((600 * GS_SLOW)) ] && gs_fail "the installed server never said it listens: $(cat "$GS_WORK/server.log")"
+        sleep 0.1
+    done
+    kill -TERM "$pid"
+    local status=0
+    wait "$pid" || status=$?
+    [ "$status" -eq 0 ] || gs_fail "the installed server ended with status $status on SIGTERM"
+    grep -qx "ended" "$GS_WORK/server.log" || gs_fail "the server did not say it ended: $(cat "$GS_WORK/server.log")"
+    pass "the installed kabumi-server listens and ends cleanly on SIGTERM"
+}
+
 # refuse DESCRIPTION EXPECTED-MESSAGE [runner...] -- ARG...: the launcher must stop with status 2 and the
 # message, before any run folder is made or the game prints a line.
 refuse() {
@@ -289,6 +318,18 @@ case_refusals() {
     refuse "an unknown option" "unknown option --map" -- --map maps
     refuse "--record without a network game" "--record records a network game" -- --record game.rec
     refuse "--join without a host" "--join needs a value" -- --join
+    refuse "--record without a file" "--record needs a value: the file to record into" -- --host --record
+    refuse "--host 0" '--host takes a UDP port from 1 to 65535, not "0"' -- --host 0
+    refuse "--host 70000" '--host takes a UDP port from 1 to 65535, not "70000"' -- --host 70000
+    refuse "--join to port abc" "--join h:abc: the port after the colon must be from 1 to 65535" -- --join h:abc
+    refuse "--join to port 0" "--join h:0: the port after the colon must be from 1 to 65535" -- --join h:0
+    refuse "--host and --join" "give one of --host, --join and --server, not two" -- --host --join x
+    grep -q "^Usage: kabumi \[--maps DIR\]" "$GS_WORK/stderr.log" || gs_fail "a wrong network option: no launcher usage"
+    ! grep -q "kabumi-net\|Test options" "$GS_WORK/stderr.log" || gs_fail "a wrong network option: kabumi-net's usage shown"
+    # Ten thousand numbered maps are each checked, the shell's own commands alone, up to the broken last one.
+    mkdir -p "$home/many"
+    (cd "$home/many" && for i in $(seq -f %02g 1 10000); do : >"$i.map"; done && ln -s "$home/nowhere.map" 10001.map)
+    refuse "ten thousand maps and a link to nothing" "10001.map is a link to nothing" -- --maps many
 
     # Root reads everything: the permission cases run as an unprivileged user.
     local as_user=()

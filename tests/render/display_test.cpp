@@ -57,17 +57,21 @@ TEST_F(DrawTest, DisplayUsesTheCentredSquareOfTheWindow)
     reshape(600, 600);
 }
 
-// Outside the square view the window is cleared dark, and only there; a square window has nothing outside.
+// Outside the square view the window is cleared dark, and only there; a square window has nothing outside. The
+// clear colour the bars found (white as the catalogue sets it, or any other) is the one they leave.
 TEST_F(DrawTest, OnlyTheBarsBesideTheViewAreDark)
 {
     struct Case {
         int width, height;
         std::vector<std::vector<double>> bars;
-    } cases[] = {{800, 600, {{0, 0, 100, 600}, {700, 0, 100, 600}}},
-                 {600, 801, {{0, 0, 600, 100}, {0, 700, 600, 101}}},
-                 {601, 600, {{600, 0, 1, 600}}},
-                 {600, 600, {}}};
+        std::vector<double> found;
+    } cases[] = {{800, 600, {{0, 0, 100, 600}, {700, 0, 100, 600}}, {1, 1, 1, 1}},
+                 {600, 801, {{0, 0, 600, 100}, {0, 700, 600, 101}}, {1, 1, 1, 1}},
+                 {601, 600, {{600, 0, 1, 600}}, {1, 1, 1, 1}},
+                 {800, 600, {{0, 0, 100, 600}, {700, 0, 100, 600}}, {0.25, 0.5, 0.75, 1}},
+                 {600, 600, {}, {1, 1, 1, 1}}};
     for (const Case& c : cases) {
+        glClearColor((float)c.found[0], (float)c.found[1], (float)c.found[2], (float)c.found[3]);
         clearGlCalls();
         reshape(c.width, c.height);
         display();
@@ -89,8 +93,8 @@ TEST_F(DrawTest, OnlyTheBarsBesideTheViewAreDark)
         int white = findOp("clearColour", dark + 1);
         ASSERT_GT(white, dark);
         ASSERT_LT(white, viewport);
-        EXPECT_EQ(std::vector<double>(glCalls[white].args, glCalls[white].args + 4),
-                  (std::vector<double>{1, 1, 1, 1})) << "white again for the next frame's view";
+        EXPECT_EQ(std::vector<double>(glCalls[white].args, glCalls[white].args + 4), c.found)
+            << "the colour found again for the next frame's view";
         EXPECT_EQ(glCalls[findOp("disable", white)].args[0], GL_SCISSOR_TEST);
     }
     reshape(600, 600);

@@ -116,9 +116,23 @@ void glClear(GLbitfield mask)
     record("clear", mask);
 }
 
+// The clear colour as GL keeps it, for the drawing that reads it back.
+static GLfloat clearColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+
 void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha)
 {
     record("clearColour", red, green, blue, alpha);
+    clearColour[0] = red;
+    clearColour[1] = green;
+    clearColour[2] = blue;
+    clearColour[3] = alpha;
+}
+
+void glGetFloatv(GLenum name, GLfloat* values)
+{
+    record("getFloat", name);
+    if (name == GL_COLOR_CLEAR_VALUE)
+        memcpy(values, clearColour, sizeof clearColour);
 }
 
 void glViewport(GLint x, GLint y, GLsizei width, GLsizei height)

@@ -10,7 +10,7 @@ struct Vec3 {
 
 struct GlCall {
     std::string op;     // clear, viewport, mode, identity, push, pop, translate, rotate, scale, call, colour, depthMask,
-                        // perspective, swap, enable, disable, scissor, texEnvMode, clearColour, begin, vertex, end
+                        // perspective, swap, enable, disable, scissor, texEnvMode, clearColour, getFloat, begin, vertex, end
     double args[4];     // the call's numbers as passed (floats widened)
     int list;           // display list of a "call"
     float modelView[16];  // model-view matrix (column-major) when the call was made

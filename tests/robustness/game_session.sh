@@ -63,7 +63,7 @@ gs_begin() {
 
 gs_start_xvfb() {
     : >"$GS_WORK/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$GS_WORK/display" >/dev/null 2>&1 &
+    Xvfb -r -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$GS_WORK/display" >/dev/null 2>&1 &
     GS_XVFB_PID=$!
     local tries=0
     while [ ! -s "$GS_WORK/display" ]; do

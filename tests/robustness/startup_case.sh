@@ -184,12 +184,13 @@ case_map_at_the_limit() {
     expect_goes_on
 }
 
-# One beyond it is refused in one line that names its size and the limit; the game goes on without it.
+# One beyond it is refused in one line that names its size and the limit (measured up to the row that passes
+# it); the game goes on without it.
 case_map_too_big() {
     block_rows 2000 1000 >"$GS_WORK/game/maps/01.map"
     gs_launch
     gs_wait_line "There is not a 01.map file" 60
-    expect_line "./maps/01.map is too big to play: 2000 x 1000 cells, more than the 1000000 a map may have"
+    expect_line "./maps/01.map is too big to play: 2000 x 501 cells or more, more than the 1000000 a map may have"
     gs_window
     # The command keys still work on whatever the game went on with (Prior is Page Up: next map).
     gs_key Prior

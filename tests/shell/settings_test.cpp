@@ -1,7 +1,10 @@
-// The remembered settings: their text both ways, a damaged or unreadable file ignored in one line, and the
-// file written whole, once per change, never while a drag is moving the camera.
+// The remembered settings: their text both ways, a bad line skipped and named while the good ones are taken, an
+// unreadable file (a FIFO, a device) ignored in one line without waiting, and the file written once per change,
+// never while a drag is moving the camera, through a link, over another game's changes, keeping beside it a
+// file the game could not read whole.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -42,12 +45,20 @@ protected:
         mkdir((folder + "/kabumi").c_str(), 0700);
         std::ofstream(path) << text;
     }
-    std::string readFile()
+    std::string readFile(const std::string& name = "")
     {
-        std::ifstream in(path);
+        std::ifstream in(name.empty() ? path : name);
         std::stringstream text;
         text << in.rdbuf();
         return text.str();
+    }
+    // The settings a file's text holds, read over the game's current ones.
+    Settings readBack(const std::string& text)
+    {
+        Settings read = currentSettings();
+        std::vector<std::string> ignored;
+        EXPECT_TRUE(parseSettings(text, read, ignored)) << text;
+        return read;
     }
     // Drawn frames with nothing changing: enough for a change to be written.
     void stillFrames()
@@ -77,17 +88,17 @@ TEST_F(SettingsTest, TextReadsBackAsWritten)
     Settings s = {0, STRENGTH_EASY, -20, 40, 3, 170.0, false};
     for (const Settings& original : {s, changed, currentSettings()}) {
         Settings read = {1, 1, -200, 0, 80, 90.0, false};
-        std::string why;
-        EXPECT_TRUE(parseSettings(settingsText(original), read, why)) << why;
+        std::vector<std::string> ignored;
+        EXPECT_TRUE(parseSettings(settingsText(original), read, ignored)) << ignored[0];
         EXPECT_TRUE(read == original) << settingsText(original) << settingsText(read);
     }
 }
 
-TEST_F(SettingsTest, DamagedTextNamesItsLine)
+TEST_F(SettingsTest, ABadLineIsNamedAndTheGoodOnesAreTaken)
 {
     const struct {
-        const char* text;
-        const char* why;
+        std::string text;
+        std::string why;
     } cases[] = {
         {"volume 256\n", "line 1: volume must be a whole number from 0 to 255, not \"256\""},
         {"volume\n", "line 1: volume must be a whole number from 0 to 255, not \"\""},
@@ -99,22 +110,32 @@ TEST_F(SettingsTest, DamagedTextNamesItsLine)
         {"camera-tilt 2\n", "line 1: camera-tilt must be degrees from 3 to 90, not \"2\""},
         {"field-of-view 171\n", "line 1: field-of-view must be degrees from 10 to 170, not \"171\""},
         {"fullscreen maybe\n", "line 1: fullscreen must be yes or no, not \"maybe\""},
-        {"volume 20\nspeed 3\n", "line 2: no setting is named \"speed\""},
+        {"speed 3\n", "line 1: no setting is named \"speed\""},
+        {"volume " + std::string(300, '1') + "\n", "line 1: a line too long"},
     };
     for (const auto& c : cases) {
         Settings s = currentSettings(), before = s;
-        std::string why;
-        EXPECT_FALSE(parseSettings(c.text, s, why)) << c.text;
-        EXPECT_EQ(why, c.why);
-        EXPECT_TRUE(s == before) << "nothing of a damaged text is taken: " << c.text;
+        std::vector<std::string> ignored;
+        EXPECT_FALSE(parseSettings(c.text, s, ignored)) << c.text;
+        EXPECT_EQ(ignored, std::vector<std::string>{c.why});
+        EXPECT_TRUE(s == before) << "nothing of a bad line is taken: " << c.text;
     }
     // A hand's edits: spaces, a carriage return, settings left out (they keep their value).
     Settings s = currentSettings();
-    std::string why;
-    EXPECT_TRUE(parseSettings("  volume   30 \r\n\n# comment\ncamera-tilt 60", s, why)) << why;
+    std::vector<std::string> ignored;
+    EXPECT_TRUE(parseSettings("  volume   30 \r\n\n# comment\ncamera-tilt 60", s, ignored));
     EXPECT_EQ(s.volume, 30);
     EXPECT_EQ(s.pitch, 60);
     EXPECT_EQ(s.distance, -200);
+    // Bad lines among good ones: each good line is taken, each bad one named.
+    s = currentSettings();
+    EXPECT_FALSE(parseSettings("volume 50\nfoo bar\ncamera-tilt 61\ncomputer brutal\nfullscreen yes\n", s, ignored));
+    EXPECT_EQ(ignored, (std::vector<std::string>{"line 2: no setting is named \"foo\"",
+                                                 "line 4: computer must be easy, normal or hard, not \"brutal\""}));
+    EXPECT_EQ(s.volume, 50);
+    EXPECT_EQ(s.pitch, 61);
+    EXPECT_EQ(s.strength, STRENGTH_NORMAL);
+    EXPECT_TRUE(s.fullScreen);
 }
 
 TEST_F(SettingsTest, WithoutAFileTheGameStartsAsBuilt)
@@ -128,30 +149,167 @@ TEST_F(SettingsTest, WithoutAFileTheGameStartsAsBuilt)
     EXPECT_NE(access(path.c_str(), F_OK), 0) << "nothing changed, nothing written";
 }
 
-TEST_F(SettingsTest, ADamagedOrUnreadableFileIsReportedInOneLineAndIgnored)
+// What a test puts where the settings file should be: its bytes, a FIFO nobody writes, or a link to a device.
+enum Placed { PLACED_BYTES, PLACED_FIFO, PLACED_ZERO_DEVICE };
+
+struct UnreadableCase {
+    Placed placed;
+    std::string text;
+    std::string why;
+};
+
+const UnreadableCase unreadableCases[] = {
+    {PLACED_BYTES, std::string("volume 2\0", 9), "not text"},
+    {PLACED_BYTES, std::string(5000, '#'), "far longer than a settings file"},
+    {PLACED_FIFO, "", "it is not a file"},
+    {PLACED_ZERO_DEVICE, "", "it is not a file"},
+};
+
+void place(const UnreadableCase& c, const std::string& path)
 {
-    const struct {
-        std::string text;
-        std::string why;
-    } cases[] = {
-        {"volume 20\ncomputer none\n", "line 2: computer must be easy, normal or hard, not \"none\""},
-        {std::string("volume 2\0", 9), "not text"},
-        {std::string(5000, '#'), "far longer than a settings file"},
-    };
-    for (const auto& c : cases) {
-        writeFile(c.text);
+    unlink(path.c_str());
+    if (c.placed == PLACED_FIFO)
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    else if (c.placed == PLACED_ZERO_DEVICE)
+        ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0);
+    else
+        std::ofstream(path) << c.text;
+}
+
+TEST_F(SettingsTest, AnUnreadableFileIsReportedInOneLineAndIgnoredWithoutWaiting)
+{
+    // A reader that waits on the FIFO or reads the device for ever is stopped here, and the test fails.
+    alarm(60);
+    for (const auto& c : unreadableCases) {
+        mkdir((folder + "/kabumi").c_str(), 0700);
+        place(c, path);
         Settings s;
         std::string printed;
         EXPECT_FALSE(load(s, printed));
         EXPECT_EQ(printed, "Ignoring the settings file " + path + ": " + c.why + "\n");
         EXPECT_TRUE(s == currentSettings());
     }
+    alarm(0);
     unlink(path.c_str());
     mkdir(path.c_str(), 0700);  // a folder where the file should be
     Settings s;
     std::string printed;
     EXPECT_FALSE(load(s, printed));
     EXPECT_EQ(printed, "Ignoring the settings file " + path + ": Is a directory\n");
+}
+
+TEST_F(SettingsTest, AFileWithBadLinesKeepsItsGoodOnesAndIsKeptBesideWhenWritten)
+{
+    const std::string text = "# by hand\nvolume 50\nfoo bar\ncamera-tilt 61\n";
+    writeFile(text);
+    Settings s;
+    std::string printed;
+    EXPECT_TRUE(load(s, printed));
+    EXPECT_EQ(printed, "Ignoring line 3 of the settings file " + path + ": no setting is named \"foo\"\n");
+    EXPECT_EQ(s.volume, 50);
+    EXPECT_EQ(s.pitch, 61);
+    applySettings(s);
+    // The first volume key writes the file: the old one is kept beside it, the new one keeps every good line.
+    soundSetMasterVolume(60);
+    ConsoleCapture console;
+    stillFrames();
+    EXPECT_EQ(console.text(), "The settings file " + path + " held what the game could not read: kept as " + path +
+                                  ".old\n");
+    EXPECT_EQ(readFile(path + ".old"), text);
+    EXPECT_EQ(readFile(), "# by hand\nvolume 60\ncamera-tilt 61\n");
+    // Once the file reads whole again, nothing more is kept beside it.
+    soundSetMasterVolume(70);
+    stillFrames();
+    EXPECT_EQ(readFile(), "# by hand\nvolume 70\ncamera-tilt 61\n");
+    EXPECT_NE(access((path + ".old.2").c_str(), F_OK), 0);
+
+    // A file of nothing but damage: the first lines are named, the rest summed up.
+    writeFile("a 1\nb 1\nc 1\nd 1\ne 1\nf 1\ng 1\n");
+    EXPECT_TRUE(load(s, printed));
+    std::string expected;
+    for (int line = 1; line <= 5; ++line)
+        expected += "Ignoring line " + std::to_string(line) + " of the settings file " + path +
+                    ": no setting is named \"" + std::string(1, (char)('a' + line - 1)) + "\"\n";
+    EXPECT_EQ(printed, expected + "Ignoring 2 more lines of the settings file " + path + "\n");
+}
+
+TEST_F(SettingsTest, AFileNotReadWholeIsKeptBesideBeforeItIsWritten)
+{
+    alarm(60);
+    for (const auto& c : unreadableCases) {
+        std::string command = "rm -rf '" + folder + "/kabumi'";
+        ASSERT_EQ(system(command.c_str()), 0);
+        mkdir((folder + "/kabumi").c_str(), 0700);
+        // An older copy already beside it stays too.
+        std::ofstream(path + ".old") << "volume 1\n";
+        place(c, path);
+        Settings s;
+        std::string printed;
+        load(s, printed);
+        soundSetMasterVolume(90);
+        ConsoleCapture console;
+        stillFrames();
+        std::string beside = path + ".old.2";
+        EXPECT_EQ(console.text(),
+                  "The settings file " + path + " held what the game could not read: kept as " + beside + "\n");
+        struct stat info;
+        ASSERT_EQ(lstat(beside.c_str(), &info), 0);
+        if (c.placed == PLACED_FIFO)
+            EXPECT_TRUE(S_ISFIFO(info.st_mode));
+        else if (c.placed == PLACED_ZERO_DEVICE)
+            EXPECT_TRUE(S_ISLNK(info.st_mode) && stat("/dev/zero", &info) == 0 && S_ISCHR(info.st_mode))
+                << "the link is moved aside, never the device";
+        else
+            EXPECT_EQ(readFile(beside), c.text);
+        EXPECT_EQ(readFile(path + ".old"), "volume 1\n");
+        EXPECT_EQ(readBack(readFile()).volume, 90);
+        soundSetMasterVolume(200);
+        stillFrames();
+    }
+    alarm(0);
+}
+
+TEST_F(SettingsTest, ALinkIsWrittenThroughToTheFileItNames)
+{
+    std::string real = folder + "/dotfiles/kabumi-settings";
+    mkdir((folder + "/dotfiles").c_str(), 0700);
+    std::ofstream(real) << "volume 30\n";
+    mkdir((folder + "/kabumi").c_str(), 0700);
+    ASSERT_EQ(symlink("../dotfiles/kabumi-settings", path.c_str()), 0);
+    Settings s;
+    std::string printed;
+    EXPECT_TRUE(load(s, printed));
+    EXPECT_EQ(s.volume, 30);
+    soundSetMasterVolume(40);
+    stillFrames();
+    struct stat info;
+    ASSERT_EQ(lstat(path.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link stays a link";
+    EXPECT_EQ(readFile(real), "volume 40\n");
+}
+
+TEST_F(SettingsTest, TwoGamesWritingAtOnceKeepEachOthersChanges)
+{
+    writeFile(settingsText(currentSettings()));
+    Settings s;
+    std::string printed;
+    EXPECT_TRUE(load(s, printed));
+    // Both games read the same file at their start; the other one changes the tilt and ends first.
+    pid_t other = fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        camera.pitch = 61;
+        keepSettings(true);
+        _exit(0);
+    }
+    int status;
+    ASSERT_EQ(waitpid(other, &status, 0), other);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    soundSetMasterVolume(77);
+    keepSettings(true);
+    Settings read = readBack(readFile());
+    EXPECT_EQ(read.volume, 77);
+    EXPECT_EQ(read.pitch, 61) << "the other game's change is kept";
 }
 
 TEST_F(SettingsTest, AGoodFileIsTakenWhole)
@@ -189,10 +347,7 @@ TEST_F(SettingsTest, AChangeIsWrittenWholeOnceAndNotDuringADrag)
     }
     EXPECT_NE(access(path.c_str(), F_OK), 0) << "written while the volume was still changing";
     stillFrames();
-    Settings read = currentSettings();
-    std::string why;
-    EXPECT_TRUE(parseSettings(readFile(), read, why)) << why;
-    EXPECT_EQ(read.volume, 150);
+    EXPECT_EQ(readBack(readFile()).volume, 150);
     EXPECT_NE(access((path + ".new." + std::to_string(getpid())).c_str(), F_OK), 0)
         << "the new file was renamed over the old";
 

@@ -1,5 +1,6 @@
 // Map loading: cell positions, the console echo, comments, odd bytes and unreadable paths.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -207,7 +208,8 @@ TEST_F(MapLoad, AMapBeyondTheCellLimitIsRefusedInOneLine)
     {
         ConsoleCapture console;
         EXPECT_EQ(loadMap("./maps/04.map"), 0);
-        EXPECT_NE(console.text().find("1000001 x 2 cells"), std::string::npos) << console.text();
+        // A row longer than the limit ends the measuring at once: the rest of the file is not read.
+        EXPECT_NE(console.text().find("1000001 x 1 cells or more"), std::string::npos) << console.text();
     }
     {
         ConsoleCapture console;
@@ -220,6 +222,19 @@ TEST_F(MapLoad, AMapBeyondTheCellLimitIsRefusedInOneLine)
     }
     EXPECT_EQ(walls.size(), 1u);
     EXPECT_EQ(walls.back()->x, MAP_CELL_LIMIT - 0.5);
+}
+
+// A valid first row and then three gigabytes of nothing (a sparse file) are refused as soon as the measure
+// passes the limit, without reading the rest.
+TEST_F(MapLoad, AHugeFileIsRefusedOncePastTheLimit)
+{
+    MapFolder folder;
+    folder.write(5, "WWWW\n");
+    ASSERT_EQ(truncate("./maps/05.map", 3LL << 30), 0);
+    ConsoleCapture console;
+    EXPECT_EQ(loadMap("./maps/05.map"), 0);
+    EXPECT_EQ(console.text(), "Clearing Level\n./maps/05.map is too big to play: 1000001 x 2 cells or more, more "
+                              "than the 1000000 a map may have\n");
 }
 
 TEST_F(MapLoad, HugeLineLoadsEveryCell)

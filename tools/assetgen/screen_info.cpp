@@ -1,5 +1,5 @@
-// The information screen l_info.bmp: the goal, every key and pad button of the game and the twelve power-ups with
-// their icons, opaque over the whole view.
+// The information screen l_info.bmp: the goals beside an enemy and the exit, every key and pad button of the game and
+// the twelve power-ups with their icons, opaque over the whole view.
 #include <cstdio>
 #include <cstdlib>
 
@@ -189,31 +189,55 @@ static int drawPowerUps(Picture& p, int y)
     return y + 4 * pitch + 6;
 }
 
+// The goals, an enemy on the left and the exit on the right of the first two lines; gives the row below them.
+static int drawGoals(Picture& p, int y)
+{
+    const int figure = 2 * LINE_PITCH - 2, margin = 10;
+    drawEnemyFigure(p, margin, y, figure);
+    drawExitFigure(p, PANEL_SIZE - margin - figure, y, figure);
+    const char* lines[] = {"KILL EVERY ENEMY THEN TAKE THE EXIT", "FIRE ON A BARE EXIT BRINGS ENEMIES!"};
+    for (const char* line : lines) {
+        // The lines keep clear of the figures beside them.
+        if (PANEL_SIZE / 2 - textWidth(line, TEXT_SCALE) / 2 < margin + figure + GLYPH_ADVANCE)
+            ++faults;
+    }
+    drawCentred(p, y, lines[0], HEADER_COLOUR);
+    drawCentred(p, y + LINE_PITCH, lines[1], {255, 150, 90});
+    drawCentred(p, y + 2 * LINE_PITCH, "TWO PLAYERS: OUTLIVE THE OTHER!", PLAYER1_COLOUR);
+    return y + 3 * LINE_PITCH + 6;
+}
+
 static Picture infoPicture()
 {
     Picture p(PANEL_SIZE, PANEL_SIZE);
     drawBackground(p);
     const char* title = "HOW TO PLAY KABUMI";
-    drawTextOutlined(p, PANEL_SIZE / 2 - textWidth(title, 3) / 2, 10, title, 3, KEY_COLOUR, {70, 40, 0}, 1);
-    drawCentred(p, 40, "KILL EVERY ENEMY THEN WALK ONTO THE EXIT", HEADER_COLOUR);
-    drawCentred(p, 56, "FLAMES ON AN OPEN EXIT RELEASE ENEMIES!", {255, 150, 90});
-    int y = 80;
+    drawTextOutlined(p, PANEL_SIZE / 2 - textWidth(title, 3) / 2, 7, title, 3, KEY_COLOUR, {70, 40, 0}, 1);
+    int y = drawGoals(p, 33);
     y = drawControls(p, y);
     y = drawColumns(p, y,
                     {"GAME", HEADER_COLOUR, 8,
-                     {{"1", "ONE PLAYER"}, {"2", "TWO PLAYERS"}, {"3", "VS COMPUTER"}, {"SHIFT+R", "RESTART MAP"},
-                      {"PAGE UP", "NEXT MAP"}, {"PAGE DN", "PREV. MAP"}, {"L. DRAG", "TURN+TILT"}}},
+                     {{"1", "ONE PLAYER"}, {"2", "TWO PLAYERS"}, {"3", "VS COMPUTER"}, {"3 AGAIN", "STRENGTH"},
+                      {"4", "BATTLE (2-4)"}, {"SHIFT+R", "RESTART MAP"}, {"PAGE UP", "NEXT MAP"},
+                      {"PAGE DN", "PREV. MAP"}}},
                     {"", HEADER_COLOUR, 7,
                      {{"HOME", "NEW GAME"}, {"- / +", "VOLUME"}, {", / .", "VIEW ANGLE"}, {"F HELD", "FRAME RATE"},
-                      {"ESC", "QUIT"}, {"F11", "FULL SCREEN"}, {"WHEEL", "ZOOM"}}});
+                      {"ESC", "QUIT"}, {"F11", "FULL SCREEN"}, {"C", "CAMERA MODE"}}});
     y = drawPowerUps(p, y - 2);
-    drawColumn(p, COLUMN_LEFT, y,
-               {nullptr, HEADER_COLOUR, 0,
-                {{"", "* WITH THE DETONATOR POWER-UP"}, {"", "PAD 1 PLAYS PLAYER 1, PAD 2 PLAYER 2"}}, NOTE_COLOUR},
-               COLUMN_RIGHT + COLUMN_WIDTH);
+    y = drawColumn(p, COLUMN_LEFT, y - 4,
+                   {nullptr, HEADER_COLOUR, 0,
+                    {{"", "DRAG: TURN AND TILT   WHEEL: ZOOM"}, {"", "* NEEDS THE DETONATOR.  PAD N: PLAYER N"}},
+                    NOTE_COLOUR},
+                   COLUMN_RIGHT + COLUMN_WIDTH);
     const char* back = "SPACE OR F1: BACK TO THE GAME";
-    drawTextShadowed(p, PANEL_SIZE / 2 - textWidth(back, TEXT_SCALE) / 2, PANEL_SIZE - 26, back, TEXT_SCALE,
-                     KEY_COLOUR, {0, 0, 0}, 1);
+    int backY = PANEL_SIZE - 22;
+    // Every line above keeps clear of the last one.
+    if (y - LINE_PITCH + textHeight(TEXT_SCALE) + 3 > backY) {
+        printf("help screen: its lines run into \"%s\"\n", back);
+        ++faults;
+    }
+    drawTextShadowed(p, PANEL_SIZE / 2 - textWidth(back, TEXT_SCALE) / 2, backY, back, TEXT_SCALE, KEY_COLOUR,
+                     {0, 0, 0}, 1);
     return p;
 }
 
@@ -221,7 +245,7 @@ void generateInfoScreen(const std::string& root)
 {
     Picture p = infoPicture();
     if (faults) {
-        printf("help screen has %d lines too long\n", faults);
+        printf("help screen has %d lines that do not fit\n", faults);
         exit(1);
     }
     saveTexture(root, "l_info.bmp", p);

@@ -26,15 +26,20 @@ struct Overlay {
     const char* file;
     Rgb accent;
     std::vector<BannerLine> lines;
+    int labelRoom = 0;  // pixels kept clear at the banner's foot for a label drawn over it
 };
 
 static const Rgb WHITE = {245, 245, 250}, HINT = {190, 200, 220};
+// The start banner's foot, where the game draws the computer's strength inside the banner, hiding none of the maze.
+static const int START_LABEL_ROOM = 30;
 
 static std::vector<Overlay> overlays()
 {
     return {
+        // The computer's strength shows in the room at its foot (START_LABEL_ROOM).
         {"l_start.bmp", {255, 200, 60},
-         {{"KABUMI", 8, {255, 214, 80}}, {"PRESS SPACE TO START", 3, WHITE}, {"F1: HELP  1/2: PLAYERS  3: COMPUTER", 2, HINT}}},
+         {{"KABUMI", 7, {255, 214, 80}}, {"PRESS SPACE TO START", 3, WHITE}, {"F1: HELP  1/2: PLAYERS  3: COMPUTER", 2, HINT}},
+         START_LABEL_ROOM},
         {"l_pause.bmp", {90, 200, 255}, {{"PAUSED", 8, {140, 220, 255}}, {"PRESS SPACE TO GO ON", 3, WHITE}}},
         {"l_progress.bmp", {110, 230, 110},
          {{"LEVEL COMPLETE", 5, {150, 255, 140}}, {"PRESS SPACE FOR THE NEXT MAP", 2, WHITE}}},
@@ -85,7 +90,11 @@ static Picture overlayPicture(const Overlay& o)
                     !insideRoundRect({r.x + 1, r.y + 1, r.w - 2, r.h - 2}, BANNER_RADIUS - ring - 1, x, y))
                     p.at(x, y) = c;
     }
-    int y = b.y + (b.h - linesHeight(o.lines)) / 2;
+    int y = b.y + (b.h - o.labelRoom - linesHeight(o.lines)) / 2;
+    if (y < b.y + 4) {
+        printf("overlay %s: its lines do not fit above its label\n", o.file);
+        exit(1);
+    }
     for (const BannerLine& l : o.lines) {
         int w = textWidth(l.text, l.scale);
         if (w > b.w - 24) {
@@ -119,7 +128,7 @@ void generateOverlays(const std::string& root)
         saveTexture(root, o.file, overlayPicture(o));
 }
 
-// The computer's strength under the start banner: one dark rounded label a row, in l_computer.bmp,
+// The computer's strength at the foot of the start banner: one dark rounded label a row, in l_computer.bmp,
 // four rows of 32 pixels so each row is a quarter of the texture. The last row holds the panel's headings
 // for the three strengths side by side, a slot of 128 pixels each, clear of the rows' edges.
 void generateComputerLabels(const std::string& root)

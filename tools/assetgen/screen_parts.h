@@ -11,3 +11,6 @@ void generateComputerLabels(const std::string& root);  // l_computer.bmp, l_comp
 void generateInfoScreen(const std::string& root);  // l_info.bmp
 // The panel under player 2's heading with "CPU" and the strength in its colour, copied to (x, y) of p, opaque in mask.
 void drawComputerHeading(Picture& p, Picture& mask, int x, int y, const char* strength, Rgb colour);
+// The enemy and the exit as flat figures size pixels square with their top left corner at (left, top) of p.
+void drawEnemyFigure(Picture& p, int left, int top, int size);
+void drawExitFigure(Picture& p, int left, int top, int size);

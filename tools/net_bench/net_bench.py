@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 # The network game's benchmark: scripted games between two headless peers through the impairment proxy, for
 # round trips of 0, 60, 150 and 250 ms with +-20 ms jitter and 0, 2 and 5 % loss. Prints one table row per
-# network: games, desyncs (the recordings differ, a checksum stopped the game, or kabumi-demo check fails),
+# network: games, desyncs (a checksum stopped the game, or a game both sides ended well left recordings that
+# differ or that kabumi-demo check fails), games that never began (the handshake gave up) and games lost part
+# way (a side ended with status 3: the other went silent), each counted apart,
 # input delay, rollbacks a second, frames replayed, the longest freeze, processor time per frame and bytes a
 # second each way, beside the machine's own longest stall meanwhile. Delays and freezes are in the game's time: with --speed K the peers play K times faster
 # than 60 frames a second and the proxy's delays shrink by K.
@@ -65,13 +67,16 @@ def play(args, work, rtt, loss, seed):
     for r in records:
         if os.path.exists(r):
             os.remove(r)
-    desync = not (same and checked) or any(code == 4 for code, _, _ in results)
     ended = all(code == 0 for code, _, _ in results)
+    desync = any(code == 4 for code, _, _ in results) or (ended and not (same and checked))
+    began = "net: the other player joined" in results[0][1] and "net: joined the game" in results[1][1]
+    lost = not desync and not ended
     if desync or not ended:
         said = [[l for l in out.splitlines() if l.startswith("net: ")][-2:] for _, out, _ in results]
         sys.stderr.write("game %d (round trip %d ms, loss %d %%): statuses %s, same recordings %s, replay %s, %s\n"
                          % (seed, rtt, loss, [code for code, _, _ in results], same, checked, said))
-    return {"desync": desync, "ended": ended, "host": stats_of(results[0][2]), "join": stats_of(results[1][2])}
+    return {"desync": desync, "ended": ended, "never_began": lost and not began, "lost": lost and began,
+            "host": stats_of(results[0][2]), "join": stats_of(results[1][2])}
 
 
 def row(args, rtt, loss, games, stall):
@@ -87,8 +92,10 @@ def row(args, rtt, loss, games, stall):
     # Bytes each way at 60 frames a second: what the peer handed to UDP, divided by the speed-up.
     up = sum(g["host"]["sent_Bps"] for g in good) / max(len(good), 1) / args.speed
     down = sum(g["join"]["sent_Bps"] for g in good) / max(len(good), 1) / args.speed
-    return ("| %3d ms | %d %% | %5d | %3d | %5s | %6.2f | %6.2f (at most %d) | %6.0f ms | %5.2f | %6.0f ms | %.3f ms | %5.0f / %5.0f B/s |"
-            % (rtt, loss, len(games), sum(g["desync"] or not g["ended"] for g in games),
+    return ("| %3d ms | %d %% | %5d | %3d | %3d | %3d | %5s | %6.2f | %6.2f (at most %d) | %6.0f ms | %5.2f | %6.0f ms "
+            "| %.3f ms | %5.0f / %5.0f B/s |"
+            % (rtt, loss, len(games), sum(g["desync"] for g in games), sum(g["never_began"] for g in games),
+               sum(g["lost"] for g in games),
                ",".join(map(str, delays)) or "-", rollbacks / 2.0 / seconds, replayed / max(rollbacks, 1),
                longest_replay, freeze, long_gaps / 2.0 / (seconds / 60.0), stall, sum(cpu) / max(len(cpu), 1), up, down))
 
@@ -135,11 +142,11 @@ def main():
     args.game_dir = copy
     print("%d games a network, %d frames each (%.0f s of play), peers %.0fx faster than real time"
           % (args.games, args.frames, args.frames / 60.0, args.speed))
-    print("| round trip | loss | games | desyncs | input delay | rollbacks/s (each side) | frames replayed per rollback "
-          "| longest freeze | freezes > 100 ms a minute | machine's longest stall | CPU per frame "
-          "| bytes/s host->joiner / joiner->host |")
-    print("|---|---|---|---|---|---|---|---|---|---|---|---|")
-    total = desyncs = 0
+    print("| round trip | loss | games | desyncs | never began | lost part way | input delay | rollbacks/s (each side) "
+          "| frames replayed per rollback | longest freeze | freezes > 100 ms a minute | machine's longest stall "
+          "| CPU per frame | bytes/s host->joiner / joiner->host |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|")
+    total = desyncs = never = lost = 0
     seed = 1000
     try:
         for rtt in [int(x) for x in args.rtt.split(",")]:
@@ -152,10 +159,12 @@ def main():
                 seed += args.games
                 total += len(games)
                 desyncs += sum(g["desync"] for g in games)
+                never += sum(g["never_began"] for g in games)
+                lost += sum(g["lost"] for g in games)
                 print(row(args, rtt, loss, games, stall), flush=True)
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    print("%d games, %d desyncs" % (total, desyncs))
+    print("%d games, %d desyncs, %d never began, %d lost part way" % (total, desyncs, never, lost))
 
 
 if __name__ == "__main__":

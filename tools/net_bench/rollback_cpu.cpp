@@ -56,7 +56,7 @@ int main(int argc, char** argv)
     int devNull = open("/dev/null", O_WRONLY);
     if (devNull >= 0)
         dup2(devNull, 1);
-    startNetClock();
+    startNetFrames();
     startHeadless();
     beginNetFrames("bench");
     startRollback(session, 0, runNetFrame, confirmNetFrame);

@@ -156,8 +156,10 @@ uint64_t checksum(const std::vector<unsigned char>& pixels)
     return h;
 }
 
-// The square the game's view is drawn in, cut out of the window's pixels: what a non-square window must
-// show exactly as a square one does.
+// The square the game's view is drawn in, cut out of the window's pixels. Its checksum compares two builds at
+// the same window size, whatever the bars beside the view hold. It does not prove that a non-square window shows
+// what a square one does: llvmpipe rasterises the view at the bars' offset and rounds a few edge pixels
+// otherwise (174 of the 360,000 differ in frame 199 at 800x600, 277 at 600x800).
 std::vector<unsigned char> viewPixels(const std::vector<unsigned char>& window)
 {
     Viewport view = squareViewport(windowWidth, windowHeight);

@@ -1,0 +1,238 @@
+// The network layer through the relay server over ENet: creates or joins a room, and carries the game's
+// packets to the other seat and back, each wrapped with this side's seat.
+#include "net/net_relay.h"
+
+#include <enet/enet.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "net/net_console.h"
+#include "relay/relay.h"
+
+static ENetHost* host;
+static ENetPeer* server;
+static ENetPacket* lastPacket;  // handed out by relayPoll, destroyed at the next call
+static std::string serverName;
+static int serverPort;
+static char joinCode[RELAY_CODE_TEXT];  // empty: this side creates the room
+static int seat = -1;
+static bool partner;      // the other seat is taken
+static bool listening;
+static bool everConnected;
+
+// Silence from the server for this long ends the game (the game's own watch is shorter).
+static const enet_uint32 TIMEOUT_MINIMUM_MS = 2000;
+static const enet_uint32 TIMEOUT_MAXIMUM_MS = 4000;
+
+static bool callServer(const char* name, int port, const char* code)
+{
+    if (enet_initialize() != 0) {
+        netSay("cannot start the network layer");
+        return false;
+    }
+    ENetAddress address;
+    if (enet_address_set_host(&address, name) != 0) {
+        netSay("cannot find the address of %s", name);
+        return false;
+    }
+    address.port = (enet_uint16)port;
+    host = enet_host_create(nullptr, 1, 2, 0, 0);
+    if (!host) {
+        netSay("cannot open a UDP socket");
+        return false;
+    }
+    host->maximumPacketSize = RELAY_MESSAGE_LIMIT;
+    server = enet_host_connect(host, &address, 2, 0);
+    if (!server) {
+        netSay("cannot call %s", name);
+        return false;
+    }
+    enet_peer_timeout(server, 0, TIMEOUT_MINIMUM_MS, TIMEOUT_MAXIMUM_MS);
+    serverName = name;
+    serverPort = port;
+    snprintf(joinCode, sizeof joinCode, "%s", code ? code : "");
+    listening = true;
+    return true;
+}
+
+bool netCreateRoom(const char* name, int port)
+{
+    return callServer(name, port, nullptr);
+}
+
+bool netJoinRoom(const char* name, int port, const char* code)
+{
+    char shown[RELAY_CODE_TEXT];
+    if (!normaliseRoomCode(code, shown)) {
+        netSay("%s is not a room code (twelve letters, as the other player's line shows them)", code);
+        return false;
+    }
+    return callServer(name, port, shown);
+}
+
+bool relayActive()
+{
+    return host != nullptr;
+}
+
+bool relayListening()
+{
+    return listening;
+}
+
+static void sendToServer(const uint8_t* data, size_t size, bool reliable)
+{
+    enet_uint32 flags = reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED;
+    // Reliable packets keep their own channel, so a lost one never holds up the inputs.
+    enet_peer_send(server, reliable ? 0 : 1, enet_packet_create(data, size, flags));
+    enet_host_flush(host);
+}
+
+static void dropLastPacket()
+{
+    if (lastPacket) {
+        enet_packet_destroy(lastPacket);
+        lastPacket = nullptr;
+    }
+}
+
+// The room is gone for this side: nobody else can come.
+static NetEvent roomGone()
+{
+    listening = false;
+    partner = false;
+    NetEvent event;
+    event.kind = NET_DISCONNECTED;
+    return event;
+}
+
+// What the server said, as the game's layer tells it; NET_NOTHING for what the game need not hear.
+static NetEvent heard(ENetPacket* packet)
+{
+    NetEvent event;
+    RelayMessage m;
+    if (!readRelayMessage(packet->data, packet->dataLength, m))
+        return event;
+    switch (m.kind) {
+    case RELAY_ROOM:
+        seat = m.seat;
+        if (!joinCode[0]) {
+            netSay("room %s http://%s:%d/?room=%s", m.code, serverName.c_str(), serverPort, m.code);
+            netSay("the other player joins with: kabumi --server %s:%d --room %s", serverName.c_str(), serverPort,
+                   m.code);
+        } else {
+            netSay("in room %s on %s port %d", m.code, serverName.c_str(), serverPort);
+        }
+        return event;
+    case RELAY_JOINED:
+        if (m.seat != seat && !partner) {
+            partner = true;
+            event.kind = NET_CONNECTED;
+        }
+        return event;
+    case RELAY_LEFT:
+        if (m.seat != seat && partner) {
+            partner = false;
+            event.kind = NET_DISCONNECTED;
+        }
+        return event;
+    case RELAY_REFUSED:
+        netSay("the server refused: %s", relayReasonText(m.reason));
+        return roomGone();
+    case RELAY_CLOSED:
+        netSay("the server closed the room: %s", relayReasonText(m.reason));
+        return roomGone();
+    case RELAY_DATA:
+        // Only the other seat's packets reach the game; the server has checked whose they are.
+        if (!partner || m.seat == seat)
+            return event;
+        lastPacket = packet;
+        event.kind = NET_PACKET;
+        event.data = m.payload;
+        event.size = m.payloadSize;
+        // The server passes each packet on as it came: reliable ones on the reliable channel.
+        event.reliable = (packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0;
+        return event;
+    default:
+        return event;
+    }
+}
+
+NetEvent relayPoll(int waitMs)
+{
+    NetEvent result;
+    dropLastPacket();
+    ENetEvent event;
+    enet_uint32 wait = waitMs > 0 ? (enet_uint32)waitMs : 0;
+    while (listening && enet_host_service(host, &event, wait) > 0) {
+        wait = 0;
+        if (event.type == ENET_EVENT_TYPE_CONNECT) {
+            everConnected = true;
+            uint8_t out[RELAY_MESSAGE_LIMIT];
+            sendToServer(out, joinCode[0] ? writeRelayJoin(out, joinCode) : writeRelayCreate(out, 2), true);
+        } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
+            if (everConnected)
+                netSay("lost the connection to the server at %s port %d", serverName.c_str(), serverPort);
+            else
+                netSay("no server answered at %s port %d", serverName.c_str(), serverPort);
+            server = nullptr;
+            return roomGone();
+        } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+            result = heard(event.packet);
+            if (result.kind != NET_PACKET)
+                enet_packet_destroy(event.packet);
+            if (result.kind != NET_NOTHING)
+                return result;
+        }
+    }
+    return result;
+}
+
+void relaySend(const uint8_t* data, size_t size, bool reliable)
+{
+    uint8_t out[RELAY_MESSAGE_LIMIT];
+    size_t length = server && partner ? writeRelayData(out, seat, data, size) : 0;
+    if (length)
+        sendToServer(out, length, reliable);
+}
+
+int relayRoundTrip()
+{
+    // The way to the server and back; the game's own probes measure the way to the other player.
+    return server ? (int)server->roundTripTime : 0;
+}
+
+uint64_t relayBytesSent()
+{
+    return host ? host->totalSentData : 0;
+}
+
+uint64_t relayBytesReceived()
+{
+    return host ? host->totalReceivedData : 0;
+}
+
+void relayClose(int waitMs)
+{
+    dropLastPacket();
+    if (server && waitMs > 0) {
+        enet_peer_disconnect_later(server, 0);
+        ENetEvent event;
+        for (int waited = 0; waited < waitMs; waited += 20) {
+            int got = enet_host_service(host, &event, 20);
+            if (got > 0 && event.type == ENET_EVENT_TYPE_RECEIVE)
+                enet_packet_destroy(event.packet);
+            if (got > 0 && event.type == ENET_EVENT_TYPE_DISCONNECT)
+                break;
+        }
+    }
+    if (host)
+        enet_host_destroy(host);
+    host = nullptr;
+    server = nullptr;
+    partner = false;
+    listening = false;
+    enet_deinitialize();
+}

@@ -1,0 +1,74 @@
+// The record of one network game's conversation, shared by the files of its handshake, its exchange of
+// inputs, its checksum comparison, its ends and its figures.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "net/packet.h"
+#include "net/rollback.h"
+#include "net/session.h"
+
+// Silence for this long means the other side is gone.
+const double LOST_SECONDS = 3.0;
+
+struct SessionState {
+    SessionOptions options;
+    Rollback rollback;
+    SampleInput sampleInput = nullptr;
+    double period = 1.0 / 60.0;  // seconds per frame
+    double nextFrameAt = 0.0;
+    double lastHeard = 0.0;
+    double endingSince = 0.0;
+    int inputDelay = 0;
+    int roundTripMs = 0;
+    int peerReceived = 0;   // frames of this side's input the other side holds
+    int endFrame = -1;      // a player left: the game is the frames before this one
+    bool cancelled = false; // the player gave up waiting for the other
+    bool leaving = false;
+    bool peerLeft = false;
+    bool peerGone = false;  // the connection closed after a goodbye
+    bool over = false;      // the game has ended and the network is closed
+    double advantage = 0.0; // frames this side runs ahead of the other, smoothed
+    int newestHeard = 0;    // the newest frame the other side said it was at
+    double lastProgress = 0.0;  // when this side's frames or the other side's inputs last moved on
+    int progressFrame = 0;      // the frame to run next and the other side's inputs held, then
+    int progressInputs = 0;
+};
+
+// What the figures of a game count.
+struct SessionFigures {
+    double startedAt = 0.0;
+    double lastAdvance = 0.0;
+    double longestGap = 0.0;
+    long long longGaps = 0;   // gaps between two frames longer than 100 ms of game time
+    long long malformed = 0;
+    double cpuSeconds = 0.0, cpuMost = 0.0;
+    long long cpuFrames = 0;
+    uint64_t bytesSent = 0, bytesReceived = 0;
+};
+
+extern SessionState session;
+extern SessionFigures figures;
+
+// Seconds on a monotonic clock.
+double now();
+// Sends one of the game's packets to the other side.
+void sendPacket(const uint8_t* data, size_t size, bool reliable);
+
+// The figures of a frame that ran: the processor time it took, and the gap since the one before.
+void countFrame(double cpuSpent, double at);
+// The processor time this thread has used, in seconds.
+double cpuNow();
+
+// The other side's checksums: kept until this side confirms their frames.
+void noteChecksum(const FrameChecksum& c);
+// Compares the kept checksums with this side's; ends the game (status 4) and returns false when they differ.
+bool compareChecksums(int& status);
+// The two games differ at frame: says so, keeps the world's text, tells the other side when found here.
+bool differ(int& status, int frame, bool foundHere);
+
+// Keeps the figures of the network and closes it.
+void closeNetwork(int waitMs);
+// Ends the game with this status once what is final is written; returns false.
+bool finish(int& status, int code);

@@ -1,0 +1,72 @@
+// The relay's messages between a member and the server, their writers and reader, and the rooms' codes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+const int RELAY_DEFAULT_PORT = 7355;
+// The game's packets are at most this long; the relay carries nothing longer.
+const size_t RELAY_PAYLOAD_LIMIT = 512;
+// A relay message: its kind, the seat, then the payload.
+const size_t RELAY_MESSAGE_LIMIT = RELAY_PAYLOAD_LIMIT + 2;
+const int RELAY_MAX_SEATS = 4;
+// A code is this many letters of a 16-letter alphabet (48 random bits), shown in groups of four.
+const int RELAY_CODE_LETTERS = 12;
+// The code as shown: the letters and two dashes, with room for the terminator.
+const size_t RELAY_CODE_TEXT = RELAY_CODE_LETTERS + 3;
+
+enum RelayKind : uint8_t {
+    // From a member
+    RELAY_CREATE = 'c',   // a new room of this many seats; the creator takes seat 0
+    RELAY_JOIN = 'j',     // the room of this code, at its first free seat
+    RELAY_DATA = 'd',     // a packet for the others in the room (both ways: the seat is the sender's)
+    // From the server
+    RELAY_ROOM = 'r',     // you are in room CODE at this seat of so many
+    RELAY_REFUSED = 'x',  // your create or join was refused, for this reason
+    RELAY_JOINED = 'a',   // another member took this seat
+    RELAY_LEFT = 'l',     // the member of this seat left
+    RELAY_CLOSED = 'z',   // the room is closed, for this reason; the server closes the connection
+};
+
+enum RelayReason : uint8_t {
+    RELAY_NO_ROOM = 1,          // no room has that code
+    RELAY_ROOM_FULL = 2,        // every seat of the room is taken
+    RELAY_TOO_MANY_ROOMS = 3,   // this address already holds as many rooms as the server allows
+    RELAY_TOO_MANY_JOINS = 4,   // this address creates or joins too often
+    RELAY_SERVER_FULL = 5,      // the server holds as many rooms as it allows
+    RELAY_ALREADY_IN_ROOM = 6,  // a member is in one room at a time
+    RELAY_IDLE = 7,             // nothing was relayed for too long
+    RELAY_SHUTDOWN = 8,         // the server is ending
+    RELAY_BAD_SEATS = 9,        // a room has 2 to 4 seats
+};
+
+struct RelayMessage {
+    RelayKind kind;
+    int seat;                   // RELAY_DATA, RELAY_ROOM, RELAY_JOINED, RELAY_LEFT
+    int seats;                  // RELAY_CREATE, RELAY_ROOM
+    int reason;                 // RELAY_REFUSED, RELAY_CLOSED
+    char code[RELAY_CODE_TEXT]; // RELAY_JOIN, RELAY_ROOM: the code as shown (XXXX-XXXX-XXXX)
+    const uint8_t* payload;     // RELAY_DATA: points into the read message
+    size_t payloadSize;
+};
+
+// Writers: each fills out (at least RELAY_MESSAGE_LIMIT bytes) and returns the length; 0 when the payload is
+// longer than RELAY_PAYLOAD_LIMIT.
+size_t writeRelayCreate(uint8_t* out, int seats);
+size_t writeRelayJoin(uint8_t* out, const char* code);
+size_t writeRelayData(uint8_t* out, int seat, const uint8_t* payload, size_t size);
+size_t writeRelayRoom(uint8_t* out, int seat, int seats, const char* code);
+size_t writeRelaySeat(uint8_t* out, RelayKind kind, int seat);       // RELAY_JOINED, RELAY_LEFT
+size_t writeRelayReason(uint8_t* out, RelayKind kind, int reason);   // RELAY_REFUSED, RELAY_CLOSED
+
+// Reads one message; false for anything that is not exactly one well-formed message (unknown kind, cut short,
+// trailing bytes, a seat or count out of range, a code that is not one, longer than RELAY_MESSAGE_LIMIT).
+bool readRelayMessage(const uint8_t* data, size_t size, RelayMessage& message);
+
+// A code from 48 random bits, as shown (XXXX-XXXX-XXXX).
+void roomCodeFromBits(uint64_t bits, char* code);
+// A code as a person may type it (any case, with or without dashes and spaces) as shown; false when it is not
+// twelve letters of the alphabet.
+bool normaliseRoomCode(const char* text, char* code);
+// What a reason means, in words.
+const char* relayReasonText(int reason);

@@ -1,0 +1,123 @@
+// The relay server's records (members, rooms, the addresses they come from, the options) and the calls
+// between its parts: the rooms, the UDP side over ENet, the web side over libwebsockets.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "relay/relay.h"
+
+struct ServerOptions {
+    int port = RELAY_DEFAULT_PORT;
+    std::string bindAddress;          // empty: every address
+    std::string webFolder;            // the page's files; empty: no page, only the WebSocket
+    int maxRooms = 5000;
+    int maxUdpMembers = 4000;         // ENet's peers (it numbers at most 4095)
+    int maxWebMembers = 4000;
+    int roomsPerAddress = 8;
+    int membersPerAddress = 16;       // connections at once from one address
+    double outsideSeconds = 30.0;     // a connection in no room for this long is closed
+    double joinsPerSecond = 2.0;      // creates and joins, each address
+    double joinBurst = 10.0;
+    double idleSeconds = 600.0;       // a room where nothing was relayed for this long closes
+    double packetsPerSecond = 200.0;  // each member's packets; the rest are dropped
+    double packetBurst = 200.0;
+};
+
+enum Transport { TRANSPORT_UDP, TRANSPORT_WEB };
+
+struct Room;
+
+// Where members come from: the limits on rooms and joins are counted by address.
+struct AddressRecord {
+    std::string text;
+    int rooms = 0;        // rooms created from here still open
+    int members = 0;      // connections from here
+    double joinTokens = 0.0;
+    double tokensAt = 0.0;
+};
+
+struct Member {
+    Transport transport;
+    void* handle = nullptr;  // the ENet peer or the libwebsockets connection
+    std::string name;        // "udp 203.0.113.7:40123", for the log
+    AddressRecord* address = nullptr;
+    Room* room = nullptr;
+    int seat = -1;
+    double outsideSince = 0.0;  // when he last was in no room
+    double packetTokens = 0.0;
+    double tokensAt = 0.0;
+    long long dropped = 0;     // packets dropped: too fast, too long, malformed, outside a room, another seat
+    bool droppedSaid = false;  // the first drop has its line; the count comes when he leaves
+    bool closing = false;      // told to go; nothing more of his is read
+    // The web side's messages waiting for the socket to take them (each with libwebsockets' room before it).
+    std::deque<std::vector<uint8_t>> outgoing;
+    // The web side's message being put together from its fragments.
+    std::vector<uint8_t> incoming;
+    bool incomingTooLong = false;
+};
+
+struct Room {
+    char code[RELAY_CODE_TEXT];
+    int seats = 2;
+    Member* seat[RELAY_MAX_SEATS] = {};
+    AddressRecord* owner = nullptr;
+    double lastRelayed = 0.0;
+    long long relayed = 0;
+};
+
+extern ServerOptions serverOptions;
+extern std::vector<Member*> members;
+extern std::vector<Room*> rooms;
+extern std::vector<AddressRecord*> addresses;
+
+// Seconds on the monotonic clock.
+double serverNow();
+// One line on standard output, flushed: every event of the server is one.
+void serverSay(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// ---- The rooms (rooms.cpp) ----
+// A connection arrived from this address (its text) and port; null (with a line) when that address already has
+// as many connections as it may: the transport then closes it.
+Member* memberArrived(Transport transport, void* handle, const char* address, int port);
+// One whole message from a member; reliable as the transport carried it.
+void memberMessage(Member* member, const uint8_t* data, size_t size, bool reliable);
+// The connection is gone: his seat empties, the others hear of it, and the record is freed.
+void memberGone(Member* member);
+// Closes the rooms where nothing was relayed for the idle time, sends away connections that stayed in no room,
+// and forgets addresses that hold nothing.
+void roomsTick();
+// Closes every room, telling its members why (the server ends).
+void closeAllRooms(int reason);
+// Forgets every address once no member is left (the server ends).
+void forgetAddresses();
+
+// ---- The transports ----
+void sendToMember(Member* member, const uint8_t* data, size_t size, bool reliable);
+void disconnectMember(Member* member);
+
+bool udpStart();
+// Reads what the UDP socket holds (a bounded number of events) and sends what waits.
+void udpService();
+int udpSocket();
+// Sends what waits for the UDP side's peers.
+void udpFlush();
+void udpSend(Member* member, const uint8_t* data, size_t size, bool reliable);
+void udpDisconnect(Member* member);
+// Says goodbye to every peer and closes the socket.
+void udpStop();
+
+// The loop, the web side on it and the watchers of ENet's socket, the rooms' timer and SIGINT and SIGTERM.
+bool webStart();
+// Runs the one event loop until SIGINT or SIGTERM.
+void webRun();
+// A connected stream socket served as if it had been accepted on the port (HTTP, then perhaps WebSocket).
+bool webAdoptSocket(int fd);
+// One pass of the loop that does not wait.
+void webServiceOnce();
+void webSend(Member* member, const uint8_t* data, size_t size);
+void webDisconnect(Member* member);
+void webStop();

@@ -1,0 +1,32 @@
+// kabumi-net with a test's fault, never shipped: --desync-at FRAME disturbs this side's world as that frame
+// begins, so the two games differ there and the checksums must tell. Every other option is kabumi-net's.
+#include <cstdlib>
+#include <cstring>
+
+#include "net/net_frames.h"
+#include "world/random.h"
+
+int kabumiNetMain(int argc, char** argv);
+
+static int faultFrame = -1;
+
+static void disturb(int frame)
+{
+    if (frame == faultFrame)
+        randomState ^= 0x5555u;
+}
+
+int main(int argc, char** argv)
+{
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (strcmp(argv[i], "--desync-at") == 0 && i + 1 < argc) {
+            faultFrame = atoi(argv[++i]);
+            netFrameFault = disturb;
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argv[kept] = nullptr;
+    return kabumiNetMain(kept, argv);
+}

@@ -1,0 +1,107 @@
+// The relay's messages read back as written, everything else refused, and the rooms' codes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "relay/relay.h"
+
+TEST(RelayMessages, EachWrittenMessageReadsBack)
+{
+    uint8_t out[RELAY_MESSAGE_LIMIT];
+    RelayMessage m;
+    ASSERT_TRUE(readRelayMessage(out, writeRelayCreate(out, 4), m));
+    EXPECT_EQ(m.kind, RELAY_CREATE);
+    EXPECT_EQ(m.seats, 4);
+    ASSERT_TRUE(readRelayMessage(out, writeRelayJoin(out, "acde fhjk-mnpr"), m));
+    EXPECT_EQ(m.kind, RELAY_JOIN);
+    EXPECT_STREQ(m.code, "ACDE-FHJK-MNPR");
+    ASSERT_TRUE(readRelayMessage(out, writeRelayRoom(out, 2, 3, "ACDEFHJKMNPR"), m));
+    EXPECT_EQ(m.kind, RELAY_ROOM);
+    EXPECT_EQ(m.seat, 2);
+    EXPECT_EQ(m.seats, 3);
+    EXPECT_STREQ(m.code, "ACDE-FHJK-MNPR");
+    uint8_t payload[RELAY_PAYLOAD_LIMIT];
+    for (size_t i = 0; i < sizeof payload; ++i)
+        payload[i] = (uint8_t)(i * 7);
+    for (size_t size : {(size_t)0, (size_t)1, RELAY_PAYLOAD_LIMIT}) {
+        ASSERT_TRUE(readRelayMessage(out, writeRelayData(out, 3, payload, size), m)) << size;
+        EXPECT_EQ(m.seat, 3);
+        ASSERT_EQ(m.payloadSize, size);
+        EXPECT_EQ(memcmp(m.payload, payload, size), 0);
+    }
+    EXPECT_EQ(writeRelayData(out, 0, payload, RELAY_PAYLOAD_LIMIT + 1), 0u);
+    const RelayKind seatKinds[] = {RELAY_JOINED, RELAY_LEFT};
+    for (RelayKind kind : seatKinds) {
+        ASSERT_TRUE(readRelayMessage(out, writeRelaySeat(out, kind, 1), m));
+        EXPECT_EQ(m.kind, kind);
+        EXPECT_EQ(m.seat, 1);
+    }
+    const RelayKind reasonKinds[] = {RELAY_REFUSED, RELAY_CLOSED};
+    for (RelayKind kind : reasonKinds) {
+        ASSERT_TRUE(readRelayMessage(out, writeRelayReason(out, kind, RELAY_IDLE), m));
+        EXPECT_EQ(m.reason, RELAY_IDLE);
+    }
+}
+
+TEST(RelayMessages, MalformedOnesAreRefused)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"kind alone", "d"},
+        {"unknown kind", "q\x01"},
+        {"one seat", std::string("c\x01", 2)},
+        {"five seats", std::string("c\x05", 2)},
+        {"create with trailing bytes", std::string("c\x02\x00", 3)},
+        {"data for seat 4", std::string("d\x04hello", 7)},
+        {"data for seat 255", std::string("d\xffhello", 7)},
+        {"join with a short code", "jACDEFHJKMNP"},
+        {"join with a long code", "jACDEFHJKMNPRT"},
+        {"join with a look-alike letter", "jACDEFHJKMNPO"},
+        {"join with lower case on the wire", "jacdefhjkmnpr"},
+        {"join with dashes on the wire", "jACDE-FHJK-MN"},
+        {"room seat beyond its seats", "r\x02\x02" "ACDEFHJKMNPR"},
+        {"room without a code", std::string("r\x00\x02", 3)},
+        {"left with trailing bytes", std::string("l\x01\x01", 3)},
+        {"data one byte too long", "d" + std::string(1, '\0') + std::string(RELAY_PAYLOAD_LIMIT + 1, 'x')},
+    };
+    for (const Case& c : cases) {
+        RelayMessage m;
+        EXPECT_FALSE(readRelayMessage((const uint8_t*)c.bytes.data(), c.bytes.size(), m)) << c.what;
+    }
+    RelayMessage m;
+    EXPECT_FALSE(readRelayMessage(nullptr, 0, m));
+}
+
+TEST(RoomCodes, FortyEightBitsInTwelveUnmistakableLetters)
+{
+    std::set<std::string> codes;
+    for (uint64_t bits : {0ull, 1ull, 0xffffffffffffull, 0x123456789abcull, 0x0f0f0f0f0f0full}) {
+        char code[RELAY_CODE_TEXT];
+        roomCodeFromBits(bits, code);
+        ASSERT_EQ(strlen(code), 14u) << code;
+        EXPECT_EQ(code[4], '-');
+        EXPECT_EQ(code[9], '-');
+        for (const char* p = code; *p; ++p)
+            EXPECT_TRUE(*p == '-' || !strchr("01BGILOQSUVZ", *p)) << "look-alike letter in " << code;
+        codes.insert(code);
+        char again[RELAY_CODE_TEXT];
+        ASSERT_TRUE(normaliseRoomCode(code, again));
+        EXPECT_STREQ(again, code);
+    }
+    EXPECT_EQ(codes.size(), 5u) << "different bits give different codes";
+    char code[RELAY_CODE_TEXT];
+    const char* typed[] = {"acde-fhjk-mnpr", "ACDEFHJKMNPR", " acde fhjk mnpr "};
+    for (const char* t : typed) {
+        ASSERT_TRUE(normaliseRoomCode(t, code)) << t;
+        EXPECT_STREQ(code, "ACDE-FHJK-MNPR");
+    }
+    const char* wrong[] = {"", "ACDE-FHJK-MNP", "ACDE-FHJK-MNPRA", "ACDE-FHJK-MNP0", "ACDE-FHJK-MNPÄ", "ACDE_FHJK_MNPR"};
+    for (const char* w : wrong)
+        EXPECT_FALSE(normaliseRoomCode(w, code)) << w;
+}

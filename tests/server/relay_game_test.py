@@ -1,0 +1,102 @@
+"""Two headless network games through the relay server on 127.0.0.1, the joiner behind the impairment proxy:
+both end with the same recording, which kabumi-demo replays; a wrong code is refused with a line.
+Usage: relay_game_test.py KABUMI_SERVER GAME_DIR PROXY"""
+import os
+import subprocess
+import sys
+import tempfile
+
+from relay_members import Lines, Server, free_udp_tcp_port
+
+server_program, GAME_DIR, PROXY = sys.argv[1], os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
+NET = os.path.join(GAME_DIR, "kabumi-net")
+DEMO = os.path.join(GAME_DIR, "kabumi-demo")
+SPEED = 3  # the peers play three times faster than 60 frames a second; the proxy's delays are in that time too
+HUNG = 240
+
+failures = []
+
+
+def check(condition, message):
+    print(("ok: " if condition else "FAILED: ") + message, flush=True)
+    if not condition:
+        failures.append(message)
+
+
+def peer(args, record, seed, extra=()):
+    return subprocess.Popen([NET] + args + ["--headless", "--script", str(seed), "--speed", str(SPEED),
+                                            "--record", record] + list(extra),
+                            cwd=GAME_DIR, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+
+def finish(process):
+    try:
+        process.wait(timeout=HUNG)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+    return process.returncode
+
+
+def game_lines(lines):
+    return [line for line in lines if not line.startswith("net: ")]
+
+
+def relayed_game(server, work, name, seed, impairment):
+    host_rec, join_rec = os.path.join(work, name + "_host.rec"), os.path.join(work, name + "_join.rec")
+    host = peer(["--server", "127.0.0.1:%d" % server.port], host_rec, seed, ["--quit-after", "1500"])
+    host_lines = Lines(host.stdout, "the room's creator")
+    code = host_lines.wait(r"^net: room (\S+) http://127\.0\.0\.1:%d/\?room=(\S+)$" % server.port)
+    check(code.group(1) == code.group(2), "%s: the line gives the code and the link with it" % name)
+    proxy_port = free_udp_tcp_port()
+    proxy = subprocess.Popen([PROXY, "--listen", str(proxy_port), "--to", str(server.port), "--seed", str(seed),
+                              "--idle", "5"] + impairment, stdout=subprocess.DEVNULL)
+    joiner = peer(["--server", "127.0.0.1:%d" % proxy_port, "--room", code.group(1).lower()], join_rec, seed)
+    join_lines = Lines(joiner.stdout, "the joiner")
+    hs, js = finish(host), finish(joiner)
+    host_lines.wait(r"^net: left the game$", timeout=5)
+    join_lines.wait(r"^net: the other player left the game$", timeout=5)
+    finish(proxy)
+    check(hs == 0 and js == 0, "%s: both sides end with status 0 after the creator's Escape (%s, %s)" % (name, hs, js))
+    if hs != 0 or js != 0:
+        print(host.stderr.read(), joiner.stderr.read())
+        return
+    host_bytes, join_bytes = open(host_rec, "rb").read(), open(join_rec, "rb").read()
+    check(len(host_bytes) > 10000 and host_bytes == join_bytes,
+          "%s: both sides wrote the same recording (%d and %d bytes)" % (name, len(host_bytes), len(join_bytes)))
+    check(game_lines(host_lines.seen) == game_lines(join_lines.seen),
+          "%s: both sides printed the same game lines" % name)
+    replay = subprocess.run([DEMO, "check", host_rec], cwd=GAME_DIR, capture_output=True, text=True, timeout=HUNG)
+    check(replay.returncode == 0, "%s: kabumi-demo check replays the recording (%s)" % (name, replay.stderr.strip()))
+    server.lines.wait(r"room %s closed" % code.group(1))
+
+
+def wrong_code(server, work):
+    joiner = peer(["--server", "127.0.0.1:%d" % server.port, "--room", "ACDE-FHJK-MNPR"],
+                  os.path.join(work, "wrong.rec"), 1)
+    lines = Lines(joiner.stdout, "a joiner with a wrong code")
+    lines.wait(r"^net: the server refused: no room has that code$")
+    status = finish(joiner)
+    check(status == 3, "a wrong code: the joiner says the server refused it and ends with status 3 (%s)" % status)
+    check(not os.path.exists(os.path.join(work, "wrong.rec")), "a wrong code: no recording is left")
+
+
+def main():
+    work = tempfile.mkdtemp(prefix="kabumi-relay-game-")
+    server = Server(server_program, "--joins-per-second", "100", "--join-burst", "100")
+    try:
+        relayed_game(server, work, "clean", 31, [])
+        relayed_game(server, work, "round_trip_150_loss_5", 32,
+                     ["--delay", "25", "--jitter", "7", "--loss", "5", "--duplicate", "2", "--reorder", "2"])
+        wrong_code(server, work)
+    finally:
+        status = server.stop()
+    check(status == 0, "the server ends cleanly (%s)" % status)
+    if failures:
+        print("failed: " + "; ".join(failures))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

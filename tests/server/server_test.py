@@ -1,0 +1,339 @@
+"""The relay server on 127.0.0.1: rooms created and joined over ENet and WebSocket, packets relayed both ways
+with the sender's seat, and every case of a stranger or a careless member refused or dropped.
+Usage: server_test.py KABUMI_SERVER RELAY_MEMBER"""
+import http.client
+import os
+import sys
+import tempfile
+import traceback
+
+from relay_members import Server, UdpMember, WebMember
+
+server_program, member_program = sys.argv[1], sys.argv[2]
+
+
+def udp(server):
+    return UdpMember(member_program, server)
+
+
+def web(server):
+    return WebMember(server)
+
+
+def both_ways(server, make_a, make_b):
+    a, b = make_a(server), make_b(server)
+    try:
+        room = a.create()
+        assert room.startswith("room 0 2 "), room
+        code = room.split()[3]
+        assert b.join(code) == f"room 1 2 {code}"
+        assert a.receive() == "joined 1"
+        assert b.receive() == "joined 0"
+        a.send(0, b"hello", reliable=True)
+        assert b.receive().startswith("data 0 68656c6c6f"), "seat 0's packet reaches seat 1 stamped 0"
+        b.send(1, b"\x01\x02", reliable=False)
+        assert a.receive().startswith("data 1 0102"), "seat 1's packet reaches seat 0 stamped 1"
+        server.lines.wait(rf"took seat 1 of room {code}")
+    finally:
+        a.close()
+        b.close()
+
+
+def test_relay_every_pair_of_transports(server):
+    for make_a, make_b in [(udp, udp), (udp, web), (web, udp), (web, web)]:
+        both_ways(server, make_a, make_b)
+
+
+def pair(server, make_a=udp, make_b=udp):
+    a, b = make_a(server), make_b(server)
+    code = a.create().split()[3]
+    b.join(code)
+    a.receive()
+    b.receive()
+    return a, b, code
+
+
+def test_strangers_and_liars(server):
+    a, b, code = pair(server, udp, web)
+    outsider, web_outsider = udp(server), web(server)
+    try:
+        # A wrong code is refused; something that is no code at all is dropped and answered with nothing.
+        assert outsider.join("ACDE-FHJK-MNPR") == "refused 1"
+        assert web_outsider.join("ACDE-FHJK-MNPW") == "refused 1"
+        # Seat 0 speaking as seat 1, and outsiders speaking as either, reach no one.
+        a.send(1, b"forged")
+        outsider.send(0, b"outsider")
+        outsider.send(1, b"outsider")
+        web_outsider.send(0, b"outsider")
+        server.lines.wait("data in another seat's name")
+        server.lines.wait("data from outside a room")
+        a.send(0, b"true")
+        assert b.receive() == "data 0 " + b"true".hex(), "only the member's own seat goes through"
+        b.send(1, b"back")
+        assert a.receive().startswith("data 1 " + b"back".hex())
+        # A full room refuses a third.
+        assert outsider.join(code) == "refused 2"
+        assert web_outsider.join(code) == "refused 2"
+    finally:
+        for m in (a, b, outsider, web_outsider):
+            m.close()
+
+
+def test_oversized_packets_dropped(server):
+    a, b, code = pair(server, udp, web)
+    try:
+        # One byte over the game's largest packet; and one ENet would reassemble from fragments, which the
+        # server never acknowledges: only the sender's own connection suffers, and the game never sends such.
+        a.say("raw 6400" + "55" * 513)
+        stranger = udp(server)
+        stranger.say("raw 6400" + "55" * 4000)
+        b.send_raw(b"d\x01" + b"\x55" * 513)
+        b.socket.sendall(b.frame(b"d\x01" + b"\x55" * 300, final=False) + b.frame(b"\x55" * 300, opcode=0))
+        b.send_raw(b"d\x01text", opcode=1)  # a text frame is not the relay's
+        a.send(0, b"small")
+        line = b.receive()
+        assert line == "data 0 " + b"small".hex(), f"only the small packet reaches seat 1, not {line[:40]}"
+        b.send(1, b"fine")
+        assert a.receive().startswith("data 1 " + b"fine".hex()), "only the small packet reaches seat 0"
+    finally:
+        stranger.close()
+        a.close()
+        b.close()
+
+
+def test_rooms_per_address():
+    server = Server(server_program, "--rooms-per-address", "2")
+    members = [udp(server), web(server), udp(server)]
+    try:
+        assert members[0].create().startswith("room 0 2")
+        assert members[1].create(3).startswith("room 0 3")
+        assert members[2].create() == "refused 3"
+        members[0].close()
+        server.lines.wait("closed: its last member left")
+        assert members[2].create().startswith("room 0 2"), "a room closed frees its place"
+    finally:
+        for m in members:
+            m.close()
+        server.stop()
+
+
+def test_joins_per_second():
+    server = Server(server_program, "--joins-per-second", "0.01", "--join-burst", "3")
+    member = web(server)
+    try:
+        answers = [member.join("ACDE-FHJK-MNP" + letter) for letter in "RTWX"]
+        assert answers == ["refused 1"] * 3 + ["refused 4"], answers
+        assert member.create() == "refused 4", "creating counts as joining"
+    finally:
+        member.close()
+        server.stop()
+
+
+def test_idle_rooms_closed():
+    server = Server(server_program, "--idle-seconds", "1")
+    a, b, code = pair(server, udp, web)
+    try:
+        server.lines.wait(rf"room {code} is idle")
+        assert a.receive() == "closed 7"
+        assert b.receive() == "closed 7"
+        assert b.receive() == "disconnected"
+        a.lines.wait("^disconnected$")
+        server.lines.wait(rf"room {code} closed: its last member left")
+    finally:
+        a.close()
+        b.close()
+        server.stop()
+
+
+def test_members_per_address():
+    server = Server(server_program, "--members-per-address", "2")
+    members = [udp(server), web(server)]
+    try:
+        third = udp(server)
+        third.lines.wait("^disconnected$")
+        server.lines.wait(r"^udp 127\.0\.0\.1:\d+ turned away: 2 connections from that address already$")
+        try:
+            fourth = web(server)
+            closed = fourth.read_message() is None
+            fourth.close()
+        except (AssertionError, OSError):  # closed during the hand-shake
+            closed = True
+        assert closed, "a browser over the limit is closed"
+        server.lines.wait(r"^web 127\.0\.0\.1:\d+ turned away")
+        members[0].close()
+        server.lines.wait(r"^udp 127\.0\.0\.1:\d+ left$")
+        members.append(udp(server))
+        assert members[-1].create().startswith("room 0 2"), "a place freed is taken again"
+        third.close()
+    finally:
+        for m in members:
+            m.close()
+        server.stop()
+
+
+def test_connections_in_no_room_closed():
+    server = Server(server_program, "--outside-seconds", "1")
+    a, b, code = pair(server, udp, web)
+    idle_udp, idle_web = udp(server), web(server)
+    try:
+        server.lines.wait(r"in no room for \d+ s; sent away")
+        server.lines.wait(r"in no room for \d+ s; sent away")
+        idle_udp.lines.wait("^disconnected$")
+        assert idle_web.receive() == "disconnected"
+        a.send(0, b"still")
+        assert b.receive() == "data 0 " + b"still".hex(), "members of a room stay"
+    finally:
+        for m in (a, b, idle_udp, idle_web):
+            m.close()
+        server.stop()
+
+
+def test_flood_slows_only_its_own_room(server):
+    a, b, code = pair(server, udp, udp)
+    c, d, other = pair(server, web, udp)
+    try:
+        a.say("flood 4000 200")
+        for i in range(40):
+            c.send(0, bytes([i]))
+            line = d.receive()
+            assert line == f"data 0 {i:02x}", f"the quiet room's packets all arrive, in order: {line}"
+        server.lines.wait(r"more packets a second than a game sends")
+    finally:
+        for m in (a, b, c, d):
+            m.close()
+
+
+def test_empty_datagrams_flood(server):
+    import socket
+    import threading
+    a, b, code = pair(server, udp, web)
+    done = threading.Event()
+
+    def flood():
+        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+            for _ in range(200000):
+                if done.is_set():
+                    break
+                s.sendto(b"", ("127.0.0.1", server.port))
+
+    flooder = threading.Thread(target=flood, daemon=True)
+    flooder.start()
+    try:
+        for i in range(30):
+            a.send(0, bytes([i]), reliable=True)
+            b.send(1, bytes([i]))
+            assert b.receive() == f"data 0 {i:02x}", "the room goes on under a flood of empty datagrams"
+            assert a.receive().startswith(f"data 1 {i:02x}")
+    finally:
+        done.set()
+        flooder.join()
+        a.close()
+        b.close()
+
+
+def test_page_served():
+    folder = tempfile.mkdtemp(prefix="kabumi-server-page-")
+    files = {"index.html": ("<p>page</p>", "text/html"), "kabumi.js": ("var x;", "text/javascript"),
+             "kabumi.wasm": ("\0asm", "application/wasm"), "game.data": ("data", "application/octet-stream"),
+             "page.css": ("p{}", "text/css")}
+    for name, (text, _) in files.items():
+        with open(os.path.join(folder, name), "w") as f:
+            f.write(text)
+    server = Server(server_program, web=folder)
+    try:
+        for path, name in [("/", "index.html"), ("/?room=ACDE-FHJK-MNPR", "index.html")] + \
+                          [("/" + n, n) for n in files]:
+            connection = http.client.HTTPConnection("127.0.0.1", server.port, timeout=30)
+            connection.request("GET", path)
+            answer = connection.getresponse()
+            body = answer.read().decode()
+            assert answer.status == 200, (path, answer.status)
+            assert answer.getheader("content-type").split(";")[0] == files[name][1], (path, answer.getheaders())
+            assert body == files[name][0], (path, body)
+            connection.close()
+        for path in ["/missing.html", "/../../../../etc/passwd", "/%2e%2e/%2e%2e/etc/passwd"]:
+            connection = http.client.HTTPConnection("127.0.0.1", server.port, timeout=30)
+            connection.request("GET", path)
+            answer = connection.getresponse()
+            body = answer.read()
+            assert answer.status in (403, 404), (path, answer.status)
+            assert b"root:" not in body, path
+            connection.close()
+        # The WebSocket shares the port with the page.
+        both_ways(server, web, udp)
+    finally:
+        server.stop()
+
+
+def test_signal_ends_cleanly():
+    server = Server(server_program)
+    a, b, code = pair(server, web, udp)
+    try:
+        assert server.stop() == 0
+        assert a.receive() == "closed 8"
+        assert b.receive() == "closed 8"
+        server.lines.wait("^ended$")
+    finally:
+        a.close()
+        b.close()
+
+
+def test_command_line():
+    import subprocess
+    cases = [
+        (["--port", "70000"], 2, "--port 70000: not a number in range"),
+        (["--port"], 2, "--port needs a number"),
+        (["--idle-seconds", "soon"], 2, "--idle-seconds soon: not a number in range"),
+        (["--max-udp", "5000"], 2, "--max-udp 5000: not a number in range"),
+        (["--web", "/nonexistent-kabumi-page"], 2, "--web /nonexistent-kabumi-page: not a folder"),
+        (["--lobby"], 2, "unknown option --lobby"),
+    ]
+    for args, status, message in cases:
+        run = subprocess.run([server_program] + args, capture_output=True, text=True, timeout=30)
+        assert run.returncode == status, (args, run.returncode)
+        assert run.stderr.startswith("kabumi-server: " + message), (args, run.stderr)
+        assert run.stdout == "", (args, run.stdout)
+    run = subprocess.run([server_program, "--help"], capture_output=True, text=True, timeout=30)
+    assert run.returncode == 0 and run.stdout.startswith("usage: kabumi-server"), run
+    # A port another program holds (here a first server) is named, with status 1.
+    first = Server(server_program)
+    try:
+        run = subprocess.run([server_program, "--address", "127.0.0.1", "--port", str(first.port)],
+                             capture_output=True, text=True, timeout=30)
+        assert run.returncode == 1, run
+        assert f"port {first.port}" in run.stdout and "another program" in run.stdout, run.stdout
+    finally:
+        first.stop()
+
+
+def main():
+    # Every member of the tests comes from 127.0.0.1: the shared server lets one address do much.
+    shared = Server(server_program, "--joins-per-second", "1000", "--join-burst", "1000", "--rooms-per-address", "100",
+                    "--members-per-address", "1000")
+    cases = [(name, fn) for name, fn in globals().items() if name.startswith("test_")]
+    failed = []
+    try:
+        for name, fn in cases:
+            try:
+                if fn.__code__.co_argcount:
+                    fn(shared)
+                else:
+                    fn()
+                print(f"ok {name}", flush=True)
+            except Exception:
+                failed.append(name)
+                print(f"FAILED {name}", flush=True)
+                traceback.print_exc()
+    finally:
+        status = shared.stop()
+    if status != 0:
+        failed.append(f"the shared server ended with status {status}")
+    print("\n".join(shared.lines.seen[-15:]))
+    if failed:
+        print("failed: " + ", ".join(failed))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
