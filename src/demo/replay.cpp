@@ -271,7 +271,7 @@ static void nameListsHeadless()
 {
     int* lists[] = {&floorList, &skyLists, &uiList, &digitLists, &powerIconLists, &overlayLists, &wallList,
                     &blockLists, &bombList, &flameList, &player1Lists, &player2Lists, &enemyLists,
-                    &powerUpLists, &exitList};
+                    &powerUpLists, &exitList, &player3Lists, &player4Lists};
     int next = 1;
     for (int* list : lists) {
         *list = next;

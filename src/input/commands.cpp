@@ -1,9 +1,10 @@
-// Command keys: games, maps, pause, information screen, volume, field of view, quit, frame rate.
+// Command keys: games, maps, pause, information screen, volume, field of view, camera, quit, frame rate.
 #include <cstdio>
 #include <cstdlib>
 
 #include "ai/opponent.h"
 #include "clock/clock.h"
+#include "input/camera_choice.h"
 #include "input/keys.h"
 #include "pad/pad.h"
 #include "sound/samples.h"
@@ -197,6 +198,9 @@ void processCommandKeys()
         changeFov(5.0);
     if (pressedKey(','))
         changeFov(-5.0);
+    // Both cases, each entry cleared: a held Shift must not make the key do nothing.
+    if (pressedKey('c') | pressedKey('C'))
+        switchCamera();
     if (keys[27] || keyPresses[27])
         quit();
     if (keys['f'] && frameStepIndex == 0)

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "input/camera_choice.h"
 #include "sound/sound.h"
 #include "world/camera.h"
 #include "world/world.h"
@@ -17,7 +18,7 @@ Settings currentSettings()
 {
     return Settings{soundGetMasterVolume(), computerStrength, camera.distance, camera.yaw,
                     camera.pitch,           camera.fov,       fullScreen,      battleSetup,
-                    cornerHelp};
+                    cornerHelp,             cameraChoice.arenaInGames,         cameraChoice.arenaInBattle};
 }
 
 void applySettings(const Settings& s)
@@ -31,6 +32,7 @@ void applySettings(const Settings& s)
     camera.fov = s.fov;
     battleSetup = s.battle;
     cornerHelp = s.cornerHelp;
+    cameraChoice = CameraChoice{s.arenaCamera, s.battleArenaCamera};
 }
 
 // A whole number between low and high, nothing else on the line.
@@ -179,6 +181,11 @@ static const SettingRow rows[] = {
      [](const char* v, Settings& s) { return arenaNamed(v, s.battle.arena); }},
     {"corner-help", "yes or no", [](const Settings& s) { return std::string(s.cornerHelp ? "yes" : "no"); },
      [](const char* v, Settings& s) { return yesOrNo(v, s.cornerHelp); }},
+    {"arena-camera", "yes or no", [](const Settings& s) { return std::string(s.arenaCamera ? "yes" : "no"); },
+     [](const char* v, Settings& s) { return yesOrNo(v, s.arenaCamera); }},
+    {"battle-arena-camera", "yes or no",
+     [](const Settings& s) { return std::string(s.battleArenaCamera ? "yes" : "no"); },
+     [](const char* v, Settings& s) { return yesOrNo(v, s.battleArenaCamera); }},
 };
 
 int settingCount()

@@ -23,6 +23,8 @@ struct Settings {
                            SEAT_COMPUTER + STRENGTH_NORMAL},
                           3, 120, 0};
     bool cornerHelp = false;
+    bool arenaCamera = false;       // key C's choice outside battle: the camera that shows the whole arena
+    bool battleArenaCamera = true;  // and in battle
 };
 
 // Equal as the file would show them: every setting's value reads the same.

@@ -258,7 +258,16 @@ case_network() {
     done
     (cd "$build/game" && timeout 120 ./kabumi-net --join "127.0.0.1:$port" --headless --script 1 --quit-after 300 \
         --record "$GS_WORK/joiner.rec") >"$GS_WORK/joiner.log" 2>&1 || gs_fail "the joiner failed: $(cat "$GS_WORK/joiner.log")"
-    gs_wait_exit 120
+    gs_wait_line "net: the other player left the game" 120
+    # The window then says why the game ended and stays until a key: tapped until the host is gone.
+    local taps=0
+    while gs_alive; do
+        taps=$((taps + 1))
+        [ $taps -gt $((120 * GS_SLOW)) ] && gs_fail "the host's window did not close at a key"
+        xdotool key space 2>/dev/null
+        sleep 1
+    done
+    gs_wait_exit 5
     [ "$GS_STATUS" -eq 0 ] || gs_fail "the host ended with status $GS_STATUS: $(cat "$GS_WORK/stdout.log")"
     grep -qx "net: the other player left the game" "$GS_WORK/stdout.log" || gs_fail "the host did not say the joiner left"
     [ -f "$home/game.rec" ] || gs_fail "no recording in the player's folder"
@@ -294,6 +303,43 @@ case_server() {
     [ "$status" -eq 0 ] || gs_fail "the installed server ended with status $status on SIGTERM"
     grep -qx "ended" "$GS_WORK/server.log" || gs_fail "the server did not say it ended: $(cat "$GS_WORK/server.log")"
     pass "the installed kabumi-server listens and ends cleanly on SIGTERM"
+}
+
+# The installed launcher's --server: it creates a room on an installed server, in a window, and records into
+# the player's folder; the other side is the build's program, headless, which joins by the printed code.
+case_server_game() {
+    local server="$dest/usr/games/kabumi-server"
+    local port=$((20000 + RANDOM % 30000))
+    "$server" --address 127.0.0.1 --port "$port" >"$GS_WORK/server.log" 2>&1 &
+    local server_pid=$! n=0
+    until grep -q "^listening" "$GS_WORK/server.log"; do
+        n=$((n + 1))
+        kill -0 "$server_pid" 2>/dev/null || gs_fail "the installed server ended: $(cat "$GS_WORK/server.log")"
+        [ $n -gt $((600 * GS_SLOW)) ] && gs_fail "the installed server never said it listens"
+        sleep 0.1
+    done
+    launch_installed --server "127.0.0.1:$port" --record game.rec
+    n=0
+    until grep -q "^net: room " "$GS_WORK/stdout.log"; do
+        n=$((n + 1))
+        [ $n -gt $((600 * GS_SLOW)) ] && gs_fail "no room line: $(cat "$GS_WORK/stdout.log" "$GS_WORK/stderr.log")"
+        sleep 0.1
+    done
+    local code
+    code=$(sed -n 's/^net: room \([A-Z-]*\) http:.*/\1/p' "$GS_WORK/stdout.log" | head -n 1)
+    grep -qx "net: room $code http://127.0.0.1:$port/?room=$code" "$GS_WORK/stdout.log" ||
+        gs_fail "the room line does not give the code and its link: $(grep '^net: room' "$GS_WORK/stdout.log")"
+    (cd "$build/game" && timeout 120 ./kabumi-net --server "127.0.0.1:$port" --room "$code" --headless --script 1 \
+        --quit-after 300 --record "$GS_WORK/joiner.rec") >"$GS_WORK/joiner.log" 2>&1 ||
+        gs_fail "the joiner failed: $(cat "$GS_WORK/joiner.log")"
+    gs_wait_exit 120
+    kill -TERM "$server_pid"
+    wait "$server_pid" || true
+    [ "$GS_STATUS" -eq 0 ] || gs_fail "the room's creator ended with status $GS_STATUS: $(cat "$GS_WORK/stdout.log")"
+    [ -f "$home/game.rec" ] || gs_fail "no recording in the player's folder"
+    cmp -s "$home/game.rec" "$GS_WORK/joiner.rec" || gs_fail "the two sides' recordings differ"
+    pass "kabumi --server created a room, played through the installed server and recorded like the other side"
+    expect_run_folder_removed
 }
 
 # refuse DESCRIPTION EXPECTED-MESSAGE [runner...] -- ARG...: the launcher must stop with status 2 and the

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "input/camera_choice.h"
 #include "shell/settings.h"
 #include "sound/sound.h"
 #include "support/world_fixture.h"
@@ -405,4 +406,29 @@ TEST_F(SettingsTest, AChangeIsWrittenWholeOnceAndNotDuringADrag)
     stillFrames();
     stillFrames();
     EXPECT_EQ(console.text(), "Cannot write the settings file " + path + ": Not a directory\n");
+}
+
+// Key C's two choices are remembered apart and put back as they were; a value other than yes or no is named.
+TEST_F(SettingsTest, CameraChoicesReadBackAndComeBack)
+{
+    CameraChoice saved = cameraChoice;
+    for (bool games : {false, true})
+        for (bool battle : {false, true}) {
+            cameraChoice = CameraChoice{games, battle};
+            Settings now = currentSettings();
+            std::string text = settingsText(now);
+            EXPECT_NE(text.find(std::string("arena-camera ") + (games ? "yes" : "no") + "\n"), std::string::npos);
+            EXPECT_NE(text.find(std::string("battle-arena-camera ") + (battle ? "yes" : "no") + "\n"),
+                      std::string::npos);
+            cameraChoice = CameraChoice{!games, !battle};
+            applySettings(readBack(text));
+            EXPECT_EQ(cameraChoice.arenaInGames, games);
+            EXPECT_EQ(cameraChoice.arenaInBattle, battle);
+        }
+    Settings s = currentSettings();
+    std::vector<std::string> ignored;
+    EXPECT_FALSE(parseSettings("arena-camera sometimes\n", s, ignored));
+    ASSERT_EQ(ignored.size(), 1u);
+    EXPECT_EQ(ignored[0], "line 1: arena-camera must be yes or no, not \"sometimes\"");
+    cameraChoice = saved;
 }
