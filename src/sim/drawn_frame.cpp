@@ -11,7 +11,8 @@
 
 bool actorVisible(const Actor& actor)
 {
-    bool player = actor.model == player1Lists || actor.model == player2Lists;
+    bool player = actor.model == player1Lists || actor.model == player2Lists || actor.model == player3Lists ||
+                  actor.model == player4Lists;
     if (actor.life > 1.0 && player)
         return nextRandom() % 2 != 0;
     return true;

@@ -138,8 +138,7 @@ void attachModels()
 {
     player1.model = player1Lists;
     player2.model = player2Lists;
-    // Until players 3 and 4 have colours of their own they wear players 1's and 2's.
-    player3.model = player1Lists;
-    player4.model = player2Lists;
+    player3.model = player3Lists;
+    player4.model = player4Lists;
     levelExit.model = exitList;
 }

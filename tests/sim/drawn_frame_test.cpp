@@ -61,15 +61,18 @@ TEST(DrawnFrame, ExitPulsesOnlyWhenOpen)
 
 TEST(DrawnFrame, OnlySpawningPlayersBlink)
 {
-    int saved[3] = {player1Lists, player2Lists, enemyLists};
+    int saved[5] = {player1Lists, player2Lists, enemyLists, player3Lists, player4Lists};
     player1Lists = 10;
     player2Lists = 20;
     enemyLists = 30;
+    player3Lists = 40;
+    player4Lists = 50;
     const struct {
         int model;
         double life;
         bool draws;
-    } cases[] = {{10, 3.0, true}, {20, 1.01, true}, {10, 1.0, false}, {20, 0.5, false}, {30, 3.0, false}};
+    } cases[] = {{10, 3.0, true}, {20, 1.01, true}, {10, 1.0, false}, {20, 0.5, false}, {30, 3.0, false},
+                   {40, 2.0, true},  {50, 1.5, true},  {40, 1.0, false}};
     for (const auto& c : cases) {
         Actor actor(c.model, 0.0, 0.0);
         actor.life = c.life;
@@ -83,6 +86,8 @@ TEST(DrawnFrame, OnlySpawningPlayersBlink)
     player1Lists = saved[0];
     player2Lists = saved[1];
     enemyLists = saved[2];
+    player3Lists = saved[3];
+    player4Lists = saved[4];
 }
 
 // The draws of one drawn frame: player 1's blink, player 2's (two players), then each hit block.
