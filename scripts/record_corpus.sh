@@ -3,14 +3,15 @@
 # a private Xvfb with xdotool key presses (tools/corpus/player.py), into tests/replays/NAME.rec with the
 # console output NAME.out each must reproduce; then checks each one.
 # Usage: scripts/record_corpus.sh [build folder (default build)] [games (default: all)]
-# Games: one_player (map 01 to its exit, power-ups, then map 02), two_players, game_over.
+# Games: one_player (map 01 to its exit, power-ups, then map 02), two_players, game_over, battle (four
+# computers on the first arena to the hurry-up and the round's end).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 shift || true
 games=("$@")
-[ ${#games[@]} -gt 0 ] || games=(one_player two_players game_over)
+[ ${#games[@]} -gt 0 ] || games=(one_player two_players game_over battle)
 
 cmake --build "$build" -j2 --target kabumi kabumi-demo kabumi_follow kabumi_assets kabumi_maps >/dev/null
 out=$root/tests/replays

@@ -7,15 +7,15 @@
 // Flames of the computer's next bomb.
 int flameCount()
 {
-    return (player2.powerFlags & POWER_SUPER_BOMBS) ? 20 : 4;
+    return (look.self->powerFlags & POWER_SUPER_BOMBS) ? 20 : 4;
 }
 
 PlannedBomb bombAt(int cell)
 {
-    bool detonator = player2.powerFlags & POWER_DETONATOR;
+    bool detonator = look.self->powerFlags & POWER_DETONATOR;
     // Our own remote bombs wait until we are clear; count them as going off soon all the same.
     double fuse = detonator ? 1.5 : 3.0;
-    return PlannedBomb{true, cellX(cell) + 0.5, cellZ(cell) + 0.5, fuse, player2.fireRad, flameCount()};
+    return PlannedBomb{true, cellX(cell) + 0.5, cellZ(cell) + 0.5, fuse, look.self->fireRad, flameCount()};
 }
 
 // Where to wait out a bomb dropped in the cell, reached through the escape search; -1 when there is no way out.
@@ -55,17 +55,17 @@ int bestRefuge(int here, const PlannedBomb& planned, bool chains, double& margin
 
 bool canDrop()
 {
-    if (player2.powerFlags & POWER_UNLIMITED)
+    if (look.self->powerFlags & POWER_UNLIMITED)
         return true;
     int own = 0;
     for (const Bomb* bomb : bombs)
-        if (bomb->owner == player2.id)
+        if (bomb->owner == look.self->id)
             ++own;
-    return own < player2.bombLimit;
+    return own < look.self->bombLimit;
 }
 
 // Best cell reached by the search from which a bomb would burn a target: nearest first, then the
-// one nearer to player 1 (blocks counted), so the blocks it opens lead towards him. -1 when none
+// one nearer to an opponent (blocks counted), so the blocks it opens lead towards him. -1 when none
 // leaves a way out.
 static int bestBombCell(bool chains, bool mortal)
 {
@@ -77,12 +77,12 @@ static int bestBombCell(bool chains, bool mortal)
         if (!restful(cell, around.dist[cell]))
             continue;
         double x = cellX(cell) + 0.5, z = cellZ(cell) + 0.5;
-        if (!blastTouchesTarget(x, z, player2.fireRad, flameCount()))
+        if (!blastTouchesTarget(x, z, look.self->fireRad, flameCount()))
             continue;
-        // A bomb that would meet player 1 as his blink ends is as good as a bomb for him.
-        if (!sparesPlayerOne(x, z))
+        // A bomb that would meet a player as his blink ends is as good as a bomb for him.
+        if (!sparesReturning(x, z))
             continue;
-        double score = around.dist[cell] + 0.5 * std::min(look.toPlayerOne[cell], 1 << 16);
+        double score = around.dist[cell] + 0.5 * std::min(look.toOpponent[cell], 1 << 16);
         if (score >= bestScore)
             continue;
         // Escape checks cost a search each: only the few best candidates get one.
@@ -108,7 +108,7 @@ bool enemyBeside(int x, int z, float seconds)
 // A block with an enemy behind it, as far as enemies are followed, is a gate: burning it lets the enemy in.
 static const float GATE_SECONDS = 1.5f;
 // Walking up to a gate walks towards its enemy, who wanders off as often as not. With only gates left it
-// goes on closing in on player 1 and burns a gate only where it already stands, once it has found nothing
+// goes on closing in on its opponents and burns a gate only where it already stands, once it has found nothing
 // else to do for this long (game seconds). Once this much longer has passed since it first found only gates,
 // it walks to the best gate all the same.
 static const double GATE_PATIENCE = 1.0;
@@ -125,8 +125,12 @@ static void markTarget(double x, double z)
 void markTargets(Targets targets)
 {
     std::fill(grid.target.begin(), grid.target.end(), 0);
-    if (targets == PLAYER_ONE) {
-        markTarget(player1.x, player1.z);
+    if (targets == OPPONENTS) {
+        for (int i = 0; i < look.opponentCount; ++i) {
+            const Actor& opponent = *look.opponents[i];
+            if (opponent.life == 1.0 && !(opponent.powerFlags & POWER_GOD))
+                markTarget(opponent.x, opponent.z);
+        }
         return;
     }
     // Every enemy killed makes the maze safer to walk.
@@ -155,7 +159,7 @@ static void bombFrom(int cell, int here, bool chains, bool mortal)
     int rest = escapeFrom(here, chains, mortal);
     if (rest < 0)
         return;
-    computerInput.drop = true;
+    look.held->drop = true;
     takePath(look.escape, rest);
 }
 
@@ -166,7 +170,7 @@ bool bombTargets(Targets targets, const char* intent, int reach, int here, bool 
     int cell = bestBombCell(chains, mortal);
     if (cell < 0 || look.around.dist[cell] > reach)
         return false;
-    computerMemory.intent = intent;
+    look.memory->intent = intent;
     bombFrom(cell, here, chains, mortal);
     return true;
 }
@@ -175,7 +179,7 @@ bool bombTargets(Targets targets, const char* intent, int reach, int here, bool 
 // last-resort wait, it goes there to burn it. False when it does neither.
 bool openGate(int here, bool chains, bool mortal)
 {
-    ComputerMemory& memory = computerMemory;
+    ComputerMemory& memory = *look.memory;
     if (memory.gatesWaitFrom < 0.0)
         memory.gatesWaitFrom = frameTime;
     if (memory.gatesOnlyFrom < 0.0)
@@ -193,7 +197,7 @@ bool openGate(int here, bool chains, bool mortal)
     }
     memory.intent = "open a gate";
     bombFrom(cell, here, chains, mortal);
-    if (computerInput.drop)
+    if (look.held->drop)
         memory.gatesWaitFrom = memory.gatesOnlyFrom = -1.0;
     return true;
 }
@@ -210,9 +214,9 @@ bool barAhead(int here, bool chains)
         int steps = around.dist[cell];
         if (steps > BAR_STEPS)
             break;
-        if (grid.enemyTime[cell] >= BAR_SECONDS + arrival(steps) || !sparesPlayerOne(cell) || escapeFrom(cell, chains, true) < 0)
+        if (grid.enemyTime[cell] >= BAR_SECONDS + arrival(steps) || !sparesReturning(cell) || escapeFrom(cell, chains, true) < 0)
             continue;
-        computerMemory.intent = "bar the corridor";
+        look.memory->intent = "bar the corridor";
         bombFrom(cell, here, chains, true);
         return true;
     }

@@ -71,7 +71,7 @@ int saferWalk(int here)
     }
     if (best < 0)
         return -1;
-    std::vector<int>& path = computerMemory.path;
+    std::vector<int>& path = look.memory->path;
     path.clear();
     int cell = best;
     for (int t = CHANCE_STEPS; t > 0; --t) {
@@ -84,12 +84,12 @@ int saferWalk(int here)
     return best;
 }
 
-// Held back by a crowd for this long, it breaks out towards player 1 all the same: a game in which it
+// Held back by a crowd for this long, it breaks out towards its opponents all the same: a game in which it
 // only stands and waits is no game to watch.
 static const double RESTLESS_SECONDS = 12.0;
 
 // The crowd's way of play: bar the corridor with a bomb as an enemy comes, burn those in line, fetch
-// what lies safely near, open what lets in no crowd, break out towards player 1 once it has dropped
+// what lies safely near, open what lets in no crowd, break out towards its opponents once it has dropped
 // nothing for a long while (quiet, in seconds), and otherwise take the walk that meets the fewest
 // enemies. False when it has nothing better than the usual plan.
 bool defend(int here, bool drop, bool chains, double quiet)
@@ -104,36 +104,36 @@ bool defend(int here, bool drop, bool chains, double quiet)
     for (int cell : around.order)
         if ((alone || around.dist[cell] <= 3) && (grid.flags[cell] & CELL_POWER_UP) && restful(cell, around.dist[cell]) &&
             wanted(cell)) {
-            computerMemory.intent = "power-up";
+            look.memory->intent = "power-up";
             takePath(around, cell);
             return true;
         }
-    // Blocks that let in no more than a straggler open the maze towards player 1 (the escape check refuses the rest).
+    // Blocks that let in no more than a straggler open the maze towards its opponents (the escape check refuses the rest).
     if (drop && bombTargets(BLOCKS, "open", 1 << 20, here, chains, true))
         return true;
-    // Long held back, it opens the way towards player 1 whatever comes through.
+    // Long held back, it opens the way towards its opponents whatever comes through.
     if (drop && quiet >= RESTLESS_SECONDS) {
         look.mindRooms = false;
         bool broke = bombTargets(BLOCKS, "break out", 1 << 20, here, chains, true);
         look.mindRooms = true;
         if (broke)
             return true;
-        // No bomb would leave a way out: it makes for player 1 meanwhile.
+        // No bomb would leave a way out: it makes for its opponents meanwhile.
         closeIn(here);
         return true;
     }
     // Otherwise it waits where the fewest enemies are likely to come, and moves as they come.
-    computerMemory.intent = "guard";
+    look.memory->intent = "guard";
     return saferWalk(here) >= 0;
 }
 
 // The bomb our detonation key sets off next: the oldest of ours, when we have the power.
 const Bomb* oldestRemote()
 {
-    if (!(player2.powerFlags & POWER_DETONATOR))
+    if (!(look.self->powerFlags & POWER_DETONATOR))
         return nullptr;
     for (const Bomb* bomb : bombs)
-        if (bomb->owner == player2.id)
+        if (bomb->owner == look.self->id)
             return bomb;
     return nullptr;
 }

@@ -19,7 +19,7 @@ static const float AFTERGLOW = 0.5f;
 // Bombs that only the other player's key sets off may go off at once; ours wait until we are clear.
 static const double OWN_DETONATOR_DELAY = 1.5;
 
-bool buildGrid()
+bool buildGrid(const Actor& self)
 {
     int w = 0, h = 0;
     for (const Wall* wall : walls) {
@@ -30,12 +30,13 @@ bool buildGrid()
         w = std::max(w, cellOf(block->x) + 1);
         h = std::max(h, cellOf(block->z) + 1);
     }
-    w = std::max(w, cellOf(player2.x) + 1);
-    h = std::max(h, cellOf(player2.z) + 1);
+    w = std::max(w, cellOf(self.x) + 1);
+    h = std::max(h, cellOf(self.z) + 1);
     if (w <= 0 || h <= 0 || w > MAX_SIDE || h > MAX_SIDE)
         return false;
     grid.width = w;
     grid.height = h;
+    grid.selfId = self.id;
     size_t n = (size_t)w * h;
     grid.flags.assign(n, 0);
     grid.target.assign(n, 0);
@@ -170,7 +171,7 @@ static double burstTime(const Bomb& bomb)
 {
     if (bomb.fuse < 1000.0)
         return std::max(bomb.fuse, 0.0);
-    return bomb.owner == player2.id ? OWN_DETONATOR_DELAY : 0.0;
+    return bomb.owner == grid.selfId ? OWN_DETONATOR_DELAY : 0.0;
 }
 
 // A dying enemy spins where it stands for up to a second and still kills what it touches: the cells

@@ -30,11 +30,13 @@ struct Grid {
     std::vector<Danger> danger;
     // The soonest an enemy may touch a player in the cell, in seconds from now (NO_DANGER when none is near).
     std::vector<float> enemyTime;
-    // Good for the computer to burn: a block (it may hide something) or player 1.
+    // Good for the computer to burn: a block (it may hide something), an enemy or an opponent.
     std::vector<unsigned char> target;
     // How far from a cell's centre the computer may stand when it means to stand there: up to a frame's walk.
     // Flames that come this near the cell count as reaching it.
     double standSlack = 0.1;
+    // The id of the player who looks: his own remote bombs wait until he is clear, every other one may go at once.
+    int selfId = 0;
 };
 
 extern Grid grid;
@@ -48,9 +50,10 @@ inline int cellZ(int cell) { return cell / grid.width; }
 // The cell a coordinate of the world lies in.
 inline int cellOf(double v) { return (int)std::floor(v); }
 
-// Reads walls, blocks, bombs, visible power-ups and enemies into the grid and clears the danger.
-// False when the maze is empty or too large to think about.
-bool buildGrid();
+// Reads walls, blocks, bombs, visible power-ups and enemies into the grid, as the player `self` sees them, and
+// clears the danger. False when the maze is empty or too large to think about.
+struct Actor;
+bool buildGrid(const Actor& self);
 
 // The hypothetical bomb of a drop the computer considers.
 struct PlannedBomb {

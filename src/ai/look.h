@@ -23,6 +23,14 @@ struct Search {
 
 // What a look works out afresh: nothing in it outlives the look, so a rollback need not keep it.
 struct ComputerLook {
+    // Who looks, with its memory and what it holds, and whom it plays against: the opponents that may come back
+    // on their start cells after a death (the written modes' player 1) are spared then.
+    Actor* self;
+    ComputerMemory* memory;
+    ComputerInput* held;
+    const Actor* opponents[SEAT_COUNT];
+    bool opponentReturns[SEAT_COUNT];
+    int opponentCount;
     const Strength* strength;
     Search around, escape;
     std::vector<Danger> knownDanger;  // the flames due without a bomb of ours
@@ -32,8 +40,8 @@ struct ComputerLook {
     std::vector<int> room, roomEnemies;
     // How many enemies a bomb may let into its room: one straggler can be barred and burnt.
     int stragglers;
-    // Steps from each cell to player 1, blocks counted at their cost and walls never crossed.
-    std::vector<int> toPlayerOne;
+    // Steps from each cell to the nearest opponent, blocks counted at their cost and walls never crossed.
+    std::vector<int> toOpponent;
 };
 extern ComputerLook look;
 
@@ -60,7 +68,7 @@ int exitsAfter(int cell, double time);
 int openNeighbours(int cell);
 bool restful(int cell, int step);
 bool besideStart(int cell);
-bool playerOneBlinks();
+bool opponentsBlink();
 int nearestRest(const Search& s);
 int farthestFromEnemies(const Search& s, double& margin);
 void flee(int here);
@@ -82,7 +90,7 @@ bool canDrop();
 int escapeFrom(int cell, bool chains, bool mortal);
 int bestRefuge(int here, const PlannedBomb& planned, bool chains, double& margin);
 bool enemyBeside(int x, int z, float seconds);
-enum Targets { PLAYER_ONE, ENEMIES, QUIET_BLOCKS, BLOCKS };
+enum Targets { OPPONENTS, ENEMIES, QUIET_BLOCKS, BLOCKS };
 void markTargets(Targets targets);
 bool wanted(int cell);
 bool bombTargets(Targets targets, const char* intent, int reach, int here, bool chains, bool mortal);
@@ -92,12 +100,12 @@ const float BAR_SECONDS = 0.8f;
 bool barAhead(int here, bool chains);
 bool bar(int here, bool chains);
 
-// Player 1 (hunt.cpp).
-bool playerOneTarget();
-void measureToPlayerOne();
+// The opponents (hunt.cpp).
+bool opponentTarget();
+void measureToOpponents();
 // Whether a bomb at (x, z), or at the cell's middle, leaves a player coming back alone: every drop asks.
-bool sparesPlayerOne(double x, double z);
-bool sparesPlayerOne(int cell);
+bool sparesReturning(double x, double z);
+bool sparesReturning(int cell);
 void closeIn(int here);
 
 // Crowds (crowd.cpp).

@@ -7,7 +7,7 @@
 #include "ai/look.h"
 #include "clock/clock.h"
 
-ComputerMemory computerMemory = {1e9, 0.0, 0.0, {}, 0, 0, false, -1.0, -1.0, -1.0, ""};
+ComputerMemory computerMemories[SEAT_COUNT];
 
 const Strength strengths[STRENGTH_COUNT] = {
     {0.30, 6, false, false, 8},
@@ -15,16 +15,21 @@ const Strength strengths[STRENGTH_COUNT] = {
     {0.0, 1 << 20, true, true, 14},
 };
 
-ComputerLook look = {&strengths[STRENGTH_NORMAL], {}, {}, {}, {}, false, {}, {}, 0, {}};
+ComputerLook look;
 
-void resetComputer()
+static void forget(ComputerMemory& memory)
 {
-    ComputerMemory& memory = computerMemory;
     memory.sinceLook = 1e9;
     memory.path.clear();
     memory.triggerHeld = false;
     memory.gatesWaitFrom = memory.gatesOnlyFrom = -1.0;
     memory.quietFrom = -1.0;
+}
+
+void resetComputer()
+{
+    for (ComputerMemory& memory : computerMemories)
+        forget(memory);
     computerInput = ComputerInput{0, false, false};
 }
 
@@ -43,19 +48,20 @@ bool wanted(int cell)
 
 static void plan()
 {
-    ComputerMemory& memory = computerMemory;
+    ComputerMemory& memory = *look.memory;
+    ComputerInput& held = *look.held;
+    const Actor& self = *look.self;
     memory.path.clear();
-    if (!buildGrid())
+    if (!buildGrid(self))
         return;
     memory.pathWidth = grid.width;
     memory.pathHeight = grid.height;
-    int hx = cellOf(player2.x), hz = cellOf(player2.z);
+    int hx = cellOf(self.x), hz = cellOf(self.z);
     if (!inGrid(hx, hz))
         return;
     int here = cellIndex(hx, hz);
-    const Strength& s = strengths[computerStrength];
-    look.strength = &s;
-    bool mortal = !(player2.powerFlags & POWER_GOD);
+    const Strength& s = *look.strength;
+    bool mortal = !(self.powerFlags & POWER_GOD);
     grid.standSlack = std::max(0.1, speed() / 60.0);
     enemyFollowSteps = s.followSteps;
     predictDanger(NO_PLANNED_BOMB, s.chains, mortal);
@@ -78,7 +84,7 @@ static void plan()
     // An enemy at our post goes up with it, before anything else, as long as we stand clear.
     if (look.mindRooms && oldestRemote() && enemyInBlast(*oldestRemote())) {
         memory.intent = "spring the trap";
-        computerInput.detonate = true;
+        held.detonate = true;
         memory.path.assign(1, here);
         return;
     }
@@ -89,13 +95,13 @@ static void plan()
     // An enemy closing in: a bomb here stops it (and may burn it) if we can get clear of the bomb;
     // otherwise keep away from it.
     if (mortal && grid.enemyTime[here] < ENEMY_REST) {
-        // Even against an enemy, no bomb greets player 1 as he comes back: it runs instead.
-        drop = drop && sparesPlayerOne(here);
+        // Even against an enemy, no bomb greets a player as he comes back: it runs instead.
+        drop = drop && sparesReturning(here);
         if (drop) {
             int rest = escapeFrom(here, s.chains, mortal);
             if (rest >= 0) {
                 memory.intent = "bomb enemy";
-                computerInput.drop = true;
+                held.drop = true;
                 takePath(look.escape, rest);
                 return;
             }
@@ -108,7 +114,7 @@ static void plan()
             int refuge = bestRefuge(here, bombAt(here), s.chains, with);
             if (refuge >= 0 && with > without) {
                 memory.intent = "bar and run";
-                computerInput.drop = true;
+                held.drop = true;
                 takePath(look.escape, refuge);
                 return;
             }
@@ -124,13 +130,13 @@ static void plan()
     // computer stays put until its next look sees the burst coming.
     if (oldestRemote() && (!look.mindRooms || worthSettingOff(*oldestRemote()))) {
         memory.intent = "detonate";
-        computerInput.detonate = true;
+        held.detonate = true;
         memory.path.assign(1, here);
         return;
     }
 
     search(look.around, here, KEEP_CLEAR, s.lookAhead);
-    measureToPlayerOne();
+    measureToOpponents();
 
     // A crowd it can see makes every walk a gamble: it holds a guarded spot and thins the crowd first.
     if (memory.quietFrom < 0.0)
@@ -138,7 +144,7 @@ static void plan()
     if (look.mindRooms && defend(here, drop, s.chains, frameTime - memory.quietFrom))
         return;
 
-    if (drop && playerOneTarget() && bombTargets(PLAYER_ONE, "hunt", 1 << 20, here, s.chains, mortal))
+    if (drop && opponentTarget() && bombTargets(OPPONENTS, "hunt", 1 << 20, here, s.chains, mortal))
         return;
     if (drop && !enemies.empty() && bombTargets(ENEMIES, "stalk enemy", 3, here, s.chains, mortal))
         return;
@@ -158,28 +164,65 @@ static void plan()
     closeIn(here);
 }
 
-void thinkComputer()
+// One look, when it is due, and the frame's controls, for the computer that plays `self` with the given memory
+// and strength against the opponents set in the look.
+static void think(Actor& self, ComputerMemory& memory, int strength, ComputerInput& held)
 {
-    ComputerMemory& memory = computerMemory;
-    computerInput = ComputerInput{0, false, false};
-    // Behind an overlay or while dying there is nothing to play.
-    if (!computerPlays || !twoPlayerMode || clockPaused || player2.life < 1.0)
-        return;
+    look.self = &self;
+    look.memory = &memory;
+    look.held = &held;
+    look.strength = &strengths[strength];
     memory.sinceLook += frameDelta;
     // A jump means a new map or a respawn: the old plan is worthless.
-    bool moved = std::fabs(player2.x - memory.lastX) > 1.0 || std::fabs(player2.z - memory.lastZ) > 1.0;
-    memory.lastX = player2.x;
-    memory.lastZ = player2.z;
-    if (moved || memory.path.empty() || memory.sinceLook >= strengths[computerStrength].reaction) {
+    bool moved = std::fabs(self.x - memory.lastX) > 1.0 || std::fabs(self.z - memory.lastZ) > 1.0;
+    memory.lastX = self.x;
+    memory.lastZ = self.z;
+    if (moved || memory.path.empty() || memory.sinceLook >= look.strength->reaction) {
         memory.sinceLook = 0.0;
         plan();
-        if (computerInput.drop)
+        if (held.drop)
             memory.quietFrom = frameTime;
     }
     // It taps the key as a player does, one frame down and one up: each press sets off the one bomb a look
     // chose (held, the key sets off the next bomb every second frame).
-    if (computerInput.detonate && memory.triggerHeld)
-        computerInput.detonate = false;
-    memory.triggerHeld = computerInput.detonate;
-    computerInput.moveBits = steer();
+    if (held.detonate && memory.triggerHeld)
+        held.detonate = false;
+    memory.triggerHeld = held.detonate;
+    held.moveBits = steer();
+}
+
+void thinkComputer()
+{
+    computerInput = ComputerInput{0, false, false};
+    // Behind an overlay or while dying there is nothing to play.
+    if (!computerPlays || !twoPlayerMode || clockPaused || player2.life < 1.0)
+        return;
+    // Player 1 comes back on his start cell after every death but the last.
+    look.opponents[0] = &player1;
+    look.opponentReturns[0] = true;
+    look.opponentCount = 1;
+    think(player2, computerMemories[PLAYER_TWO_SEAT], computerStrength, computerInput);
+}
+
+ComputerInput thinkComputerSeat(int seat)
+{
+    ComputerInput held = {0, false, false};
+    if (seat < 0 || seat >= SEAT_COUNT || !battleSeats[seat])
+        return held;
+    int kind = battleSetup.seats[seat];
+    Actor& self = *battleSeats[seat];
+    if (kind < SEAT_COMPUTER || kind >= SEAT_COMPUTER + STRENGTH_COUNT || clockPaused || self.life < 1.0)
+        return held;
+    look.opponentCount = 0;
+    for (int other = 0; other < SEAT_COUNT; ++other) {
+        const Actor* opponent = battleSeats[other];
+        if (other == seat || !opponent || opponent == &self || opponent->life < 0.0)
+            continue;
+        // Only a player with a life to spare comes back on his start cell.
+        look.opponents[look.opponentCount] = opponent;
+        look.opponentReturns[look.opponentCount] = opponent->lives > 0;
+        ++look.opponentCount;
+    }
+    think(self, computerMemories[seat], kind - SEAT_COMPUTER, held);
+    return held;
 }

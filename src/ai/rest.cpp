@@ -1,4 +1,4 @@
-// Where the computer waits: quiet cells with a way out, away from enemies and from player 1's start cell.
+// Where the computer waits: quiet cells with a way out, away from enemies and from its opponents' start cells.
 #include <algorithm>
 #include <cstdlib>
 
@@ -36,15 +36,28 @@ bool restful(int cell, int step)
     return quiet && grid.enemyTime[cell] >= arrival(step) + rest;
 }
 
-// Player 1's start cell and the eight around it: waiting there would greet him with a bomb as he comes
-// back, so the computer waits elsewhere whenever it can.
+// The start cell of an opponent who may come back, and the eight around it: waiting there would greet him with a
+// bomb as he comes back, so the computer waits elsewhere whenever it can.
 bool besideStart(int cell)
 {
-    return std::abs(cellX(cell) - cellOf(player1.spawnX)) <= 1 && std::abs(cellZ(cell) - cellOf(player1.spawnZ)) <= 1;
+    for (int i = 0; i < look.opponentCount; ++i) {
+        const Actor& opponent = *look.opponents[i];
+        if (look.opponentReturns[i] && std::abs(cellX(cell) - cellOf(opponent.spawnX)) <= 1 &&
+            std::abs(cellZ(cell) - cellOf(opponent.spawnZ)) <= 1)
+            return true;
+    }
+    return false;
 }
 
-// A player put back on his start cell blinks and cannot be hurt: no target until he is alive again.
-bool playerOneBlinks() { return player1.life > 1.0; }
+// A player put back on his start cell blinks and cannot be hurt: no target until he is alive again. True
+// while every opponent blinks.
+bool opponentsBlink()
+{
+    for (int i = 0; i < look.opponentCount; ++i)
+        if (!(look.opponents[i]->life > 1.0))
+            return false;
+    return look.opponentCount > 0;
+}
 
 // A dead end is a trap should an enemy come by while it waits there: a quiet cell with a second
 // way out, at most this many steps further, is the better place to wait.
@@ -83,8 +96,8 @@ static int roomier(const Search& s, int rest, bool shunStart)
     return best;
 }
 
-// The nearest cell it can stay in (or one a little further that is no dead end), away from player 1's start
-// cell when there is such a one; -1 when there is none.
+// The nearest cell it can stay in (or one a little further that is no dead end), away from the start cells of
+// opponents who may come back when there is such a one; -1 when there is none.
 int nearestRest(const Search& s)
 {
     for (bool shunStart : {true, false})

@@ -61,7 +61,7 @@ int letIn(int cell, int home)
     static std::vector<int> burnt, joined;
     const std::vector<int>& room = look.room;
     const std::vector<int>& roomEnemies = look.roomEnemies;
-    blastBlocks(cellX(cell) + 0.5, cellZ(cell) + 0.5, player2.fireRad, flameCount(), burnt);
+    blastBlocks(cellX(cell) + 0.5, cellZ(cell) + 0.5, look.self->fireRad, flameCount(), burnt);
     // A ghost may stand inside a block: a room of its own then, with nobody in it.
     joined.assign(1, room[home]);
     int count = room[home] >= 0 ? roomEnemies[room[home]] : 0;

@@ -5,10 +5,10 @@
 
 double speed()
 {
-    double s = player2.walkSpeed;
-    if (player2.powerFlags & POWER_SPEED_UP)
+    double s = look.self->walkSpeed;
+    if (look.self->powerFlags & POWER_SPEED_UP)
         s *= 3.0;
-    if (player2.powerFlags & POWER_SPEED_DOWN)
+    if (look.self->powerFlags & POWER_SPEED_DOWN)
         s *= 0.3;
     return s;
 }
@@ -21,7 +21,7 @@ bool walkable(int cell, bool besideEnemies)
     // Never into an enemy; beside one only when nothing better is left.
     if ((f & (CELL_WALL | CELL_ENEMY)) || (!besideEnemies && (f & CELL_NEAR_ENEMY)))
         return false;
-    return (player2.powerFlags & (POWER_GHOST | POWER_GOD)) || !(f & (CELL_BLOCK | CELL_BOMB));
+    return (look.self->powerFlags & (POWER_GHOST | POWER_GOD)) || !(f & (CELL_BLOCK | CELL_BOMB));
 }
 
 // We walk a cell in 1 / speed seconds; an enemy must reach it this much later than we do.
@@ -74,7 +74,7 @@ void search(Search& s, int start, Care care, int limit)
 
 void takePath(const Search& s, int goal)
 {
-    std::vector<int>& path = computerMemory.path;
+    std::vector<int>& path = look.memory->path;
     path.clear();
     for (int cell = goal; cell >= 0; cell = s.parent[cell])
         path.insert(path.begin(), cell);

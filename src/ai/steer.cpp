@@ -14,12 +14,12 @@ static double stopTolerance()
 // are numbered in the maze the plan was made in, not the grid of whatever looked last.
 unsigned steer()
 {
-    const ComputerMemory& memory = computerMemory;
+    const ComputerMemory& memory = *look.memory;
     const std::vector<int>& path = memory.path;
     int width = memory.pathWidth, height = memory.pathHeight;
     if (path.empty() || width <= 0)
         return 0;
-    int hx = cellOf(player2.x), hz = cellOf(player2.z);
+    int hx = cellOf(look.self->x), hz = cellOf(look.self->z);
     int here = hx >= 0 && hz >= 0 && hx < width && hz < height ? hz * width + hx : -1;
     int target = path.front();
     for (size_t i = 0; i < path.size(); ++i)
@@ -33,18 +33,18 @@ unsigned steer()
     double tx = targetX + 0.5, tz = targetZ + 0.5;
     auto towards = [](double d, unsigned plus, unsigned minus) { return d > 0 ? plus : minus; };
     if (target == here) {
-        if (std::fabs(tx - player2.x) > tolerance)
-            return towards(tx - player2.x, DIR_POS_X, DIR_NEG_X);
-        if (std::fabs(tz - player2.z) > tolerance)
-            return towards(tz - player2.z, DIR_POS_Z, DIR_NEG_Z);
+        if (std::fabs(tx - look.self->x) > tolerance)
+            return towards(tx - look.self->x, DIR_POS_X, DIR_NEG_X);
+        if (std::fabs(tz - look.self->z) > tolerance)
+            return towards(tz - look.self->z, DIR_POS_Z, DIR_NEG_Z);
         return 0;
     }
     if (targetX != hx) {
-        if (std::fabs(centreZ - player2.z) > tolerance)
-            return towards(centreZ - player2.z, DIR_POS_Z, DIR_NEG_Z);
-        return towards(tx - player2.x, DIR_POS_X, DIR_NEG_X);
+        if (std::fabs(centreZ - look.self->z) > tolerance)
+            return towards(centreZ - look.self->z, DIR_POS_Z, DIR_NEG_Z);
+        return towards(tx - look.self->x, DIR_POS_X, DIR_NEG_X);
     }
-    if (std::fabs(centreX - player2.x) > tolerance)
-        return towards(centreX - player2.x, DIR_POS_X, DIR_NEG_X);
-    return towards(tz - player2.z, DIR_POS_Z, DIR_NEG_Z);
+    if (std::fabs(centreX - look.self->x) > tolerance)
+        return towards(centreX - look.self->x, DIR_POS_X, DIR_NEG_X);
+    return towards(tz - look.self->z, DIR_POS_Z, DIR_NEG_Z);
 }

@@ -88,9 +88,19 @@ static void printFrameRate()
     printf("t:%f    av:%f\n", rate, rateCount > 0 ? rateSum / rateCount : 0.0);
 }
 
+// A round begins: the computer seats forget the last one's plans.
+static void startBattleRound(void (*begin)())
+{
+    begin();
+    resetComputer();
+}
+
 // The setup screen, the round-end and the winner screens take their keys before the written ones.
 static void battleScreenKeys()
 {
+    // The help screen would come back to a running game, not to this screen: a decided round counted twice.
+    if (screenState >= SCREEN_BATTLE_SETUP && screenState <= SCREEN_MATCH_END)
+        pressedSpecial(KEY_F1);
     if (screenState == SCREEN_BATTLE_SETUP) {
         if (pressedSpecial(KEY_UP))
             moveSetupRow(-1);
@@ -104,15 +114,15 @@ static void battleScreenKeys()
         bool start = pressedKey(13);
         start |= pressedKey(' ');
         if (start)
-            startMatch();
+            startBattleRound(startMatch);
         else if (pressedKey(27))
             closeBattleSetup();
     } else if (screenState == SCREEN_ROUND_END) {
         if (pressedKey(' '))
-            nextRound();
+            startBattleRound(nextRound);
     } else if (screenState == SCREEN_MATCH_END) {
         if (pressedKey(' '))
-            startMatch();
+            startBattleRound(startMatch);
         else if (pressedKey(27) | pressedSpecial(KEY_HOME))
             leaveBattle();
     }
@@ -156,7 +166,7 @@ void processCommandKeys()
         gameFlow(FLOW_NEW_GAME);
     }
     if (pressedKey('R'))
-        battleMode ? restartRound() : gameFlow(FLOW_RESTART);
+        battleMode ? startBattleRound(restartRound) : gameFlow(FLOW_RESTART);
     // Battle plays arenas, not the numbered maps: the map keys wait for the written modes.
     if (battleMode) {
         pressedSpecial(KEY_PAGE_UP);

@@ -44,7 +44,8 @@ void reserveSnapshot(Snapshot& s, size_t records)
     s.enemies.reserve(records);
     s.powerUps.reserve(records);
     s.players.reserve(SEAT_COUNT);
-    reserveComputerMemory(s.computer, records);
+    for (ComputerMemory& memory : s.computers)
+        reserveComputerMemory(memory, records);
 }
 
 void takeSnapshot(Snapshot& s)
@@ -85,7 +86,9 @@ void takeSnapshot(Snapshot& s)
     s.computerPlays = computerPlays;
     s.computerStrength = computerStrength;
     s.computerInput = computerInput;
-    s.computer = computerMemory;  // its list keeps its room: no allocation
+    // Every seat's memory: their lists keep their room, so copying them allocates nothing.
+    for (int seat = 0; seat < SEAT_COUNT; ++seat)
+        s.computers[seat] = computerMemories[seat];
     s.battleMode = battleMode;
     s.cornerHelp = cornerHelp;
     s.battleSetup = battleSetup;
@@ -140,7 +143,8 @@ void restoreSnapshot(const Snapshot& s)
     computerPlays = s.computerPlays;
     computerStrength = s.computerStrength;
     computerInput = s.computerInput;
-    computerMemory = s.computer;
+    for (int seat = 0; seat < SEAT_COUNT; ++seat)
+        computerMemories[seat] = s.computers[seat];
     battleMode = s.battleMode;
     cornerHelp = s.cornerHelp;
     battleSetup = s.battleSetup;

@@ -35,7 +35,7 @@ struct Snapshot {
     bool computerPlays;
     int computerStrength;
     ComputerInput computerInput;
-    ComputerMemory computer;  // the computer's memory (plan, timers, what it last saw), when it plays player 2
+    ComputerMemory computers[SEAT_COUNT];  // each seat's computer's memory (plan, timers, what it last saw)
     // Battle: its flag, setup, score, seats and what the computer and pad seats hold; corner help.
     bool battleMode, cornerHelp;
     BattleSetup battleSetup;

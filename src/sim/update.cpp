@@ -127,6 +127,11 @@ void updateFrame()
     // The computer decides before the keys are read, like a player whose keys are already down.
     if (computerPlays)
         thinkComputer();
+    // In battle each computer seat says what its player holds, in seat order.
+    if (battleMode)
+        for (int seat = 0; seat < SEAT_COUNT; ++seat)
+            if (battleSetup.seats[seat] >= SEAT_COMPUTER)
+                seatInput[seat] = thinkComputerSeat(seat);
     processKeys();
     Actor* players[SEAT_COUNT];
     int count = playersInPlay(players);

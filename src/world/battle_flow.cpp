@@ -50,10 +50,17 @@ static void beginRound()
     battleScore.fallInterval = 0.0;
     battleScore.roundWinner = -1;
     for (int seat = 0; seat < SEAT_COUNT; ++seat) {
-        seatInput[seat] = ComputerInput{0, false, false};
+        // A pad's controls are written only when they change: one held across rounds still holds.
+        bool pad = battleSetup.seats[seat] >= SEAT_PAD1 && battleSetup.seats[seat] < SEAT_COMPUTER;
+        if (!pad)
+            seatInput[seat] = ComputerInput{0, false, false};
         battleScore.standing[seat] = false;
         battleSeats[seat] = nullptr;
     }
+    // Off the board until the arena's start character puts each player on it.
+    const double nowhere = -1000000.0;
+    for (int seat = 0; seat < SEAT_COUNT; ++seat)
+        seatActor(seat).x = seatActor(seat).z = nowhere;
     if (!loadArena(battleScore.arena)) {
         printf("There is not an arena %.2d: battle needs ./arenas/01.map\n", battleScore.arena);
         soundPlay(CHANNEL_ERROR, errorSound);
@@ -66,6 +73,11 @@ static void beginRound()
     for (int seat = 0; seat < SEAT_COUNT; ++seat) {
         if (battleSetup.seats[seat] == SEAT_OFF)
             continue;
+        if (seatActor(seat).x == nowhere) {
+            printf("Arena %.2d has no start for player %d: seat %d sits this round out\n", battleScore.arena, seat + 1,
+                   seat + 1);
+            continue;
+        }
         battleSeats[seat] = &seatActor(seat);
         battleScore.standing[seat] = true;
         seatStarts(seatActor(seat));

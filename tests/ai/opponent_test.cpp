@@ -7,7 +7,9 @@
 #include "ai/grid.h"
 #include "ai/opponent.h"
 #include "clock/clock.h"
+#include "input/keys.h"
 #include "support/driver.h"
+#include "world/battle.h"
 #include "world/world.h"
 
 namespace {
@@ -371,7 +373,7 @@ TEST(Computer, FollowsTheEnemiesLikelyPlaces)
         startAgainstComputer(c.map);
         ASSERT_EQ(enemies.size(), 1u);
         enemies.front()->velX = c.velX;
-        ASSERT_TRUE(buildGrid());
+        ASSERT_TRUE(buildGrid(player2));
         predictEnemyChance();
         size_t n = grid.flags.size();
         ASSERT_EQ(enemyChance.size(), n * (CHANCE_STEPS + 1));
@@ -411,7 +413,7 @@ TEST(Computer, KnowsWhereAnEnemyTouchesWithoutWalking)
     ASSERT_EQ(enemies.size(), 1u);
     Enemy& enemy = *enemies.front();
     enemy.velX = enemy.velZ = 0.0;
-    ASSERT_TRUE(buildGrid());
+    ASSERT_TRUE(buildGrid(player2));
     predictDanger(NO_PLANNED_BOMB, true, true);
     EXPECT_EQ(grid.enemyTime[cellIndex(5, 1)], 0.0f) << "the block over the enemy's head counted as out of its reach";
     EXPECT_EQ(grid.enemyTime[cellIndex(4, 1)], 0.2f) << "a block one step along";
@@ -420,7 +422,7 @@ TEST(Computer, KnowsWhereAnEnemyTouchesWithoutWalking)
     // Hit by a flame at a cell's edge: it never moves again and is gone within its life.
     enemy.x = 5.7;
     enemy.life = 0.5;
-    ASSERT_TRUE(buildGrid());
+    ASSERT_TRUE(buildGrid(player2));
     predictDanger(NO_PLANNED_BOMB, true, true);
     predictEnemyChance();
     size_t n = grid.flags.size();
@@ -559,7 +561,7 @@ TEST(Computer, LeavesAPlayerAloneWhileHeBlinksBackIn)
             bool near = cellsApart(player2.x, player2.z, player1.spawnX, player1.spawnZ) <= 1;
             stillFor = near && player2.moveBits == 0 ? stillFor + DT : 0.0;
             ASSERT_LT(stillFor, 0.5) << "waiting at his start cell, at (" << player2.x << ", " << player2.z << ") frame " << frame
-                                     << " meaning \"" << computerMemory.intent << "\", player 1 life " << player1.life;
+                                     << " meaning \"" << computerMemories[PLAYER_TWO_SEAT].intent << "\", player 1 life " << player1.life;
             if (blinking && player1.life == 1.0) {
                 ++blinks;
                 EXPECT_GE(cellsApart(player2.x, player2.z, player1.spawnX, player1.spawnZ), 2)
@@ -621,10 +623,108 @@ TEST(Computer, DropsNothingForAStartCellWhileAPlayerIsAboutToComeBack)
                     int dx = std::abs(cellOf(bomb->x) - startX), dz = std::abs(cellOf(bomb->z) - startZ);
                     EXPECT_FALSE((dx == 0 || dz == 0) && dx + dz <= 2)
                         << "a bomb for his start cell at (" << bomb->x << ", " << bomb->z << ") frame " << frame << " meaning \""
-                        << computerMemory.intent << "\"";
+                        << computerMemories[PLAYER_TWO_SEAT].intent << "\"";
                 }
             }
             EXPECT_TRUE(blinked) << "player 1 never came back";
         }
     }
+}
+
+namespace {
+
+// Player 1's keys held as a seat's computer holds them: the rules of the two-player game then play it.
+void holdAsPlayerOne(const ComputerInput& held)
+{
+    const struct {
+        unsigned bit;
+        int key;
+    } ways[] = {{DIR_POS_X, KEY_RIGHT}, {DIR_NEG_X, KEY_LEFT}, {DIR_POS_Z, KEY_DOWN}, {DIR_NEG_Z, KEY_UP}};
+    for (const auto& way : ways) {
+        if (held.moveBits & way.bit)
+            holdSpecial(way.key);
+        else
+            releaseSpecial(way.key);
+    }
+    if (held.drop)
+        holdKey(13);
+    else
+        releaseKey(13);
+    if (held.detonate)
+        holdKey(8);
+    else
+        releaseKey(8);
+}
+
+struct SeatsKept {
+    BattleSetup setup = battleSetup;
+    Actor* seats[SEAT_COUNT];
+    SeatsKept() { std::copy(battleSeats, battleSeats + SEAT_COUNT, seats); }
+    ~SeatsKept()
+    {
+        battleSetup = setup;
+        std::copy(seats, seats + SEAT_COUNT, battleSeats);
+    }
+};
+
+}  // namespace
+
+// The computer plays any seat: here player 1's, against player 2 standing in a corridor. It hunts him with its
+// own bombs, keeps out of their flames, and keeps its plan in its seat's memory, not player 2's.
+TEST(Computer, PlaysAnySeatAgainstTheOtherPlayers)
+{
+    SeatsKept kept;
+    for (int strength = STRENGTH_EASY; strength < STRENGTH_COUNT; ++strength) {
+        SCOPED_TRACE(testing::Message() << "strength " << strength);
+        startPlay(
+            "WWWWWWWWWWWW\n"
+            "WP   B    pW\n"
+            "WWW WWWW WWW\n"
+            "WWW WWWW WWW\n"
+            "WWWWWWWWWWWW\n",
+            true);
+        resetComputer();
+        player1.life = player2.life = 1.0;
+        battleSetup.seats[0] = SEAT_COMPUTER + strength;
+        battleSetup.seats[1] = SEAT_KEYS2;
+        battleSeats[0] = &player1;
+        battleSeats[1] = &player2;
+        battleSeats[2] = battleSeats[3] = nullptr;
+        computerMemories[PLAYER_TWO_SEAT].intent = "untouched";
+        int frames = 0;
+        for (; frames < 60 * 60 && player2.lives == 3; ++frames) {
+            holdAsPlayerOne(thinkComputerSeat(0));
+            runFrame(DT);
+            ASSERT_EQ(player1.lives, 3) << "the computer burnt itself at frame " << frames << " meaning \""
+                                        << computerMemories[0].intent << "\"";
+        }
+        EXPECT_LT(player2.lives, 3) << "player 2 still stands after " << frames << " frames: \"" << computerMemories[0].intent << "\"";
+        EXPECT_STREQ(computerMemories[PLAYER_TWO_SEAT].intent, "untouched") << "player 2's memory was written";
+        EXPECT_EQ(thinkComputerSeat(1).moveBits, 0u) << "a seat of keys is not the computer's";
+    }
+}
+
+// Seats that have nothing for the computer to play hold nothing: an empty seat, one whose player is dying, and
+// every seat behind an overlay.
+TEST(Computer, HoldsNothingForAnEmptyOrDyingSeatOrBehindAnOverlay)
+{
+    SeatsKept kept;
+    startPlay("WWWWWWW\nWP  B W\nWWWWWWW\nWWWWWpW\nWWWWWWW\n", true);
+    resetComputer();
+    player1.life = player2.life = 1.0;
+    battleSetup.seats[0] = battleSetup.seats[1] = SEAT_COMPUTER + STRENGTH_HARD;
+    battleSeats[0] = &player1;
+    battleSeats[1] = nullptr;
+    battleSeats[2] = battleSeats[3] = nullptr;
+    EXPECT_NE(thinkComputerSeat(0).moveBits | thinkComputerSeat(0).drop, 0u) << "a block to open, and nothing held";
+    ComputerInput none = thinkComputerSeat(1);
+    EXPECT_EQ(none.moveBits, 0u);
+    EXPECT_FALSE(none.drop);
+    EXPECT_EQ(thinkComputerSeat(SEAT_COUNT).moveBits, 0u);
+    player1.life = 0.5;
+    EXPECT_EQ(thinkComputerSeat(0).moveBits, 0u);
+    player1.life = 1.0;
+    clockPaused = true;
+    EXPECT_EQ(thinkComputerSeat(0).moveBits, 0u);
+    clockPaused = false;
 }

@@ -102,6 +102,17 @@ TEST_F(Battle, ARoundStartsEverySeatOnItsCornerWithOneLifeOneBombAndFireOne)
     EXPECT_NE(console.find("Battle round 1 on arena 01\n"), std::string::npos) << console;
 }
 
+TEST_F(Battle, ASeatWhoseStartTheArenaLacksSitsTheRoundOut)
+{
+    battleSetup.seats[2] = SEAT_PAD1 + 2;
+    startMatchOn({CORRIDOR});
+    EXPECT_EQ(battleSeats[2], nullptr);
+    EXPECT_FALSE(battleScore.standing[2]);
+    EXPECT_TRUE(battleScore.standing[0] && battleScore.standing[1]);
+    EXPECT_NE(console.find("Arena 01 has no start for player 3: seat 3 sits this round out\n"), std::string::npos)
+        << console;
+}
+
 TEST_F(Battle, TheLastOneStandingWinsTheRound)
 {
     startMatchOn({CORRIDOR});
@@ -138,6 +149,13 @@ TEST_F(Battle, PlayersWhoDieOnTheSameFrameLeaveADrawAndNobodyScores)
     EXPECT_EQ(battleScore.roundWinner, -1);
     EXPECT_EQ(battleScore.wins[0] + battleScore.wins[1], 0);
     EXPECT_NE(console.find("Round 1: a draw, nobody wins\n"), std::string::npos) << console;
+    // F1 does not leave the round-end screen (its help would come back to a round already counted).
+    holdSpecial(KEY_F1);
+    run(1);
+    releaseSpecial(KEY_F1);
+    run(30);
+    EXPECT_EQ(screenState, SCREEN_ROUND_END);
+    EXPECT_EQ(console.find("Round 1:"), console.rfind("Round 1:")) << "the round was counted once";
     // The next round starts on Space, with everyone back.
     tap(' ');
     EXPECT_EQ(screenState, SCREEN_NONE);
@@ -299,6 +317,55 @@ TEST_F(Battle, EscapeOrHomeAfterTheMatchGoesBackToTheStartScreen)
         EXPECT_FALSE(battleMode);
         EXPECT_EQ(screenState, SCREEN_START);
         EXPECT_FALSE(twoPlayerMode);
+    }
+}
+
+// The written game's keys during a round: R plays the round again, the map keys do nothing, Home and the keys
+// of the written games leave battle.
+TEST_F(Battle, TheWrittenKeysDuringARound)
+{
+    folder.write(1, "WWWWW\nWP pW\nWWWWW\n");
+    struct Case {
+        const char* name;
+        int special;  // a special key, or 0 for the character
+        unsigned char key;
+        bool inBattle;
+        bool freshBoard;
+    };
+    const Case cases[] = {
+        {"R plays the round again", 0, 'R', true, true},
+        {"Page Up does nothing", KEY_PAGE_UP, 0, true, false},
+        {"Page Down does nothing", KEY_PAGE_DOWN, 0, true, false},
+        {"Home leaves", KEY_HOME, 0, false, true},
+        {"1 leaves", 0, '1', false, true},
+        {"2 leaves", 0, '2', false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startMatchOn({CORRIDOR});
+        waitOutTheBlink();
+        holdKey(13);
+        run(1);
+        releaseKey(13);
+        ASSERT_EQ(bombs.size(), 1u);
+        console.clear();
+        if (c.special)
+            tapSpecial(c.special, 1.0 / 60.0);
+        else
+            tap(c.key);
+        EXPECT_EQ(battleMode, c.inBattle);
+        EXPECT_EQ(bombs.empty(), c.freshBoard);
+        if (c.inBattle) {
+            EXPECT_EQ(battleScore.round, 1);
+            EXPECT_EQ(console.find("map:"), std::string::npos) << console;
+        } else {
+            EXPECT_EQ(battleSeats[2], nullptr);
+            EXPECT_EQ(player1.lives, 3) << "the written game's lives";
+        }
+        if (c.key == 'R') {
+            EXPECT_TRUE(battleScore.standing[0] && battleScore.standing[1]);
+        }
+        endBattle();
     }
 }
 

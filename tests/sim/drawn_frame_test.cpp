@@ -72,7 +72,8 @@ TEST(DrawnFrame, OnlySpawningPlayersBlink)
         double life;
         bool draws;
     } cases[] = {{10, 3.0, true}, {20, 1.01, true}, {10, 1.0, false}, {20, 0.5, false}, {30, 3.0, false},
-                 {40, 3.0, true}, {50, 1.01, true}, {40, 1.0, false}};
+                 {40, 3.0, true}, {50, 1.01, true}, {40, 1.0, false},
+                 {40, 2.0, true}, {50, 1.5, true}};
     for (const auto& c : cases) {
         Actor actor(c.model, 0.0, 0.0);
         actor.life = c.life;

@@ -2,7 +2,7 @@
 """Plays the real game as a player would, with xdotool key presses, while kabumi-demo records it.
 
 It sees the game through kabumi_follow, which replays the recording as it grows; it never touches the game
-otherwise. Usage: player.py BUILD_DIR OUT_DIR NAME...  (names: one_player, two_players, game_over).
+otherwise. Usage: player.py BUILD_DIR OUT_DIR NAME...  (names: one_player, two_players, game_over, battle).
 Writes OUT_DIR/NAME.rec and OUT_DIR/NAME.out (the game's console during the recording).
 """
 import collections
@@ -396,7 +396,42 @@ def game_over(session):
     session.finish()
 
 
-GAMES = {"one_player": one_player, "two_players": two_players, "game_over": game_over}
+def battle(session):
+    """Battle with four computers (hard, easy, normal, hard) on the first arena, the hurry-up at its shortest
+    (0:30), until the first round has been decided; then the round-end screen a moment."""
+    start_screen = time.time() + 60
+    while "PRESS SPACEBAR" not in open(session.out.name, "rb").read().decode("latin-1"):
+        if time.time() > start_screen:
+            raise Failure("no start screen")
+        time.sleep(0.2)
+    session.tap("4")
+    # Seat 1 from player 1's keys on to the computer at hard, seat 2 back to easy, seat 4 on to hard.
+    for _ in range(8):
+        session.tap("Right")
+    session.tap("Down")
+    session.tap("Left")
+    session.tap("Down")
+    session.tap("Down")
+    session.tap("Right")
+    # The hurry-up's row, from 2:00 down to 0:30.
+    session.tap("Down")
+    session.tap("Down")
+    for _ in range(6):
+        session.tap("Left")
+    session.tap("Return")
+    deadline = time.time() + 240
+    while "Round 1: " not in open(session.out.name, "rb").read().decode("latin-1"):
+        if time.time() > deadline:
+            raise Failure("the round was not decided in time")
+        session.wait_frames(30)
+    text = open(session.out.name, "rb").read().decode("latin-1")
+    if "Hurry up!" not in text:
+        raise Failure("the round ended before the hurry-up")
+    session.wait_frames(30)
+    session.finish()
+
+
+GAMES = {"one_player": one_player, "two_players": two_players, "game_over": game_over, "battle": battle}
 
 
 def main():

@@ -148,7 +148,7 @@ static void traceDeath(double t, const char* who, const Actor& player, const cha
 {
     if (trace)
         fprintf(trace, "  %6.2f s  %s lost a life at (%.1f, %.1f): %s; computer at (%.1f, %.1f) with %d of %d bombs out meant \"%s\"\n",
-                t, who, player.x, player.z, why, player2.x, player2.z, bombCount(player2), player2.bombLimit, computerMemory.intent);
+                t, who, player.x, player.z, why, player2.x, player2.z, bombCount(player2), player2.bombLimit, computerMemories[PLAYER_TWO_SEAT].intent);
 }
 
 // With "moves" for the sixth argument, every change of the computer's intent, with the enemies near it.
@@ -157,11 +157,11 @@ static bool traceMoves = false;
 static void traceMove(double t)
 {
     static const char* last = "";
-    if (!strcmp(last, computerMemory.intent) && !computerInput.drop)
+    if (!strcmp(last, computerMemories[PLAYER_TWO_SEAT].intent) && !computerInput.drop)
         return;
-    last = computerMemory.intent;
+    last = computerMemories[PLAYER_TWO_SEAT].intent;
     fprintf(trace, "  %6.2f s  computer (%.1f, %.1f)%s \"%s\"; enemies", t, player2.x, player2.z,
-            computerInput.drop ? " drops," : "", computerMemory.intent);
+            computerInput.drop ? " drops," : "", computerMemories[PLAYER_TWO_SEAT].intent);
     for (const Enemy* enemy : enemies)
         if (std::fabs(enemy->x - player2.x) + std::fabs(enemy->z - player2.z) < 5.0)
             fprintf(trace, " (%.1f, %.1f)", enemy->x, enemy->z);
@@ -190,7 +190,7 @@ static void putInMaze(std::vector<std::string>& rows, double x, double z, char c
 
 static void noteMaze(double t)
 {
-    MazePicture picture{t, computerMemory.intent, {}};
+    MazePicture picture{t, computerMemories[PLAYER_TWO_SEAT].intent, {}};
     int width = 0, height = 0;
     for (const Wall* wall : walls) {
         width = std::max(width, (int)wall->x + 1);
@@ -318,7 +318,7 @@ static void playGame(int map, Opponent opponent, double limit, Tally& tally)
     tally.draws += 1;
     if (trace)
         fprintf(trace, "  draw: computer at (%.1f, %.1f) with powers %#x, %d own bombs, meant \"%s\"; player 1 at (%.1f, %.1f); %d enemies left\n",
-                player2.x, player2.z, player2.powerFlags, bombCount(player2), computerMemory.intent, player1.x, player1.z, aliveEnemies());
+                player2.x, player2.z, player2.powerFlags, bombCount(player2), computerMemories[PLAYER_TWO_SEAT].intent, player1.x, player1.z, aliveEnemies());
 }
 
 int main(int argc, char** argv)
