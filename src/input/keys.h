@@ -3,7 +3,7 @@
 
 // Each entry holds one bit per source that holds the key, so the keyboard and a pad pressing the same key
 // never release each other's hold; the rules only ask whether anyone holds it (non-zero).
-enum { HELD_BY_KEYBOARD = 1, HELD_BY_PAD1 = 2, HELD_BY_PAD2 = 4 };
+enum { HELD_BY_KEYBOARD = 1, HELD_BY_PAD1 = 2, HELD_BY_PAD2 = 4, HELD_BY_PAD3 = 8, HELD_BY_PAD4 = 16 };
 extern unsigned char keys[256];
 extern unsigned char specialKeys[256];
 // Keys the keyboard pressed since the frame update last handled them, by the same index as the tables: a
