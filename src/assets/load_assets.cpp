@@ -1,4 +1,4 @@
-// Start-up loading: GL state, sound, models, textures, the 62 display lists, clock and the first game.
+// Start-up loading: GL state, sound, models, textures, the display lists, clock and the first game.
 #include "assets/load_assets.h"
 
 #include <GL/glut.h>
@@ -11,6 +11,7 @@
 #include "assets/texture.h"
 #include "input/keys.h"
 #include "lists/lists.h"
+#include "render/battle_words.h"
 #include "render/panel_mask.h"
 #include "sound/samples.h"
 #include "world/flow.h"
@@ -24,7 +25,8 @@ static const char* const modelNames[] = {
     "p_5",       "p_6",       "p_7",       "p_8",        "p_9",     "p_10",     "p_11",     "p1_body",
     "p1_helmet", "p1_foot",   "p2_body",   "p2_helmet",  "p2_foot", "e_body",   "e_helmet", "e_foot",
     "sky",       "skyMask",   "wall",      "bomb",       "fire",    "exit",     "b_building", "b_house",
-    "b_dogHouse", "b_car",    "b_tree1",   "b_tree2",
+    "b_dogHouse", "b_car",    "b_tree1",   "b_tree2",   "p3_body",  "p3_helmet", "p3_foot", "p4_body",
+    "p4_helmet", "p4_foot",
 };
 static const int MODEL_COUNT = sizeof modelNames / sizeof modelNames[0];
 static int modelIds[MODEL_COUNT];
@@ -51,6 +53,8 @@ struct Textures {
     unsigned ui, digitsAlpha, info, finish, p1Die, p2Die, pause, progress, start, gameOver;
     unsigned digits, players, floor, blocks, varius, variusAlpha;
     unsigned computer;
+    unsigned battlePanel;
+    unsigned battleWords;
 };
 
 // Each picture file is read once, however many textures use it: the overlays share one mask, and the
@@ -145,6 +149,9 @@ static void loadTextures(Textures& t)
     t.varius = texture("./textures/varius.bmp");
     t.variusAlpha = alphaTexture("./textures/varius.bmp", "./textures/variusA.bmp");
     t.computer = alphaTexture("./textures/l_computer.bmp", "./textures/l_computerA.bmp");
+    // Battle's panel lets the scene show through the same window as the written one, so it shares its mask.
+    t.battlePanel = alphaTexture("./textures/ui_battle.bmp", "./textures/uiA.bmp");
+    t.battleWords = alphaTexture("./textures/battle_words.bmp", "./textures/battle_wordsA.bmp");
     releasePictures();
 }
 
@@ -245,6 +252,28 @@ static void compileHeading(int list, unsigned texture, int slot)
     glEndList();
 }
 
+// One entry of battle's word sheet on a quad centred on the origin, a sheet pixel to a panel pixel.
+static void compileWord(int list, unsigned texture, int word)
+{
+    WordBox b = wordBox(word);
+    const float pixel = 0.0015625f;
+    float halfWidth = b.width * pixel * 0.5f, halfHeight = b.height * pixel * 0.5f;
+    float left = (float)b.x / WORD_SHEET_WIDTH, right = (float)(b.x + b.width) / WORD_SHEET_WIDTH;
+    float top = 1.0f - (float)b.y / WORD_SHEET_HEIGHT, bottom = 1.0f - (float)(b.y + b.height) / WORD_SHEET_HEIGHT;
+    beginList(list, texture, WHITE);
+    glBegin(GL_QUADS);
+    glTexCoord2f(left, bottom);
+    glVertex3f(-halfWidth, -halfHeight, 0.0f);
+    glTexCoord2f(right, bottom);
+    glVertex3f(halfWidth, -halfHeight, 0.0f);
+    glTexCoord2f(right, top);
+    glVertex3f(halfWidth, halfHeight, 0.0f);
+    glTexCoord2f(left, top);
+    glVertex3f(-halfWidth, halfHeight, 0.0f);
+    glEnd();
+    glEndList();
+}
+
 static void compileQuad(int list, unsigned texture, void (*quad)())
 {
     beginList(list, texture, WHITE);
@@ -269,6 +298,8 @@ static void compileLists(const Textures& t)
     static const char* const player1Parts[] = {"p1_body", "p1_helmet", "p1_foot"};
     static const char* const player2Parts[] = {"p2_body", "p2_helmet", "p2_foot"};
     static const char* const enemyParts[] = {"e_body", "e_helmet", "e_foot"};
+    static const char* const player3Parts[] = {"p3_body", "p3_helmet", "p3_foot"};
+    static const char* const player4Parts[] = {"p4_body", "p4_helmet", "p4_foot"};
     static const char* const powerUpModels[] = {"p_0", "p_1", "p_2", "p_3", "p_4",  "p_5",
                                                 "p_6", "p_7", "p_8", "p_9", "p_10", "p_11"};
     // Overlay pictures in screenState order less one.
@@ -309,6 +340,16 @@ static void compileLists(const Textures& t)
     computerHeadingLists = glGenLists(COMPUTER_LABELS);
     for (int k = 0; k < COMPUTER_LABELS; ++k)
         compileHeading(computerHeadingLists + k, t.computer, k);
+    // Battle's players 3 and 4 come last, so every list before them keeps its number.
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    player3Lists = compileGroup(3, t.players, TINTED, player3Parts);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    player4Lists = compileGroup(3, t.players, TINTED, player4Parts);
+    battlePanelList = glGenLists(1);
+    compileQuad(battlePanelList, t.battlePanel, unitQuad);
+    battleWordLists = glGenLists(WORD_COUNT);
+    for (int k = 0; k < WORD_COUNT; ++k)
+        compileWord(battleWordLists + k, t.battleWords, k);
 }
 
 static void setGlState()

@@ -24,6 +24,7 @@
 
 static const char* const usage =
     "usage: kabumi-demo record FILE     play the game and record it into FILE\n"
+    "       kabumi-demo record --corner-help FILE   the same with corner help in every mode (the file carries it)\n"
     "       kabumi-demo play FILE       show a recorded game at its pace (Escape stops)\n"
     "       kabumi-demo check FILE      replay without window or sound; print the game's console output;\n"
     "                                   exit 0 when it matches the recording, 1 when it diverges\n"
@@ -301,6 +302,12 @@ int main(int argc, char** argv)
     // F11 and Alt+Enter cover the screen exactly, also without a window manager (the page's browser does its own).
     useX11FullScreen();
 #endif
+    // Corner help changes the rules: only a recording that carries it may play with it.
+    if (argc == 4 && strcmp(argv[1], "record") == 0 && strcmp(argv[2], "--corner-help") == 0) {
+        cornerHelp = true;
+        argv[2] = argv[3];
+        argc = 3;
+    }
     if (argc != 3) {
         fputs(usage, stderr);
         return 2;

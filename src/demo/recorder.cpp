@@ -6,6 +6,7 @@
 #include "clock/clock.h"
 #include "demo/console.h"
 #include "world/state_hash.h"
+#include "world/world.h"
 
 static RecordingFile file;
 static std::string pending;
@@ -54,6 +55,7 @@ bool startRecorder(const char* path, const char* gameVersion, std::string& error
         return false;
     pending.clear();
     writeHeader(pending, gameVersion);
+    writeRules(pending, cornerHelp);
     teeConsole(true);
     takeConsole();
     liveCounter = clockCounter;

@@ -41,6 +41,14 @@ void writeHeader(std::string& out, const char* gameVersion)
     out.append(gameVersion, length);
 }
 
+void writeRules(std::string& out, bool cornerHelp)
+{
+    if (!cornerHelp)
+        return;
+    out += (char)REC_RULES;
+    out += (char)1;
+}
+
 void writeRecord(std::string& out, RecordType type)
 {
     out += (char)type;
@@ -226,6 +234,7 @@ Step readBody(Cursor& in, Record& r, int64_t& lastClock)
         in.pos += 8;
         return STEP_OK;
     case REC_END:
+    case REC_RULES:
         return in.flag(r.a);
     default: {
         char why[48];
@@ -324,6 +333,10 @@ size_t takeRecords(Reader& reader, const uint8_t* data, size_t size)
         Record r;
         r.type = (RecordType)data[in.pos++];
         Step s = readBody(in, r, reader.lastClock);
+        if (s == STEP_OK && r.type == REC_RULES && (!recording.records.empty() || r.a != 1)) {
+            in.why = "a rules record that is not the game's first record";
+            s = STEP_DAMAGED;
+        }
         if (s == STEP_DAMAGED || (reader.ended && r.type != REC_FRAME_END)) {
             char message[160];
             snprintf(message, sizeof message, "damaged at byte %zu (frame %zu): %s", at, recording.frameEnds.size(),

@@ -15,7 +15,9 @@ extern const char recordingMagic[8];
 // with every enemy ten cells off, and linger nowhere an enemy may soon shut them in.
 // 5: the computer foresees a burst's flames at the rules' own angles, and drops no bomb that would greet a
 // player coming back, whatever the bomb is for.
-const int RECORDING_FORMAT = 5;
+// 6: battle (key 4: four seats, rounds, the hurry-up), a game against the computer names the match's winner on
+// the console, and corner help, which a recording made with it carries in a rules record.
+const int RECORDING_FORMAT = 6;
 
 // One byte on disk names each record.
 enum RecordType : uint8_t {
@@ -33,6 +35,7 @@ enum RecordType : uint8_t {
     REC_CHECKSUM = 'C',      // the world's state checksum at this point (8 bytes)
     REC_END = 'E',           // the game ended: 1 inside a callback (the quit key), 0 between callbacks
     REC_FRAME_END = 'F',     // end of a frame: everything before it is whole
+    REC_RULES = 'R',         // the rules a game was played under: corner help (0/1); first in frame 0, if at all
 };
 
 struct Record {
@@ -57,6 +60,8 @@ void writeKey(std::string& out, RecordType type, unsigned char key);
 void writeNumbers(std::string& out, RecordType type, const int64_t* values, int count);
 void writeOutput(std::string& out, const std::string& text);
 void writeChecksum(std::string& out, uint64_t checksum);
+// The rules record, written only for a game whose rules differ from the built ones (corner help on).
+void writeRules(std::string& out, bool cornerHelp);
 
 // Largest magnitude of a mouse coordinate, button or state the reader accepts.
 const int64_t MOUSE_LIMIT = 1000000;

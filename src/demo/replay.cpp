@@ -88,6 +88,10 @@ void beginReplay(const Recording& r, bool headless)
     recording = &r;
     headlessRun = headless;
     cursor = 0;
+    // A game recorded under other rules than the built ones plays under them again.
+    cornerHelp = !r.records.empty() && r.records[0].type == REC_RULES && r.records[0].a == 1;
+    if (cornerHelp)
+        cursor = 1;
     frame = 0;
     lastReading = originReading = 0;
     quitSeen = stopped = finished = false;
@@ -268,7 +272,7 @@ static void nameListsHeadless()
 {
     int* lists[] = {&floorList, &skyLists, &uiList, &digitLists, &powerIconLists, &overlayLists, &wallList,
                     &blockLists, &bombList, &flameList, &player1Lists, &player2Lists, &enemyLists,
-                    &powerUpLists, &exitList};
+                    &powerUpLists, &exitList, &player3Lists, &player4Lists};
     int next = 1;
     for (int* list : lists) {
         *list = next;

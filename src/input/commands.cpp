@@ -1,13 +1,16 @@
-// Command keys: games, maps, pause, information screen, volume, field of view, quit, frame rate.
+// Command keys: games, maps, pause, information screen, volume, field of view, camera, quit, frame rate.
 #include <cstdio>
 #include <cstdlib>
 
 #include "ai/opponent.h"
 #include "clock/clock.h"
+#include "input/camera_choice.h"
 #include "input/keys.h"
 #include "pad/pad.h"
 #include "sound/samples.h"
 #include "sound/sound.h"
+#include "world/battle.h"
+#include "world/battle_flow.h"
 #include "world/camera.h"
 #include "world/flow.h"
 #include "world/world.h"
@@ -85,19 +88,62 @@ static void printFrameRate()
     printf("t:%f    av:%f\n", rate, rateCount > 0 ? rateSum / rateCount : 0.0);
 }
 
+// The setup screen, the round-end and the winner screens take their keys before the written ones.
+static void battleScreenKeys()
+{
+    if (screenState == SCREEN_BATTLE_SETUP) {
+        if (pressedSpecial(KEY_UP))
+            moveSetupRow(-1);
+        if (pressedSpecial(KEY_DOWN))
+            moveSetupRow(+1);
+        if (pressedSpecial(KEY_LEFT))
+            changeSetupValue(-1);
+        if (pressedSpecial(KEY_RIGHT))
+            changeSetupValue(+1);
+        // Both are read, so neither is left over for the written keys (Space would pause).
+        bool start = pressedKey(13);
+        start |= pressedKey(' ');
+        if (start)
+            startMatch();
+        else if (pressedKey(27))
+            closeBattleSetup();
+    } else if (screenState == SCREEN_ROUND_END) {
+        if (pressedKey(' '))
+            nextRound();
+    } else if (screenState == SCREEN_MATCH_END) {
+        if (pressedKey(' '))
+            startMatch();
+        else if (pressedKey(27) | pressedSpecial(KEY_HOME))
+            leaveBattle();
+    }
+}
+
+// A written game chosen in battle (keys 1 to 3) leaves battle first.
+static void leaveBattleFor()
+{
+    if (battleMode)
+        endBattle();
+}
+
 void processCommandKeys()
 {
+    battleScreenKeys();
+    if (pressedKey('4') && screenState == SCREEN_START)
+        openBattleSetup();
     if (pressedKey('1')) {
+        leaveBattleFor();
         twoPlayerMode = false;
         computerPlays = false;
         gameFlow(FLOW_NEW_GAME);
     }
     if (pressedKey('2')) {
+        leaveBattleFor();
         twoPlayerMode = true;
         computerPlays = false;
         gameFlow(FLOW_NEW_GAME);
     }
     if (pressedKey('3')) {
+        leaveBattleFor();
         // Pressed again before the game against the computer has begun: the next strength.
         if (computerPlays && twoPlayerMode && screenState == SCREEN_START)
             computerStrength = (computerStrength + 1) % STRENGTH_COUNT;
@@ -110,7 +156,12 @@ void processCommandKeys()
         gameFlow(FLOW_NEW_GAME);
     }
     if (pressedKey('R'))
-        gameFlow(FLOW_RESTART);
+        battleMode ? restartRound() : gameFlow(FLOW_RESTART);
+    // Battle plays arenas, not the numbered maps: the map keys wait for the written modes.
+    if (battleMode) {
+        pressedSpecial(KEY_PAGE_UP);
+        pressedSpecial(KEY_PAGE_DOWN);
+    }
     if (pressedSpecial(KEY_PAGE_UP)) {
         gameFlow(FLOW_NEXT_MAP);
         printf("map:%d\n", currentMap);
@@ -120,6 +171,8 @@ void processCommandKeys()
         printf("map:%d\n", currentMap);
     }
     if (pressedSpecial(KEY_HOME)) {
+        if (battleMode)
+            endBattle();
         gameFlow(FLOW_NEW_GAME);
         printf("map:%d\n", currentMap);
     }
@@ -135,6 +188,9 @@ void processCommandKeys()
         changeFov(5.0);
     if (pressedKey(','))
         changeFov(-5.0);
+    // Both cases, each entry cleared: a held Shift must not make the key do nothing.
+    if (pressedKey('c') | pressedKey('C'))
+        switchCamera();
     if (keys[27] || keyPresses[27])
         quit();
     if (keys['f'] && frameStepIndex == 0)

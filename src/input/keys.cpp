@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "input/held_keys.h"
+#include "world/battle.h"
 #include "world/world.h"
 
 unsigned char keys[256];
@@ -90,21 +91,54 @@ static void detonate(const Actor& player)
     }
 }
 
+// Player 1's keys: the arrows, Enter and Backspace.
+static void arrowKeys(Actor& player)
+{
+    player.moveBits = 0;
+    if (special(KEY_RIGHT))
+        player.moveBits |= DIR_POS_X;
+    if (special(KEY_LEFT))
+        player.moveBits |= DIR_NEG_X;
+    if (special(KEY_DOWN))
+        player.moveBits |= DIR_POS_Z;
+    if (special(KEY_UP))
+        player.moveBits |= DIR_NEG_Z;
+    if (keys[13])
+        dropBomb(player);
+    if (keys[8])
+        detonate(player);
+}
+
+// Player 2's keys: W A S D (Z or X also down), Tab, Q or `.
+static void letterKeys(Actor& player)
+{
+    player.moveBits = 0;
+    if (keys['d'])
+        player.moveBits |= DIR_POS_X;
+    if (keys['a'])
+        player.moveBits |= DIR_NEG_X;
+    if (keys['s'] || keys['z'] || keys['x'])
+        player.moveBits |= DIR_POS_Z;
+    if (keys['w'])
+        player.moveBits |= DIR_NEG_Z;
+    if (keys[9])
+        dropBomb(player);
+    if (keys['`'] || keys['q'])
+        detonate(player);
+}
+
+static void heldControls(Actor& player, const ComputerInput& input)
+{
+    player.moveBits = input.moveBits;
+    if (input.drop)
+        dropBomb(player);
+    if (input.detonate)
+        detonate(player);
+}
+
 static void playerOneKeys()
 {
-    player1.moveBits = 0;
-    if (special(KEY_RIGHT))
-        player1.moveBits |= DIR_POS_X;
-    if (special(KEY_LEFT))
-        player1.moveBits |= DIR_NEG_X;
-    if (special(KEY_DOWN))
-        player1.moveBits |= DIR_POS_Z;
-    if (special(KEY_UP))
-        player1.moveBits |= DIR_NEG_Z;
-    if (keys[13])
-        dropBomb(player1);
-    if (keys[8])
-        detonate(player1);
+    arrowKeys(player1);
 }
 
 static void playerTwoKeys()
@@ -115,30 +149,47 @@ static void playerTwoKeys()
         return;
     // Against the computer his keys are inert: it holds his controls instead.
     if (computerPlays) {
-        player2.moveBits = computerInput.moveBits;
-        if (computerInput.drop)
-            dropBomb(player2);
-        if (computerInput.detonate)
-            detonate(player2);
+        heldControls(player2, computerInput);
         return;
     }
-    if (keys['d'])
-        player2.moveBits |= DIR_POS_X;
-    if (keys['a'])
-        player2.moveBits |= DIR_NEG_X;
-    if (keys['s'] || keys['z'] || keys['x'])
-        player2.moveBits |= DIR_POS_Z;
-    if (keys['w'])
-        player2.moveBits |= DIR_NEG_Z;
-    if (keys[9])
-        dropBomb(player2);
-    if (keys['`'] || keys['q'])
-        detonate(player2);
+    letterKeys(player2);
+}
+
+// In battle each seat's player follows the keys, pad or computer the setup gave the seat.
+static void seatControls()
+{
+    for (int seat = 0; seat < SEAT_COUNT; ++seat) {
+        Actor& player = seatActor(seat);
+        if (!battleScore.standing[seat]) {
+            player.moveBits = 0;
+            continue;
+        }
+        int kind = battleSetup.seats[seat];
+        if (kind == SEAT_KEYS1)
+            arrowKeys(player);
+        else if (kind == SEAT_KEYS2)
+            letterKeys(player);
+        else
+            heldControls(player, seatInput[seat]);
+    }
+}
+
+static bool battleScreen()
+{
+    return screenState == SCREEN_BATTLE_SETUP || screenState == SCREEN_ROUND_END || screenState == SCREEN_MATCH_END;
 }
 
 void processKeys()
 {
-    playerOneKeys();
-    playerTwoKeys();
+    if (battleScreen()) {
+        // The setup and the scores take the arrows, Enter and Space: nobody walks or drops a bomb meanwhile.
+        for (int seat = 0; seat < SEAT_COUNT; ++seat)
+            seatActor(seat).moveBits = 0;
+    } else if (battleMode) {
+        seatControls();
+    } else {
+        playerOneKeys();
+        playerTwoKeys();
+    }
     processCommandKeys();
 }

@@ -3,7 +3,7 @@
 
 // Each entry holds one bit per source that holds the key, so the keyboard and a pad pressing the same key
 // never release each other's hold; the rules only ask whether anyone holds it (non-zero).
-enum { HELD_BY_KEYBOARD = 1, HELD_BY_PAD1 = 2, HELD_BY_PAD2 = 4 };
+enum { HELD_BY_KEYBOARD = 1, HELD_BY_PAD1 = 2, HELD_BY_PAD2 = 4, HELD_BY_PAD3 = 8, HELD_BY_PAD4 = 16 };
 extern unsigned char keys[256];
 extern unsigned char specialKeys[256];
 // Keys the keyboard pressed since the frame update last handled them, by the same index as the tables: a
@@ -40,10 +40,10 @@ struct PadKeyEvent {
     int code;
     bool down;
 };
-const int PAD_KEY_EVENTS = 16;
+const int PAD_KEY_EVENTS = 32;
 // For a program that records, in place of readPads (its frames run stepDrawnFrame): the pads' changes since the
 // last call as the key events of their players' keys, for it to deliver through the key callbacks, so that a
-// recording holds them as keys.
+// recording holds them as keys. In battle a pad there presses only Space and F1: a seat's controls are no key.
 int readPadKeys(PadKeyEvent events[PAD_KEY_EVENTS]);
 
 // Player controls, then the command keys; the first step of every frame update.

@@ -13,6 +13,13 @@ extern int bombList;
 extern int flameList;
 extern int player1Lists;
 extern int player2Lists;
+// Players 3 and 4 of a battle: body, helmet and foot, as player 1's and 2's.
+extern int player3Lists;
+extern int player4Lists;
+// Battle's panel: four seats' plates in the written panel's frame.
+extern int battlePanelList;
+// Battle's screens: one list per word or mark of the word sheet (render/battle_words.h), centred on the origin.
+extern int battleWordLists;
 extern int enemyLists;
 extern int powerUpLists;
 extern int exitList;

@@ -1,10 +1,11 @@
 // The network game's handshake: the host waits for a caller, both check versions, data and build, and the
 // host measures the round trip and starts the game with its input delay.
-#include <cstdlib>
+#include <cstdio>
 
 #include "net/game_data.h"
 #include "net/net.h"
 #include "net/net_console.h"
+#include "net/net_status.h"
 #include "net/session_state.h"
 
 // The handshake's limit, the same on both sides: the host lets a caller go who has not said hello this long
@@ -21,19 +22,19 @@ static const char* refusalText(int reason)
     }
 }
 
-// What this side announces and expects: its protocol version and simulation build. Test-only, never set by a
-// player: KABUMI_NET_ANNOUNCE_PROTOCOL=N and KABUMI_NET_ANNOUNCE_BUILD=HEX make this side a peer of another
-// protocol version or of a build whose simulation differs, so the tests can watch the handshake refuse it.
+uint16_t announcedProtocolFault = 0;
+uint64_t announcedBuildFault = 0;
+
+// What this side announces and expects: its protocol version and simulation build, unless a test program's
+// fault makes it a peer of another, so the tests can watch the handshake refuse it.
 static uint16_t announcedProtocol()
 {
-    const char* text = getenv("KABUMI_NET_ANNOUNCE_PROTOCOL");
-    return text && *text ? (uint16_t)strtoul(text, nullptr, 10) : (uint16_t)NET_PROTOCOL_VERSION;
+    return announcedProtocolFault ? announcedProtocolFault : (uint16_t)NET_PROTOCOL_VERSION;
 }
 
 static uint64_t announcedBuild()
 {
-    const char* text = getenv("KABUMI_NET_ANNOUNCE_BUILD");
-    return text && *text ? (uint64_t)strtoull(text, nullptr, 16) : simulationBuildHash();
+    return announcedBuildFault ? announcedBuildFault : simulationBuildHash();
 }
 
 // The next event of the handshake; the window is kept alive meanwhile and may call the waiting off.
@@ -99,6 +100,9 @@ static bool hostHandshake(int& status)
     const SessionOptions& options = session.options;
     char addresses[512];
     netLocalAddresses(addresses, sizeof addresses);
+    netStatus.phase = NET_PHASE_WAITING;
+    netStatus.port = options.port;
+    snprintf(netStatus.addresses, sizeof netStatus.addresses, "%s", addresses);
     if (!options.relay)
         netSay("hosting a game on UDP port %d (this machine: %s); waiting for the other player", options.port,
                addresses[0] ? addresses : "no address");
@@ -112,9 +116,13 @@ static bool hostHandshake(int& status)
         }
         if (event.kind != NET_CONNECTED)
             continue;
+        netStatus.partner = true;
+        netStatus.phase = NET_PHASE_MEETING;
         int reason = 0;
         if (callerSaysHello(reason))
             break;
+        netStatus.partner = false;
+        netStatus.phase = NET_PHASE_WAITING;
         if (session.cancelled)
             break;
         // Whoever called is let go, whatever he said: the host goes on waiting for the other player.
@@ -145,6 +153,7 @@ static bool hostHandshake(int& status)
     if (session.cancelled)
         return false;
     session.roundTripMs = best >= 0 ? best : netRoundTrip();
+    netStatus.roundTripMs = session.roundTripMs;
     double rttFrames = session.roundTripMs / 1000.0 / session.period;
     // Own moves show at once while the other side's inputs can arrive within the window; later than that,
     // a frame or two of delay keeps the replays short.
@@ -166,6 +175,8 @@ static bool joinHandshake(int& status)
         status = NET_EXIT_LOST;
         return false;
     }
+    netStatus.partner = true;
+    netStatus.phase = NET_PHASE_MEETING;
     HelloPacket hello = {announcedProtocol(), gameDataHash(), announcedBuild()};
     uint8_t out[NET_PACKET_LIMIT];
     sendPacket(out, writeHello(out, hello), true);
@@ -188,6 +199,8 @@ static bool joinHandshake(int& status)
         } else if (packet.kind == PACKET_START) {
             session.inputDelay = packet.inputDelay;
             session.roundTripMs = netRoundTrip();
+            // Through a room the layer's round trip is the server's alone: the game measures its own later.
+            netStatus.roundTripMs = options.relay ? -1 : session.roundTripMs;
             netSay("joined the game at %s port %d; input delay %d frame%s", options.address, options.port,
                    session.inputDelay, session.inputDelay == 1 ? "" : "s");
             return true;
@@ -206,6 +219,10 @@ bool connectSession(const SessionOptions& chosen, int& status)
     session.options = chosen;
     const SessionOptions& options = session.options;
     session.period = 1.0 / 60.0 / (options.speed > 0.0 ? options.speed : 1.0);
+    netStatus.relay = options.relay;
+    netStatus.seat = options.host ? 0 : 1;
+    if (options.address)
+        snprintf(netStatus.where, sizeof netStatus.where, "%s:%d", options.address, options.port);
     bool called = options.relay ? (options.host ? netCreateRoom(options.address, options.port)
                                                 : netJoinRoom(options.address, options.port, options.room))
                                 : options.host ? netHost(options.port) : netJoin(options.address, options.port);
@@ -214,6 +231,8 @@ bool connectSession(const SessionOptions& chosen, int& status)
         return false;
     }
     bool joined = options.host ? hostHandshake(status) : joinHandshake(status);
+    if (joined)
+        netStatus.phase = NET_PHASE_PLAYING;
     if (session.cancelled) {
         netSay("stopped waiting for the other player");
         netClose(200);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "demo/console.h"
+#include "net/net_status.h"
 
 void showNetConsole()
 {
@@ -36,6 +37,7 @@ void netSay(const char* format, ...)
     vsnprintf(line + 5, sizeof line - 6, format, args);
     va_end(args);
     size_t n = strlen(line);
+    snprintf(netStatus.said, sizeof netStatus.said, "%s", line + 5);
     line[n] = '\n';
     writeConsole(std::string(line, n + 1));
 }

@@ -110,6 +110,8 @@ static void turnAway(ENetPeer* caller)
 
 void netDrop()
 {
+    if (relayActive())
+        return relayDrop();
     if (!player)
         return;
     enet_peer_disconnect_later(player, 0);

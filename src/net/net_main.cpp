@@ -15,6 +15,8 @@
 #include "net/net_console.h"
 #include "net/net_frames.h"
 #include "net/net_recording.h"
+#include "net/net_status.h"
+#include "net/net_window.h"
 #include "net/pad_input.h"
 #include "net/session.h"
 #include "pad/pad.h"
@@ -178,6 +180,7 @@ static NetInput held;      // the controls held now
 static NetInput presses;   // commands pressed since the last frame
 static PadMemory padMemory;
 static bool leaveNow;
+static bool ownLeave;  // this player chose to leave: the window closes without a word
 static bool waiting = true;  // for the other player, before the game
 
 // A scripted player: wanders, drops bombs, and now and then pauses, continues or changes the map.
@@ -219,8 +222,10 @@ static NetInput scriptedInput(int frame)
 
 static bool sample(int frame, NetInput& input)
 {
-    if (leaveNow || (options.quitAfter >= 0 && frame >= options.quitAfter))
+    if (leaveNow || (options.quitAfter >= 0 && frame >= options.quitAfter)) {
+        ownLeave = true;
         return false;
+    }
     if (options.scripted) {
         input = scriptedInput(frame);
         return true;
@@ -244,7 +249,11 @@ static void drawWithView()
     shown.targetX = shared.targetX;
     shown.targetZ = shared.targetZ;
     camera = shown;
-    display();
+    // The game's display, with the connection's lag over it before it is shown.
+    drawFrame();
+    drawNetLag();
+    glutSwapBuffers();
+    stepFrameClock();
     camera = shared;
 }
 
@@ -298,6 +307,7 @@ static void netKeyDown(unsigned char key, int, int)
     case '.': changeFov(5.0); break;
     case ',': changeFov(-5.0); break;
     case 27:
+        ownLeave = true;
         if (waiting)
             leaveNow = true;
         else
@@ -344,6 +354,37 @@ static void netSpecialUp(int key, int, int)
     held &= ~specialInput(key);
 }
 
+// ---- The end ----
+
+static int endedStatus;
+static bool inMainLoop;
+static double endShownAt;
+
+static void closeEnded()
+{
+    _exit(endedStatus);
+}
+
+static void endedKey(unsigned char, int, int)
+{
+    closeEnded();
+}
+
+static void endedSpecial(int, int, int)
+{
+    closeEnded();
+}
+
+// The end screen stays, redrawn now and then for a window uncovered or resized, until a key closes it.
+static void endedIdle()
+{
+    if (now() - endShownAt > 0.25) {
+        drawNetEnded(endedStatus, sessionPeerLeft());
+        endShownAt = now();
+    }
+    usleep(20000);
+}
+
 static void endProgram(int status)
 {
     // The recording is closed (and a file that never got frame 0 left as it was) however the game ended.
@@ -353,7 +394,21 @@ static void endProgram(int status)
     if (options.stats)
         printSessionStats();
     fflush(stdout);
-    _exit(status);
+    if (options.headless || ownLeave)
+        _exit(status);
+    // The window says why the game ended and waits for a key, with the same exit status after it.
+    endedStatus = status;
+    drawNetEnded(endedStatus, sessionPeerLeft());
+    endShownAt = now();
+    glutKeyboardFunc(endedKey);
+    glutSpecialFunc(endedSpecial);
+    glutIdleFunc(endedIdle);
+    // Closed by the window manager instead: the same status.
+    glutCloseFunc(closeEnded);
+    if (!inMainLoop) {
+        inMainLoop = true;
+        glutMainLoop();
+    }
 }
 
 static void netIdle()
@@ -370,6 +425,15 @@ static void netIdle()
 static bool pumpWindow()
 {
     glutMainLoopEvent();
+    // Redrawn as the wait changes and now and then; never while the two meet, whose probes time the round trip.
+    static double drawnAt;
+    static int drawnPhase = -1;
+    bool meeting = netStatus.phase == NET_PHASE_MEETING;
+    if (netStatus.phase != drawnPhase || (!meeting && now() - drawnAt > 0.2)) {
+        drawNetWaiting();
+        drawnAt = now();
+        drawnPhase = netStatus.phase;
+    }
     return !leaveNow;
 }
 
@@ -425,6 +489,7 @@ int main(int argc, char** argv)
                                          viewMotion, netIdle,  reshape,        noDisplay};
         openGameWindow(&argc, argv, callbacks, false);
         glutIgnoreKeyRepeat(1);
+        loadNetWindow();
         netDrawFrame = drawWithView;
         options.session.pump = pumpWindow;
     }
@@ -441,6 +506,7 @@ int main(int argc, char** argv)
     if (!options.headless) {
         // Closing the window ends the process: the other side still hears that this player left.
         atexit(abandonSession);
+        inMainLoop = true;
         glutMainLoop();
         return 0;
     }

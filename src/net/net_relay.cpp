@@ -9,6 +9,7 @@
 #include <string>
 
 #include "net/net_console.h"
+#include "net/net_status.h"
 #include "relay/relay.h"
 
 static ENetHost* host;
@@ -19,6 +20,7 @@ static int serverPort;
 static char joinCode[RELAY_CODE_TEXT];  // empty: this side creates the room
 static int seat = -1;
 static bool partner;      // the other seat is taken
+static int partnerSeat = -1;
 static bool listening;
 static bool everConnected;
 
@@ -118,6 +120,8 @@ static NetEvent heard(ENetPacket* packet)
     switch (m.kind) {
     case RELAY_ROOM:
         seat = m.seat;
+        snprintf(netStatus.room, sizeof netStatus.room, "%s", m.code);
+        snprintf(netStatus.link, sizeof netStatus.link, "http://%s:%d/?room=%s", serverName.c_str(), serverPort, m.code);
         if (!joinCode[0]) {
             netSay("room %s http://%s:%d/?room=%s", m.code, serverName.c_str(), serverPort, m.code);
             netSay("the other player joins with: kabumi --server %s:%d --room %s", serverName.c_str(), serverPort,
@@ -129,6 +133,7 @@ static NetEvent heard(ENetPacket* packet)
     case RELAY_JOINED:
         if (m.seat != seat && !partner) {
             partner = true;
+            partnerSeat = m.seat;
             event.kind = NET_CONNECTED;
         }
         return event;
@@ -160,14 +165,29 @@ static NetEvent heard(ENetPacket* packet)
     }
 }
 
+// Services of ENet at most a poll, so a flood cannot hold the game's frames up.
+static const int SERVICE_PASSES = 1024;
+
+static bool socketHoldsData()
+{
+    enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
+    return enet_socket_wait(host->socket, &condition, 0) == 0 && (condition & ENET_SOCKET_WAIT_RECEIVE);
+}
+
 NetEvent relayPoll(int waitMs)
 {
     NetEvent result;
     dropLastPacket();
     ENetEvent event;
     enet_uint32 wait = waitMs > 0 ? (enet_uint32)waitMs : 0;
-    while (listening && enet_host_service(host, &event, wait) > 0) {
+    for (int pass = 0; listening && pass < SERVICE_PASSES; ++pass) {
+        int got = enet_host_service(host, &event, wait);
         wait = 0;
+        // A datagram of no bytes ends ENet's reading for one service: reading goes on while the socket holds data.
+        if (got < 0 || (got == 0 && !socketHoldsData()))
+            break;
+        if (got == 0)
+            continue;
         if (event.type == ENET_EVENT_TYPE_CONNECT) {
             everConnected = true;
             uint8_t out[RELAY_MESSAGE_LIMIT];
@@ -212,6 +232,15 @@ uint64_t relayBytesSent()
 uint64_t relayBytesReceived()
 {
     return host ? host->totalReceivedData : 0;
+}
+
+void relayDrop()
+{
+    if (!server || !partner)
+        return;
+    uint8_t out[RELAY_MESSAGE_LIMIT];
+    sendToServer(out, writeRelaySeat(out, RELAY_DROP, partnerSeat), true);
+    partner = false;
 }
 
 void relayClose(int waitMs)

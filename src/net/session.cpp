@@ -8,6 +8,7 @@
 #include "net/net_checksums.h"
 #include "net/net_console.h"
 #include "net/net_frames.h"
+#include "net/net_status.h"
 #include "net/session_state.h"
 
 // Packets handled between two looks at the clock.
@@ -35,9 +36,11 @@ void startSession(SampleInput sample)
     Rollback& rollback = session.rollback;
     startRollback(rollback, localPlayer(), runNetFrame, confirmNetFrame);
     // The first frames of this side's delay hold nothing.
-    for (int i = 0; i < session.inputDelay; ++i)
-        addLocalInput(rollback, 0);
     double t = now();
+    for (int i = 0; i < session.inputDelay; ++i) {
+        session.inputSentAt[i % FRAME_RING] = t;
+        addLocalInput(rollback, 0);
+    }
     // The host began first by half a round trip: it waits that long so both start the frames together.
     session.nextFrameAt = session.options.host ? t + session.roundTripMs / 2000.0 : t;
     session.lastHeard = session.lastProgress = figures.startedAt = t;
@@ -72,14 +75,34 @@ static void sendInputs()
     sendPacket(out, writeInputs(out, p), false);
 }
 
+// The window's round trip: from sending an input until the other side says it holds it, the least of
+// about half a second's, so a frame's wait on either side counts as little as it can. Only shown.
+static void noteRoundTrip(int frame)
+{
+    static int least = -1, samples = 0;
+    const Rollback& rollback = session.rollback;
+    if (frame < 0 || frame < rollback.known[rollback.localPlayer] - FRAME_RING)
+        return;
+    int ms = (int)((now() - session.inputSentAt[frame % FRAME_RING]) * 1000.0 + 0.5);
+    least = least < 0 || ms < least ? ms : least;
+    // The first shows at once; then the least of each thirty.
+    if (++samples >= 30 || netStatus.roundTripMs < 0) {
+        netStatus.roundTripMs = least;
+        least = -1;
+        samples = 0;
+    }
+}
+
 static void takeInputs(const InputPacket& p)
 {
     Rollback& rollback = session.rollback;
     addRemoteInputs(rollback, p.first, p.inputs, p.count);
     int own = rollback.known[rollback.localPlayer];
     int received = (int)p.received < own ? (int)p.received : own;
-    if (received > session.peerReceived)
+    if (received > session.peerReceived) {
+        noteRoundTrip(received - 1);
         session.peerReceived = received;
+    }
     for (int i = 0; i < p.checksumCount; ++i)
         noteChecksum(p.checksums[i]);
     if ((int)p.senderFrame > session.newestHeard)
@@ -98,8 +121,10 @@ static void runDueFrame()
     bool wanted = session.endFrame < 0 || rollback.known[own] < session.endFrame;
     NetInput input = 0;
     if (wanted && rollback.known[own] <= rollback.next + session.inputDelay) {
-        if (session.sampleInput(rollback.known[own], input))
+        if (session.sampleInput(rollback.known[own], input)) {
+            session.inputSentAt[rollback.known[own] % FRAME_RING] = now();
             addLocalInput(rollback, input);
+        }
         else
             leaveSession();
     }
@@ -107,8 +132,10 @@ static void runDueFrame()
     bool advanced = advanceRollback(rollback);
     double spent = cpuNow() - cpu;
     double t = now();
-    if (advanced)
+    if (advanced) {
         countFrame(spent, t);
+        netStatus.lastAdvance = t;
+    }
     sendInputs();
     // The side ahead of the other runs a little slower until they meet.
     double stretch = session.advantage > 0.5 ? (session.advantage < 4.0 ? session.advantage : 4.0) * 0.05 : 0.0;

@@ -24,6 +24,10 @@ struct SessionOptions {
     bool (*pump)() = nullptr;       // keeps a window alive while waiting; false calls the waiting off
 };
 
+// Another protocol version and simulation build for this side's hello (0: the game's own); set only by the
+// tests' program of faults, never by the game.
+extern uint16_t announcedProtocolFault;
+extern uint64_t announcedBuildFault;
 // Hosts or joins and shakes hands; false with the exit status when no game came of it.
 bool connectSession(const SessionOptions& options, int& status);
 // The player this side plays: 0 (host) or 1 (joiner).
@@ -42,5 +46,9 @@ void leaveSession();
 void setWorldReport(const char* path);
 // The program ends without Escape (its window closed): the other side is told at once, the recording closed.
 void abandonSession();
+// The other player said goodbye before the game ended.
+bool sessionPeerLeft();
+// Seconds on a monotonic clock.
+double now();
 // One line of figures on standard error: frames, rollbacks, replays, freezes, delay, round trip, bytes, CPU.
 void printSessionStats();

@@ -45,3 +45,8 @@ void leaveSession()
     uint8_t out[NET_PACKET_LIMIT];
     sendPacket(out, writeFrameMark(out, PACKET_QUIT, (uint32_t)session.endFrame), true);
 }
+
+bool sessionPeerLeft()
+{
+    return session.peerLeft;
+}

@@ -34,6 +34,7 @@ struct SessionState {
     double lastProgress = 0.0;  // when this side's frames or the other side's inputs last moved on
     int progressFrame = 0;      // the frame to run next and the other side's inputs held, then
     int progressInputs = 0;
+    double inputSentAt[FRAME_RING] = {};  // when each of this side's inputs was first sent, for the round trip shown
 };
 
 // What the figures of a game count.
@@ -51,8 +52,6 @@ struct SessionFigures {
 extern SessionState session;
 extern SessionFigures figures;
 
-// Seconds on a monotonic clock.
-double now();
 // Sends one of the game's packets to the other side.
 void sendPacket(const uint8_t* data, size_t size, bool reliable);
 

@@ -43,7 +43,7 @@ void reserveSnapshot(Snapshot& s, size_t records)
     s.flames.reserve(records);
     s.enemies.reserve(records);
     s.powerUps.reserve(records);
-    s.players.reserve(2);
+    s.players.reserve(SEAT_COUNT);
     reserveComputerMemory(s.computer, records);
 }
 
@@ -58,6 +58,8 @@ void takeSnapshot(Snapshot& s)
     s.players.clear();
     s.players.push_back(player1);
     s.players.push_back(player2);
+    s.players.push_back(player3);
+    s.players.push_back(player4);
     s.levelExit = levelExit;
     s.camera = camera;
     s.nextActorId = nextActorId;
@@ -84,6 +86,16 @@ void takeSnapshot(Snapshot& s)
     s.computerStrength = computerStrength;
     s.computerInput = computerInput;
     s.computer = computerMemory;  // its list keeps its room: no allocation
+    s.battleMode = battleMode;
+    s.cornerHelp = cornerHelp;
+    s.battleSetup = battleSetup;
+    s.battleScore = battleScore;
+    s.battleSetupRow = battleSetupRow;
+    s.versusWinner = versusWinner;
+    for (int seat = 0; seat < SEAT_COUNT; ++seat) {
+        s.battleSeats[seat] = battleSeats[seat];
+        s.seatInput[seat] = seatInput[seat];
+    }
 }
 
 void restoreSnapshot(const Snapshot& s)
@@ -97,9 +109,11 @@ void restoreSnapshot(const Snapshot& s)
     // Records moved under the index: it reads the lists anew at its next query.
     wallCells.stale = true;
     blockCells.stale = true;
-    if (s.players.size() == 2) {
+    if (s.players.size() == SEAT_COUNT) {
         player1 = s.players[0];
         player2 = s.players[1];
+        player3 = s.players[2];
+        player4 = s.players[3];
     }
     levelExit = s.levelExit;
     camera = s.camera;
@@ -127,4 +141,14 @@ void restoreSnapshot(const Snapshot& s)
     computerStrength = s.computerStrength;
     computerInput = s.computerInput;
     computerMemory = s.computer;
+    battleMode = s.battleMode;
+    cornerHelp = s.cornerHelp;
+    battleSetup = s.battleSetup;
+    battleScore = s.battleScore;
+    battleSetupRow = s.battleSetupRow;
+    versusWinner = s.versusWinner;
+    for (int seat = 0; seat < SEAT_COUNT; ++seat) {
+        battleSeats[seat] = s.battleSeats[seat];
+        seatInput[seat] = s.seatInput[seat];
+    }
 }

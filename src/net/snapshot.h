@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ai/opponent.h"
+#include "world/battle.h"
 #include "world/camera.h"
 #include "world/world.h"
 
@@ -18,7 +19,7 @@ struct Snapshot {
     std::vector<Flame> flames;
     std::vector<Enemy> enemies;
     std::vector<PowerUp> powerUps;
-    std::vector<Actor> players;  // player 1, player 2 (a list: an Actor made here would draw an id)
+    std::vector<Actor> players;  // players 1 to 4 (a list: an Actor made here would draw an id)
     Exit levelExit;
     Camera camera;
     int nextActorId, currentMap, screenState;
@@ -35,6 +36,13 @@ struct Snapshot {
     int computerStrength;
     ComputerInput computerInput;
     ComputerMemory computer;  // the computer's memory (plan, timers, what it last saw), when it plays player 2
+    // Battle: its flag, setup, score, seats and what the computer and pad seats hold; corner help.
+    bool battleMode, cornerHelp;
+    BattleSetup battleSetup;
+    BattleScore battleScore;
+    int battleSetupRow, versusWinner;
+    Actor* battleSeats[SEAT_COUNT];
+    ComputerInput seatInput[SEAT_COUNT];
 };
 
 // Room for this many records in each list.

@@ -45,6 +45,22 @@ static bool inSlot(SDL_JoystickID id)
     return false;
 }
 
+// A pad beyond the players' slots takes the first of them that is free, lowest slot first.
+static void moveIntoPlayerSlots()
+{
+    for (int slot = 0; slot < PAD_PLAYER_SLOTS; ++slot) {
+        if (slots[slot])
+            continue;
+        for (int later = PAD_PLAYER_SLOTS; later < PAD_SLOTS; ++later) {
+            if (slots[later]) {
+                slots[slot] = slots[later];
+                slots[later] = nullptr;
+                break;
+            }
+        }
+    }
+}
+
 static int freeSlot()
 {
     for (int slot = 0; slot < PAD_SLOTS; ++slot)
@@ -74,6 +90,7 @@ void padRead(PadState pads[PAD_SLOTS])
     // Polls the devices, notices pads plugged in or pulled out, and refreshes every open pad's state.
     sdl.GameControllerUpdate();
     closeUnplugged();
+    moveIntoPlayerSlots();
     if (freeSlot() >= 0)
         fillFreeSlots();
     for (int slot = 0; slot < PAD_SLOTS; ++slot) {

@@ -144,6 +144,7 @@ bool readRelayMessage(const uint8_t* data, size_t size, RelayMessage& message)
                readCode(data + 3, size - 3, message.code);
     case RELAY_JOINED:
     case RELAY_LEFT:
+    case RELAY_DROP:
         message.seat = data[1];
         return size == 2 && message.seat < RELAY_MAX_SEATS;
     case RELAY_REFUSED:
@@ -167,6 +168,7 @@ const char* relayReasonText(int reason)
     case RELAY_IDLE: return "nothing was played in the room for too long";
     case RELAY_SHUTDOWN: return "the server is shutting down";
     case RELAY_BAD_SEATS: return "a room has 2 to 4 seats";
+    case RELAY_DROPPED: return "the room's creator let this player go";
     default: return "refused by the server";
     }
 }

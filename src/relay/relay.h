@@ -20,6 +20,7 @@ enum RelayKind : uint8_t {
     RELAY_CREATE = 'c',   // a new room of this many seats; the creator takes seat 0
     RELAY_JOIN = 'j',     // the room of this code, at its first free seat
     RELAY_DATA = 'd',     // a packet for the others in the room (both ways: the seat is the sender's)
+    RELAY_DROP = 'k',     // the room's creator lets the member of this seat go (a caller who never said hello)
     // From the server
     RELAY_ROOM = 'r',     // you are in room CODE at this seat of so many
     RELAY_REFUSED = 'x',  // your create or join was refused, for this reason
@@ -38,11 +39,12 @@ enum RelayReason : uint8_t {
     RELAY_IDLE = 7,             // nothing was relayed for too long
     RELAY_SHUTDOWN = 8,         // the server is ending
     RELAY_BAD_SEATS = 9,        // a room has 2 to 4 seats
+    RELAY_DROPPED = 10,         // the room's creator let this member go
 };
 
 struct RelayMessage {
     RelayKind kind;
-    int seat;                   // RELAY_DATA, RELAY_ROOM, RELAY_JOINED, RELAY_LEFT
+    int seat;                   // RELAY_DATA, RELAY_ROOM, RELAY_JOINED, RELAY_LEFT, RELAY_DROP
     int seats;                  // RELAY_CREATE, RELAY_ROOM
     int reason;                 // RELAY_REFUSED, RELAY_CLOSED
     char code[RELAY_CODE_TEXT]; // RELAY_JOIN, RELAY_ROOM: the code as shown (XXXX-XXXX-XXXX)
@@ -56,7 +58,7 @@ size_t writeRelayCreate(uint8_t* out, int seats);
 size_t writeRelayJoin(uint8_t* out, const char* code);
 size_t writeRelayData(uint8_t* out, int seat, const uint8_t* payload, size_t size);
 size_t writeRelayRoom(uint8_t* out, int seat, int seats, const char* code);
-size_t writeRelaySeat(uint8_t* out, RelayKind kind, int seat);       // RELAY_JOINED, RELAY_LEFT
+size_t writeRelaySeat(uint8_t* out, RelayKind kind, int seat);       // RELAY_JOINED, RELAY_LEFT, RELAY_DROP
 size_t writeRelayReason(uint8_t* out, RelayKind kind, int reason);   // RELAY_REFUSED, RELAY_CLOSED
 
 // Reads one message; false for anything that is not exactly one well-formed message (unknown kind, cut short,

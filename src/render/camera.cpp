@@ -1,24 +1,25 @@
-// The display callback: the world through the orbit camera, then the heads-up display in front of it.
+// The display callback: the world through the orbit camera or the arena camera, then the heads-up display.
 #include <GL/glut.h>
 
 #include "clock/clock.h"
+#include "render/arena_view.h"
 #include "render/panel_mask.h"
 #include "render/render.h"
 #include "render/window.h"
 #include "world/camera.h"
 
-static void setWorldView()
+static void setWorldView(const CameraPose& pose)
 {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(camera.fov, 1.0, 0.1, 200.0);
+    gluPerspective(pose.fov, 1.0, 0.1, 200.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     // Push the eye back, tilt, turn, then bring the pivot (a quarter cell above the target) to the origin.
-    glTranslatef(0.0f, 0.0f, (float)(camera.distance * 0.1));
-    glRotatef((float)camera.pitch, 1.0f, 0.0f, 0.0f);
-    glRotatef((float)camera.yaw, 0.0f, 1.0f, 0.0f);
-    glTranslatef((float)-camera.targetX, -0.25f, (float)-camera.targetZ);
+    glTranslatef(0.0f, 0.0f, (float)pose.offset);
+    glRotatef((float)pose.pitch, 1.0f, 0.0f, 0.0f);
+    glRotatef((float)pose.yaw, 0.0f, 1.0f, 0.0f);
+    glTranslatef((float)-pose.targetX, -0.25f, (float)-pose.targetZ);
 }
 
 static void setHudView()
@@ -66,9 +67,9 @@ void drawFrame()
     Viewport view = squareViewport(windowWidth, windowHeight);
     darkenOutside(view);
     glViewport(view.x, view.y, view.size, view.size);
-    setWorldView();
     // The scene is drawn only where the panel lets it show; the panel covers the rest opaquely.
     const PanelBoxes& boxes = panelBoxes(view);
+    setWorldView(shownPose(view, boxes.clipped ? boxes.scene : PixelBox{view.x, view.y, view.size, view.size}));
     if (boxes.clipped) {
         glEnable(GL_SCISSOR_TEST);
         glScissor(boxes.scene.x, boxes.scene.y, boxes.scene.width, boxes.scene.height);

@@ -1,5 +1,6 @@
-// Heads-up display arithmetic: which digit models show a number, and the numbers of a player's column.
+// Heads-up display arithmetic: which digit models show a number, the numbers of a player's column, a seat in play.
 #include "render/render.h"
+#include "world/battle.h"
 #include "world/world.h"
 
 NumberGlyphs numberGlyphs(int value)
@@ -23,4 +24,10 @@ int fireShown(const Actor& actor)
 {
     // Truncated, not rounded: seven pickups sum to just under 0.4 and show 07.
     return (int)(actor.fireRad * 20.0);
+}
+
+bool seatInPlay(int seat)
+{
+    const Actor* actor = seat >= 0 && seat < SEAT_COUNT ? battleSeats[seat] : nullptr;
+    return actor && actor->life > 0.0;
 }

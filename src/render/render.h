@@ -26,6 +26,9 @@ void whiteColour();
 
 // The panel, the players' numbers, the map number, the power icons and the overlay screen.
 void drawHud();
+// Battle's setup, round-end and winner screens, the hurry-up warning, and the winner of a game against the
+// computer over its out-of-lives banner; called in the overlay's frame, nothing at all when none shows.
+void drawBattleScreens();
 // The volume as a row of bars for a moment after each press of a volume key, over everything else.
 void drawVolumeMeter();
 void drawNumber(double x, double y, int value);
@@ -67,3 +70,5 @@ NumberGlyphs numberGlyphs(int value);
 // The three numbers of a player's column: lives, bombs (-1 with unlimited bombs), flame reach.
 int bombsShown(const Actor& actor);
 int fireShown(const Actor& actor);
+// Whether a battle seat has a player still standing in the round: someone plays it and his life has not run out.
+bool seatInPlay(int seat);

@@ -3,13 +3,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "clock/clock.h"
+#include "input/camera_choice.h"
 #include "lists/lists.h"
 #include "render/render.h"
 #include "render/view_volume.h"
 #include "render/window.h"
 #include "sim/drawn_frame.h"
+#include "world/battle.h"
 #include "world/cells.h"
 #include "world/world.h"
 
@@ -167,20 +170,63 @@ static void drawStill(double x, double z, int model)
         drawPlaced(x, 0.0, z, model);
 }
 
+// The hurry-up's walls: the rules append each fallen wall to the list; the drawing notes when it saw each
+// arrive, by the game's clock, and drops it in from above over half a second. Nothing of this reaches the rules.
+const double WALL_DROP_SECONDS = 0.5, WALL_DROP_HEIGHT = 4.0;
+static std::vector<double> wallFallTimes;
+
+static void noteFallenWalls()
+{
+    int fallen = battleMode ? battleScore.cellsFallen : 0;
+    if (fallen < 0 || fallen > (int)walls.size())
+        fallen = 0;
+    if (fallen < (int)wallFallTimes.size())
+        wallFallTimes.clear();  // a new round, or the walls stood again
+    while ((int)wallFallTimes.size() < fallen)
+        wallFallTimes.push_back(frameTime);
+}
+
+static void drawWalls()
+{
+    noteFallenWalls();
+    size_t firstFallen = walls.size() - wallFallTimes.size(), index = 0;
+    for (Wall* wall : walls) {
+        double lift = 0.0;
+        if (index >= firstFallen) {
+            double age = frameTime - wallFallTimes[index - firstFallen];
+            if (age >= 0.0 && age < WALL_DROP_SECONDS) {
+                double left = 1.0 - age / WALL_DROP_SECONDS;
+                lift = WALL_DROP_HEIGHT * left * left;
+            }
+        }
+        ++index;
+        if (lift == 0.0)
+            drawStill(wall->x, wall->z, wall->model);
+        else if (inView(wall->x, lift, wall->z, listReach(wall->model)))
+            drawPlaced(wall->x, lift, wall->z, wall->model);
+    }
+}
+
 void drawWorld()
 {
     Viewport view = squareViewport(windowWidth, windowHeight);
     const PanelBoxes& boxes = panelBoxes(view);
-    viewVolume = worldViewVolume(view, boxes.clipped ? boxes.scene : PixelBox{view.x, view.y, view.size, view.size});
+    PixelBox scene = boxes.clipped ? boxes.scene : PixelBox{view.x, view.y, view.size, view.size};
+    CameraPose pose = shownPose(view, scene);
+    viewVolume = worldViewVolume(view, scene, pose);
     double cx, cz;
     viewCentre(&cx, &cz);
+    // The arena camera's sky and floor stand round what it looks at.
+    if (arenaCameraOn())
+        cx = pose.targetX, cz = pose.targetZ;
     drawPlaced(floorStep(cx), 0.0, floorStep(cz), floorList);
     drawPlaced(cx, 0.0, cz, skyLists);
-    drawActor(player1);
-    if (twoPlayerMode)
-        drawActor(player2);
-    for (Wall* wall : walls)
-        drawStill(wall->x, wall->z, wall->model);
+    // The players in the order the drawn-frame timers take them: their blinking draws from the generator.
+    Actor* players[SEAT_COUNT];
+    int count = playersInPlay(players);
+    for (int i = 0; i < count; ++i)
+        drawActor(*players[i]);
+    drawWalls();
     for (Block* block : blocks)
         drawBlock(*block);
     for (Bomb* bomb : bombs)

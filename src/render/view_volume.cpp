@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-#include "world/camera.h"
 
 namespace {
 
@@ -82,10 +81,15 @@ void setPlane(double* plane, const double* row, const double* w, double sign, do
 
 ViewVolume worldViewVolume(const Viewport& view, const PixelBox& box)
 {
+    return worldViewVolume(view, box, followPose());
+}
+
+ViewVolume worldViewVolume(const Viewport& view, const PixelBox& box, const CameraPose& pose)
+{
     // The same steps, with the same single-precision values, as the scene pass's matrices.
-    Matrix eye = translation(0.0, 0.0, (float)(camera.distance * 0.1)) * rotation((float)camera.pitch, 0) *
-                 rotation((float)camera.yaw, 1) * translation((float)-camera.targetX, -0.25f, (float)-camera.targetZ);
-    Matrix clip = perspective(camera.fov, 0.1, 200.0) * eye;
+    Matrix eye = translation(0.0, 0.0, (float)pose.offset) * rotation((float)pose.pitch, 0) *
+                 rotation((float)pose.yaw, 1) * translation((float)-pose.targetX, -0.25f, (float)-pose.targetZ);
+    Matrix clip = perspective(pose.fov, 0.1, 200.0) * eye;
     double size = view.size > 0 ? view.size : 1;
     double left = (box.x - view.x) * 2.0 / size - 1.0, right = (box.x + box.width - view.x) * 2.0 / size - 1.0;
     double bottom = (box.y - view.y) * 2.0 / size - 1.0, top = (box.y + box.height - view.y) * 2.0 / size - 1.0;

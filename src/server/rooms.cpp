@@ -160,6 +160,25 @@ static void drop(Member* member, const char* why)
     }
 }
 
+static void leaveRoom(Member* member);
+
+// The creator lets another seat's member go: he is told and sent away, and his seat is free at once.
+static void dropSeat(Member* member, int seat)
+{
+    Room* room = member->room;
+    if (!room || member->seat != 0 || seat == 0 || seat >= room->seats)
+        return drop(member, "only a room's creator lets another seat go");
+    Member* other = room->seat[seat];
+    if (!other)
+        return;
+    serverSay("%s: let go by the creator of room %s", other->name.c_str(), room->code);
+    uint8_t out[RELAY_MESSAGE_LIMIT];
+    send(other, out, writeRelayReason(out, RELAY_CLOSED, RELAY_DROPPED), true);
+    leaveRoom(other);
+    other->closing = true;
+    disconnectMember(other);
+}
+
 static void relay(Member* member, const uint8_t* data, size_t size, bool reliable)
 {
     Room* room = member->room;
@@ -192,6 +211,8 @@ void memberMessage(Member* member, const uint8_t* data, size_t size, bool reliab
         if (message.seat != member->seat)
             return drop(member, "data in another seat's name");
         return relay(member, data, size, reliable);
+    case RELAY_DROP:
+        return dropSeat(member, message.seat);
     case RELAY_CREATE:
     case RELAY_JOIN: {
         const char* what = message.kind == RELAY_CREATE ? "a new room" : "joining a room";

@@ -235,6 +235,8 @@ void webSend(Member* member, const uint8_t* data, size_t size)
 void webDisconnect(Member* member)
 {
     lws_callback_on_writable((lws*)member->handle);
+    // A browser that takes nothing more is not waited for long.
+    lws_set_timeout((lws*)member->handle, PENDING_TIMEOUT_CLOSE_SEND, 5);
 }
 
 void webStop()

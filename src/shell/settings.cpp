@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "input/camera_choice.h"
 #include "sound/sound.h"
 #include "world/camera.h"
 #include "world/world.h"
@@ -16,7 +17,8 @@ bool fullScreen = false;
 Settings currentSettings()
 {
     return Settings{soundGetMasterVolume(), computerStrength, camera.distance, camera.yaw,
-                    camera.pitch,           camera.fov,       fullScreen};
+                    camera.pitch,           camera.fov,       fullScreen,      battleSetup,
+                    cornerHelp,             cameraChoice.arenaInGames,         cameraChoice.arenaInBattle};
 }
 
 void applySettings(const Settings& s)
@@ -28,6 +30,9 @@ void applySettings(const Settings& s)
     camera.yaw = camera.yawBase = s.yaw;
     camera.pitch = camera.pitchBase = s.pitch;
     camera.fov = s.fov;
+    battleSetup = s.battle;
+    cornerHelp = s.cornerHelp;
+    cameraChoice = CameraChoice{s.arenaCamera, s.battleArenaCamera};
 }
 
 // A whole number between low and high, nothing else on the line.
@@ -79,6 +84,52 @@ static bool strengthNamed(const char* value, int& out)
     return false;
 }
 
+// A seat's kind in the file: off, keys1, keys2, pad1..pad4, computer-easy, computer-normal, computer-hard.
+static const char* const seatNames[SEAT_KIND_COUNT] = {"off",  "keys1", "keys2", "pad1",          "pad2",
+                                                       "pad3", "pad4",  "computer-easy", "computer-normal",
+                                                       "computer-hard"};
+
+static bool seatNamed(const char* value, int& out)
+{
+    for (int k = 0; k < SEAT_KIND_COUNT; ++k)
+        if (strcmp(value, seatNames[k]) == 0) {
+            out = k;
+            return true;
+        }
+    return false;
+}
+
+// The hurry-up time as m:ss, on the setup screen's steps.
+static std::string clockTime(int seconds)
+{
+    char text[16];
+    snprintf(text, sizeof text, "%d:%02d", seconds / 60, seconds % 60);
+    return text;
+}
+
+static bool hurryTime(const char* value, int& out)
+{
+    int minutes, seconds;
+    char end;
+    if (sscanf(value, "%d:%2d%c", &minutes, &seconds, &end) != 2 || minutes < 0 || seconds < 0 || seconds > 59 ||
+        strlen(value) != strlen(clockTime(minutes * 60 + seconds).c_str()))
+        return false;
+    int total = minutes * 60 + seconds;
+    if (total < HURRY_LEAST || total > HURRY_MOST || total % HURRY_STEP != 0)
+        return false;
+    out = total;
+    return true;
+}
+
+static bool arenaNamed(const char* value, int& out)
+{
+    if (strcmp(value, "each") == 0) {
+        out = 0;
+        return true;
+    }
+    return wholeNumber(value, 1, 99, out);
+}
+
 // One setting of the file: its name, what a value must be, its value as text, and a value read back into it.
 struct SettingRow {
     const char* name;
@@ -108,6 +159,33 @@ static const SettingRow rows[] = {
      [](const char* v, Settings& s) { return number(v, 10.0, 170.0, s.fov); }},
     {"fullscreen", "yes or no", [](const Settings& s) { return std::string(s.fullScreen ? "yes" : "no"); },
      [](const char* v, Settings& s) { return yesOrNo(v, s.fullScreen); }},
+    {"battle-seat-1", "off, keys1, keys2, pad1 to pad4, computer-easy, computer-normal or computer-hard",
+     [](const Settings& s) { return std::string(seatNames[s.battle.seats[0]]); },
+     [](const char* v, Settings& s) { return seatNamed(v, s.battle.seats[0]); }},
+    {"battle-seat-2", "off, keys1, keys2, pad1 to pad4, computer-easy, computer-normal or computer-hard",
+     [](const Settings& s) { return std::string(seatNames[s.battle.seats[1]]); },
+     [](const char* v, Settings& s) { return seatNamed(v, s.battle.seats[1]); }},
+    {"battle-seat-3", "off, keys1, keys2, pad1 to pad4, computer-easy, computer-normal or computer-hard",
+     [](const Settings& s) { return std::string(seatNames[s.battle.seats[2]]); },
+     [](const char* v, Settings& s) { return seatNamed(v, s.battle.seats[2]); }},
+    {"battle-seat-4", "off, keys1, keys2, pad1 to pad4, computer-easy, computer-normal or computer-hard",
+     [](const Settings& s) { return std::string(seatNames[s.battle.seats[3]]); },
+     [](const char* v, Settings& s) { return seatNamed(v, s.battle.seats[3]); }},
+    {"battle-wins", "a whole number from 1 to 9", [](const Settings& s) { return std::to_string(s.battle.winsToTake); },
+     [](const char* v, Settings& s) { return wholeNumber(v, WINS_LEAST, WINS_MOST, s.battle.winsToTake); }},
+    {"battle-hurry-up", "a time from 0:30 to 5:00 in steps of 15 seconds",
+     [](const Settings& s) { return clockTime(s.battle.hurrySeconds); },
+     [](const char* v, Settings& s) { return hurryTime(v, s.battle.hurrySeconds); }},
+    {"battle-arena", "each, or an arena's number from 1 to 99",
+     [](const Settings& s) { return s.battle.arena == 0 ? std::string("each") : std::to_string(s.battle.arena); },
+     [](const char* v, Settings& s) { return arenaNamed(v, s.battle.arena); }},
+    {"corner-help", "yes or no", [](const Settings& s) { return std::string(s.cornerHelp ? "yes" : "no"); },
+     [](const char* v, Settings& s) { return yesOrNo(v, s.cornerHelp); }},
+    {"arena-camera", "yes or no", [](const Settings& s) { return std::string(s.arenaCamera ? "yes" : "no"); },
+     [](const char* v, Settings& s) { return yesOrNo(v, s.arenaCamera); }},
+    {"battle-arena-camera", "yes or no",
+     [](const Settings& s) { return std::string(s.battleArenaCamera ? "yes" : "no"); },
+     [](const char* v, Settings& s) { return yesOrNo(v, s.battleArenaCamera); }},
 };
 
 int settingCount()

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "world/battle.h"
+
 // A new setting: a field here, a row in the table of settings.cpp (its name, what a value must be, the value
 // as text and read back), and its place in currentSettings and applySettings.
 struct Settings {
@@ -16,6 +18,13 @@ struct Settings {
     int pitch;     // 3..90
     double fov;    // 10..170
     bool fullScreen;
+    // Battle's last setup, and corner help in every mode; as the game was built until the file says otherwise.
+    BattleSetup battle = {{SEAT_KEYS1, SEAT_COMPUTER + STRENGTH_NORMAL, SEAT_COMPUTER + STRENGTH_NORMAL,
+                           SEAT_COMPUTER + STRENGTH_NORMAL},
+                          3, 120, 0};
+    bool cornerHelp = false;
+    bool arenaCamera = false;       // key C's choice outside battle: the camera that shows the whole arena
+    bool battleArenaCamera = true;  // and in battle
 };
 
 // Equal as the file would show them: every setting's value reads the same.

@@ -7,6 +7,7 @@
 #include "sim/enemy_cells.h"
 #include "sound/samples.h"
 #include "sound/sound.h"
+#include "world/battle.h"
 #include "world/cells.h"
 #include "world/fire_trail.h"
 #include "world/turns.h"
@@ -147,8 +148,16 @@ static bool hitExit(const Flame& flame)
     return true;
 }
 
+// Players 1 and 3 cry out with the first voice, 2 and 4 with the second.
+static SoundSample* dieSoundOf(const Actor& player)
+{
+    return seatOf(player) % 2 ? die2Sound : die1Sound;
+}
+
 void flamePass()
 {
+    Actor* players[SEAT_COUNT];
+    int playerCount = playersInPlay(players);
     if (useCellIndex && !flames.empty())
         fileEnemies();
     for (auto it = flames.begin(); it != flames.end();) {
@@ -159,10 +168,9 @@ void flamePass()
         bool spent = hitWalls(*flame);
         spent |= hitBlocks(*flame);
         spent |= hitEnemies(*flame);
-        spent |= hitPlayer(*flame, player1, die1Sound);
-        if (twoPlayerMode)
-            spent |= hitPlayer(*flame, player2, die2Sound);
-        if (!twoPlayerMode)
+        for (int i = 0; i < playerCount; ++i)
+            spent |= hitPlayer(*flame, *players[i], dieSoundOf(*players[i]));
+        if (!twoPlayerMode && !battleMode)
             spent |= hitExit(*flame);
         if (spent || frameTime - flame->startTime > flame->lifeTime) {
             delete flame;

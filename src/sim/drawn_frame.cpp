@@ -5,6 +5,7 @@
 
 #include "clock/clock.h"
 #include "lists/lists.h"
+#include "world/battle.h"
 #include "world/random.h"
 #include "world/world.h"
 
@@ -42,9 +43,10 @@ double pulseExit(Exit& exit)
 
 void drawnFrameTimers()
 {
-    actorVisible(player1);
-    if (twoPlayerMode)
-        actorVisible(player2);
+    Actor* players[SEAT_COUNT];
+    int count = playersInPlay(players);
+    for (int i = 0; i < count; ++i)
+        actorVisible(*players[i]);
     for (Block* block : blocks)
         crumbleBlock(*block);
     for (Bomb* bomb : bombs)

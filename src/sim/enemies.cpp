@@ -5,6 +5,7 @@
 #include "sim/movement.h"
 #include "sound/samples.h"
 #include "sound/sound.h"
+#include "world/battle.h"
 #include "world/random.h"
 #include "world/world.h"
 
@@ -42,9 +43,10 @@ void enemyPass()
             enemy->moveBits = TURN_BITS[nextRandom() % 4];
             enemy->turnTime = frameTime;
         }
-        touchPlayer(*enemy, player1, die1Sound);
-        if (twoPlayerMode)
-            touchPlayer(*enemy, player2, die2Sound);
+        Actor* players[SEAT_COUNT];
+        int count = playersInPlay(players);
+        for (int i = 0; i < count; ++i)
+            touchPlayer(*enemy, *players[i], seatOf(*players[i]) % 2 ? die2Sound : die1Sound);
         stepActor(*enemy);
         ++it;
     }

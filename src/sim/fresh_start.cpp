@@ -4,6 +4,7 @@
 #include "ai/opponent.h"
 #include "clock/clock.h"
 #include "input/keys.h"
+#include "world/battle.h"
 #include "world/camera.h"
 #include "world/fire_trail.h"
 #include "world/map.h"
@@ -23,6 +24,8 @@ void freshStart()
     nextActorId = 1;
     player1 = Actor(player1.model, 0.0, 0.0);
     player2 = Actor(player2.model, 0.0, 0.0);
+    player3 = Actor(player3.model, 0.0, 0.0, PLAYER3_ID);
+    player4 = Actor(player4.model, 0.0, 0.0, PLAYER4_ID);
     levelExit = Exit{0.0, 0.0, false, levelExit.model, 0.0};
     currentMap = 1;
     twoPlayerMode = false;
@@ -38,4 +41,6 @@ void freshStart()
     computerPlays = false;
     computerStrength = STRENGTH_NORMAL;
     resetComputer();
+    cornerHelp = false;
+    resetBattle();
 }

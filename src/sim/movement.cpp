@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "clock/clock.h"
+#include "world/battle.h"
 #include "world/cells.h"
 #include "world/random.h"
 #include "world/world.h"
@@ -81,11 +82,72 @@ int blockedDirections(Actor& actor)
     return m;
 }
 
+// Whether nothing that stops this actor stands on the cell.
+static bool cellOpen(const Actor& actor, int column, int row)
+{
+    double x = column + 0.5, z = row + 0.5;
+    bool open = true;
+    auto on = [&](double px, double pz) { return std::floor(px) == column && std::floor(pz) == row; };
+    forEachNear(wallCells, x, z, 1.0, [&](const Wall* wall) { open = open && !on(wall->x, wall->z); });
+    if (actor.powerFlags & (POWER_GHOST | POWER_GOD))
+        return open;
+    forEachNear(blockCells, x, z, 1.0, [&](const Block* block) { open = open && !on(block->x, block->z); });
+    for (const Bomb* bomb : bombs)
+        open = open && !(bomb->solid && on(bomb->x, bomb->z));
+    return open;
+}
+
+// Corner help: a player stopped against a corner while walking straight towards an open cell slides across
+// towards the centre line of his cell, so a corridor is entered from up to half a cell off its line. The
+// direction of the slide, or 0 where no help is due; *offset is how far off the line he stands.
+static unsigned cornerSlide(const Actor& actor, unsigned bits, double* offset)
+{
+    int column = (int)std::floor(actor.x), row = (int)std::floor(actor.z);
+    if (bits == DIR_POS_X || bits == DIR_NEG_X) {
+        *offset = actor.z - (row + 0.5);
+        if (*offset == 0.0 || !cellOpen(actor, column + (bits == DIR_POS_X ? 1 : -1), row))
+            return 0;
+        return *offset > 0.0 ? DIR_NEG_Z : DIR_POS_Z;
+    }
+    if (bits == DIR_POS_Z || bits == DIR_NEG_Z) {
+        *offset = actor.x - (column + 0.5);
+        if (*offset == 0.0 || !cellOpen(actor, column, row + (bits == DIR_POS_Z ? 1 : -1)))
+            return 0;
+        return *offset > 0.0 ? DIR_NEG_X : DIR_POS_X;
+    }
+    return 0;
+}
+
+// Battle's players always get corner help; the written modes' only when the setting turns it on.
+static bool helped(const Actor& actor)
+{
+    return (battleMode || cornerHelp) && seatOf(actor) >= 0;
+}
+
 void stepActor(Actor& actor)
 {
     setVelocity(actor, actor.moveBits);
     int blocked = blockedDirections(actor);
-    setVelocity(actor, actor.moveBits & ~(unsigned)blocked);
+    unsigned bits = actor.moveBits & ~(unsigned)blocked;
+    double offset = 0.0;
+    unsigned slide = bits == 0 && helped(actor) ? cornerSlide(actor, actor.moveBits, &offset) : 0;
+    if (slide) {
+        // He keeps facing the way he asked to walk while he slides across.
+        setVelocity(actor, actor.moveBits);
+        double heading = actor.angle;
+        setVelocity(actor, slide);
+        actor.angle = heading;
+        if (blockedDirections(actor) & slide) {
+            actor.velX = actor.velZ = 0.0;
+        } else if (std::fabs(offset) < frameDelta * (std::fabs(actor.velX) + std::fabs(actor.velZ))) {
+            // Lands on the line rather than passing it.
+            double speed = std::fabs(offset) / frameDelta;
+            actor.velX = actor.velX > 0.0 ? speed : actor.velX < 0.0 ? -speed : 0.0;
+            actor.velZ = actor.velZ > 0.0 ? speed : actor.velZ < 0.0 ? -speed : 0.0;
+        }
+    } else {
+        setVelocity(actor, bits);
+    }
     if (actor.life >= 1.0) {
         actor.x += frameDelta * actor.velX;
         actor.z += frameDelta * actor.velZ;

@@ -6,6 +6,7 @@
 
 #include "sound/samples.h"
 #include "sound/sound.h"
+#include "world/battle.h"
 #include "world/random.h"
 #include "world/world.h"
 
@@ -87,11 +88,13 @@ void powerUpPass()
 {
     for (auto it = powerUps.begin(); it != powerUps.end();) {
         PowerUp* powerUp = *it;
+        // The first player in seat order standing on it takes it.
         Actor* collector = nullptr;
-        if (standsOn(player1, *powerUp))
-            collector = &player1;
-        else if (twoPlayerMode && standsOn(player2, *powerUp))
-            collector = &player2;
+        Actor* players[SEAT_COUNT];
+        int count = playersInPlay(players);
+        for (int i = 0; i < count && !collector; ++i)
+            if (standsOn(*players[i], *powerUp))
+                collector = players[i];
         if (!collector) {
             ++it;
             continue;

@@ -6,12 +6,14 @@
 #include "ai/opponent.h"
 #include "clock/clock.h"
 #include "input/keys.h"
+#include "sim/battle_round.h"
 #include "sim/bombs.h"
 #include "sim/enemies.h"
 #include "sim/movement.h"
 #include "sim/powerups.h"
 #include "sound/samples.h"
 #include "sound/sound.h"
+#include "world/battle.h"
 #include "world/camera.h"
 #include "world/flow.h"
 #include "world/world.h"
@@ -25,6 +27,17 @@ static bool standing(const Actor& actor)
 
 static void walkingSounds()
 {
+    if (battleMode) {
+        // Players 1 and 3 walk on the first channel, 2 and 4 on the second.
+        bool walking[2] = {false, false};
+        Actor* players[SEAT_COUNT];
+        int count = playersInPlay(players);
+        for (int i = 0; i < count; ++i)
+            walking[seatOf(*players[i]) % 2] |= !standing(*players[i]);
+        soundSetPaused(CHANNEL_WALK1, !walking[0]);
+        soundSetPaused(CHANNEL_WALK2, !walking[1]);
+        return;
+    }
     soundSetPaused(CHANNEL_WALK1, standing(player1));
     soundSetPaused(CHANNEL_WALK2, !twoPlayerMode || standing(player2));
 }
@@ -54,6 +67,10 @@ static void enemyChatter()
 
 static void exitState()
 {
+    if (battleMode) {
+        levelExit.open = false;
+        return;
+    }
     if (!twoPlayerMode && enemies.empty()) {
         if (!levelExit.open)
             soundPlay(CHANNEL_TADA, tadaSound);
@@ -65,6 +82,21 @@ static void exitState()
 
 static void cameraAndLevelEnd()
 {
+    if (battleMode) {
+        // Between the players still in the round, as in a two-player game.
+        Actor* players[SEAT_COUNT];
+        int count = playersInPlay(players);
+        if (count == 0)
+            return;
+        double x = 0.0, z = 0.0;
+        for (int i = 0; i < count; ++i) {
+            x += players[i]->x;
+            z += players[i]->z;
+        }
+        camera.targetX = x / count;
+        camera.targetZ = z / count;
+        return;
+    }
     if (twoPlayerMode) {
         camera.targetX = (player2.x + player1.x) * 0.5;
         camera.targetZ = (player2.z + player1.z) * 0.5;
@@ -79,6 +111,10 @@ static void cameraAndLevelEnd()
 
 static void deaths()
 {
+    if (battleMode) {
+        battleRoundStep();
+        return;
+    }
     if (player1.life < 0.0)
         gameFlow(FLOW_PLAYER1_DIED);
     // Read after player 1's command: a game over reloads the map and revives player 2.
@@ -92,9 +128,10 @@ void updateFrame()
     if (computerPlays)
         thinkComputer();
     processKeys();
-    stepActor(player1);
-    if (twoPlayerMode)
-        stepActor(player2);
+    Actor* players[SEAT_COUNT];
+    int count = playersInPlay(players);
+    for (int i = 0; i < count; ++i)
+        stepActor(*players[i]);
     walkingSounds();
     enemyChatter();
     exitState();

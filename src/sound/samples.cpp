@@ -22,6 +22,7 @@ SoundSample* talking3Sound;
 SoundSample* talkSound;
 SoundSample* tadaSound;
 SoundSample* progressSound;
+SoundSample* hurrySound;
 
 const SampleEntry sampleTable[SAMPLE_COUNT] = {
     {&exploSound, "./sounds/explo.wav"},
@@ -42,6 +43,7 @@ const SampleEntry sampleTable[SAMPLE_COUNT] = {
     {&talkSound, "./sounds/talk.wav"},
     {&tadaSound, "./sounds/tada.wav"},
     {&progressSound, "./sounds/progress.wav"},
+    {&hurrySound, "./sounds/hurry.wav"},
 };
 
 void startSound()

@@ -21,6 +21,8 @@ extern SoundSample* talking3Sound;
 extern SoundSample* talkSound;
 extern SoundSample* tadaSound;
 extern SoundSample* progressSound;
+// Battle's hurry-up warning.
+extern SoundSample* hurrySound;
 
 // Sound channels of the effects.
 enum {
@@ -41,15 +43,16 @@ enum {
     CHANNEL_TALK = 15,
     CHANNEL_TADA = 16,
     CHANNEL_PROGRESS = 17,
+    CHANNEL_HURRY = 18,
 };
 
-const int SAMPLE_COUNT = 18;
+const int SAMPLE_COUNT = 19;
 
 struct SampleEntry {
     SoundSample** handle;
     const char* path;
 };
-// The 18 samples in load order (the quit key frees them in the same order).
+// The 19 samples in load order (the quit key frees them in the same order).
 extern const SampleEntry sampleTable[SAMPLE_COUNT];
 
 // Starts the sound layer, loads the samples and sets up the paused looping channels.

@@ -12,7 +12,7 @@ struct SoundSample {
 
 void (*soundListener)(const SoundCallEvent& call) = nullptr;
 
-// One handle per file for the whole run, like a mixer that keeps what it loaded; the game has 18 files.
+// One handle per file for the whole run, like a mixer that keeps what it loaded; the game has 19 files.
 static const int MAX_SAMPLES = 32;
 static SoundSample samples[MAX_SAMPLES];
 static int sampleCount = 0;

@@ -1,5 +1,5 @@
 // The pad layer in the browser: the Gamepad API's pads in the standard layout, read once a frame, in the
-// same two slots and with the same buttons as on the desktop.
+// same four slots and with the same buttons as on the desktop.
 #include <emscripten/html5.h>
 
 #include <cstring>
@@ -7,7 +7,7 @@
 #include "pad/pad.h"
 
 static bool available;
-static long slots[PAD_SLOTS] = {-1, -1};
+static long slots[PAD_SLOTS] = {-1, -1, -1, -1};
 
 // The standard layout's button numbers: A (bottom), B (right), Start, Back, and the pad's cross.
 static const int standardButtons[PAD_BUTTONS] = {0, 1, 9, 8, 12, 13, 14, 15};
@@ -53,6 +53,13 @@ void padRead(PadState pads[PAD_SLOTS])
     for (long& slot : slots)
         if (slot >= 0 && !usable(slot, state))
             slot = -1;
+    // As on the desktop: a pad beyond the players' slots takes the first of them that frees.
+    for (int slot = 0; slot < PAD_PLAYER_SLOTS; ++slot)
+        for (int later = PAD_PLAYER_SLOTS; later < PAD_SLOTS && slots[slot] < 0; ++later)
+            if (slots[later] >= 0) {
+                slots[slot] = slots[later];
+                slots[later] = -1;
+            }
     int count = emscripten_get_num_gamepads();
     for (long index = 0; index < count; ++index) {
         if (inSlot(index) || !usable(index, state))
@@ -78,6 +85,7 @@ void padRead(PadState pads[PAD_SLOTS])
 
 void padClose()
 {
-    slots[0] = slots[1] = -1;
+    for (long& slot : slots)
+        slot = -1;
     available = false;
 }

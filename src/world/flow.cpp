@@ -6,6 +6,7 @@
 #include "clock/clock.h"
 #include "sound/samples.h"
 #include "sound/sound.h"
+#include "world/battle.h"
 #include "world/map.h"
 #include "world/world.h"
 
@@ -131,6 +132,14 @@ static void playerDied(Actor& player, const char* gameOverLine, int gameOverScre
         screenState = SCREEN_GAME_OVER;
     } else {
         printf("%s", gameOverLine);
+        // Against the computer the other one has won the match: named on the console and for the banner.
+        if (computerPlays) {
+            versusWinner = &player == &player1 ? 2 : 1;
+            if (versusWinner == 1)
+                printf("Match over: player 1 wins against the computer\n");
+            else
+                printf("Match over: the computer wins against player 1\n");
+        }
         gameFlow(FLOW_RESTART);
         gameFlow(FLOW_WAIT);
         screenState = gameOverScreen;
@@ -146,6 +155,7 @@ static void waitForSpace()
 
 static void continueGame()
 {
+    versusWinner = 0;
     clockPaused = false;
     screenState = SCREEN_NONE;
     resetFrameStep();
@@ -182,6 +192,7 @@ void gameFlow(int command)
 
 void beginGame()
 {
+    countArenas();
     initClock();
     resetFrameStep();
     gameFlow(FLOW_NEW_GAME);

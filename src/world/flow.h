@@ -17,5 +17,6 @@ enum {
 
 void gameFlow(int command);
 
-// The end of start-up: starts the frame clock and a new one-player game (paused on the start screen).
+// The end of start-up: counts battle's arenas, starts the frame clock and a new one-player game (paused on the
+// start screen).
 void beginGame();

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "world/battle.h"
 #include "world/world.h"
 
 static void startPlayer(Actor& player, double x, double z)
@@ -35,8 +36,15 @@ static bool placeCell(int c, double x, double z)
     case 'E': addEnemy(x, z); break;
     case 'P': startPlayer(player1, x, z); break;
     case 'p':
-        if (twoPlayerMode)
+        if (twoPlayerMode || battleMode)
             startPlayer(player2, x, z);
+        break;
+    // Players 3 and 4 start only in battle; elsewhere their cells are empty floor and not echoed.
+    case 'Q':
+    case 'q':
+        if (!battleMode)
+            return false;
+        startPlayer(c == 'Q' ? player3 : player4, x, z);
         break;
     case '+':
     case '-':

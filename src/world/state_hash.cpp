@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "clock/clock.h"
+#include "world/battle.h"
 #include "world/camera.h"
 #include "world/random.h"
 #include "world/world.h"
@@ -45,6 +46,39 @@ void addActor(Hash& h, const Actor& a)
     h.add(a.powerFlags);
     h.add(a.bombLimit);
     h.add(a.fireRad);
+}
+
+// Battle's state, added only while battle or corner help is on, so the written modes keep their checksums.
+void addBattle(Hash& h)
+{
+    if (cornerHelp)
+        h.add(cornerHelp);
+    if (!battleMode)
+        return;
+    h.add(battleMode);
+    addActor(h, player3);
+    addActor(h, player4);
+    for (int seat = 0; seat < SEAT_COUNT; ++seat) {
+        h.add(battleSetup.seats[seat]);
+        h.add(battleScore.wins[seat]);
+        h.add(battleScore.standing[seat]);
+        h.add(battleSeats[seat] != nullptr);
+        h.add(seatInput[seat].moveBits);
+        h.add(seatInput[seat].drop);
+        h.add(seatInput[seat].detonate);
+    }
+    h.add(battleSetup.winsToTake);
+    h.add(battleSetup.hurrySeconds);
+    h.add(battleSetup.arena);
+    h.add(battleScore.round);
+    h.add(battleScore.roundWinner);
+    h.add(battleScore.matchWinner);
+    h.add(battleScore.roundTime);
+    h.add(battleScore.hurry);
+    h.add(battleScore.cellsFallen);
+    h.add(battleScore.arena);
+    h.add(battleScore.spiralIndex);
+    h.add(battleScore.fallInterval);
 }
 
 }  // namespace
@@ -123,5 +157,6 @@ uint64_t worldStateHash()
     h.add(camera.distanceBase);
     h.add(camera.dragMode);
     h.add(camera.fov);
+    addBattle(h);
     return h.value;
 }

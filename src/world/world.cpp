@@ -19,6 +19,7 @@ bool computerPlays = false;
 int computerStrength = STRENGTH_NORMAL;
 ComputerInput computerInput = {0, false, false};
 int screenState = 0;
+bool cornerHelp = false;
 
 // Definition order is construction order: the lists, the players (ids 1 and 2), the exit, the camera.
 std::list<Wall*> walls;
@@ -27,6 +28,8 @@ std::list<Bomb*> bombs;
 std::list<Flame*> flames;
 Actor player1(0, 0.0, 0.0);
 Actor player2(0, 0.0, 0.0);
+Actor player3(0, 0.0, 0.0, PLAYER3_ID);
+Actor player4(0, 0.0, 0.0, PLAYER4_ID);
 std::list<Enemy*> enemies;
 std::list<PowerUp*> powerUps;
 Exit levelExit = {0.0, 0.0, false, 0, 0.0};
@@ -35,6 +38,12 @@ Camera camera = {-50.0, -50.0, 0, 80, 0, 0, 0, 80, -200, 0, -200, 0, 90.0};
 Actor::Actor(int model, double x, double z)
     : id(nextActorId++), model(model), x(x), z(z), spawnX(0.0), spawnZ(0.0), velX(0.0), velZ(0.0),
       angle(180.0), walkSpeed(5.0), life(3.0), lives(3), moveBits(0), powerFlags(0), bombLimit(1), fireRad(0.05)
+{
+}
+
+Actor::Actor(int model, double x, double z, int fixedId)
+    : id(fixedId), model(model), x(x), z(z), spawnX(0.0), spawnZ(0.0), velX(0.0), velZ(0.0), angle(180.0),
+      walkSpeed(5.0), life(3.0), lives(3), moveBits(0), powerFlags(0), bombLimit(1), fireRad(0.05)
 {
 }
 
@@ -120,6 +129,8 @@ void clearLevel()
     deleteAll(powerUps);
     resetForLevel(player1);
     resetForLevel(player2);
+    resetForLevel(player3);
+    resetForLevel(player4);
     printf("Clearing Level\n");
 }
 
@@ -127,5 +138,8 @@ void attachModels()
 {
     player1.model = player1Lists;
     player2.model = player2Lists;
+    // Until players 3 and 4 have colours of their own they wear players 1's and 2's.
+    player3.model = player1Lists;
+    player4.model = player2Lists;
     levelExit.model = exitList;
 }

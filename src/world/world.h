@@ -19,6 +19,8 @@ struct Actor {
     double fireRad;
 
     Actor(int model, double x, double z);
+    // With an id of its own that no counter hands out: players 3 and 4 leave the written modes' ids as they were.
+    Actor(int model, double x, double z, int fixedId);
 };
 
 struct Enemy : Actor {
@@ -121,6 +123,10 @@ extern std::list<Bomb*> bombs;
 extern std::list<Flame*> flames;
 extern Actor player1;
 extern Actor player2;
+// Players 3 and 4 play only in battle (ids 3 and 4: no enemy walks an arena, so no id meets theirs).
+extern Actor player3;
+extern Actor player4;
+enum { PLAYER3_ID = 3, PLAYER4_ID = 4 };
 extern std::list<Enemy*> enemies;
 extern std::list<PowerUp*> powerUps;
 extern Exit levelExit;
@@ -145,6 +151,10 @@ extern int computerStrength;
 extern ComputerInput computerInput;
 
 extern int screenState;
+
+// Corner help: a player walking into a corridor from less than half a cell off its centre line slides into it.
+// Always on in battle; elsewhere only when this is set (it changes the rules: a recording carries it).
+extern bool cornerHelp;
 
 // Gives the players and the exit their display lists, once the lists exist.
 void attachModels();

@@ -7,6 +7,7 @@
 
 #include "assetgen.h"
 #include "obj_check.h"
+#include "tex_layout.h"
 
 namespace {
 
@@ -46,7 +47,8 @@ std::vector<std::string> modelNames()
         names.push_back("p_" + std::to_string(k));
     names.insert(names.end(), {"p1_body", "p1_helmet", "p1_foot", "p2_body", "p2_helmet", "p2_foot", "e_body",
                                "e_helmet", "e_foot", "sky", "skyMask", "wall", "bomb", "fire", "exit",
-                               "b_building", "b_house", "b_dogHouse", "b_car", "b_tree1", "b_tree2"});
+                               "b_building", "b_house", "b_dogHouse", "b_car", "b_tree1", "b_tree2", "p3_body",
+                               "p3_helmet", "p3_foot", "p4_body", "p4_helmet", "p4_foot"});
     return names;
 }
 
@@ -71,7 +73,7 @@ bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefi
 TEST(GeneratedModels, EveryModelIsWellFormedWithCoordinatesOnTheSheet)
 {
     std::vector<std::string> names = modelNames();
-    ASSERT_EQ(names.size(), 52u);
+    ASSERT_EQ(names.size(), 58u);
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         ObjFile obj = model(name);
@@ -121,6 +123,8 @@ TEST(GeneratedModels, ModelsFitTheirPlaceInTheWorld)
     const Fit fits[] = {
         {"p1_body", 0.4f, 0.0f, 1.0f, 0.4f}, {"p1_helmet", 0.4f, 0.6f, 1.05f, 0.4f}, {"p1_foot", 0.12f, 0.0f, 0.2f, 0.25f},
         {"p2_body", 0.4f, 0.0f, 1.0f, 0.4f}, {"p2_helmet", 0.4f, 0.6f, 1.05f, 0.4f}, {"p2_foot", 0.12f, 0.0f, 0.2f, 0.25f},
+        {"p3_body", 0.4f, 0.0f, 1.0f, 0.4f}, {"p3_helmet", 0.4f, 0.6f, 1.05f, 0.4f}, {"p3_foot", 0.12f, 0.0f, 0.2f, 0.25f},
+        {"p4_body", 0.4f, 0.0f, 1.0f, 0.4f}, {"p4_helmet", 0.4f, 0.6f, 1.05f, 0.4f}, {"p4_foot", 0.12f, 0.0f, 0.2f, 0.25f},
         {"e_body", 0.4f, 0.0f, 1.0f, 0.4f},  {"e_helmet", 0.4f, 0.5f, 1.05f, 0.4f},  {"e_foot", 0.12f, 0.0f, 0.2f, 0.26f},
         {"wall", 0.5f, 0.0f, 1.0f, 0.5f},    {"b_", 0.5f, 0.0f, 1.1f, 0.5f},         {"bomb", 0.3f, 0.0f, 0.9f, 0.3f},
         {"fire", 0.52f, 0.0f, 0.9f, 0.52f},  {"exit", 0.19f, 0.0f, 0.4f, 0.19f},     {"p_", 0.26f, -0.26f, 0.26f, 0.26f},
@@ -220,6 +224,30 @@ TEST(GeneratedPictures, MaskedModelsShowBothOpaqueAndClearParts)
     }
 }
 
+double colourDistance(const Rgb& a, const Rgb& b)
+{
+    double r = a.r - b.r, g = a.g - b.g, bl = a.b - b.b;
+    return std::sqrt(r * r + g * g + bl * bl);
+}
+
+// Four players on one arena are told apart by the helmet seen from above and the suit around it, and none
+// of them looks like an enemy.
+TEST(GeneratedPictures, FourPlayersWearColoursFarApartAndUnlikeTheEnemy)
+{
+    const std::vector<Rgb>& palette = playerPalette();
+    ASSERT_EQ(palette.size(), (size_t)PM_COUNT);
+    const int helmets[] = {PM_P1_HELMET, PM_P2_HELMET, PM_P3_HELMET, PM_P4_HELMET};
+    const int suits[] = {PM_P1_SUIT, PM_P2_SUIT, PM_P3_SUIT, PM_P4_SUIT};
+    for (int a = 0; a < 4; ++a) {
+        for (int b = a + 1; b < 4; ++b) {
+            EXPECT_GE(colourDistance(palette[helmets[a]], palette[helmets[b]]), 90.0) << a + 1 << " " << b + 1;
+            EXPECT_GE(colourDistance(palette[suits[a]], palette[suits[b]]), 90.0) << a + 1 << " " << b + 1;
+        }
+        EXPECT_GE(colourDistance(palette[helmets[a]], palette[PM_EN_BODY]), 90.0) << a + 1;
+        EXPECT_GE(colourDistance(palette[suits[a]], palette[PM_EN_BODY]), 90.0) << a + 1;
+    }
+}
+
 TEST(GeneratedFiles, TwoRunsWriteTheSameBytes)
 {
     std::string again = generateInto("b");
@@ -232,7 +260,7 @@ TEST(GeneratedFiles, TwoRunsWriteTheSameBytes)
         EXPECT_EQ(fileBytes(entry.path().string()), fileBytes(again + "/" + relative));
         ++compared;
     }
-    EXPECT_EQ(compared, 52u + 7u);
+    EXPECT_EQ(compared, 58u + 7u);
     std::filesystem::remove_all(again);
 }
 

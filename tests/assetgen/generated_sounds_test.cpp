@@ -101,13 +101,13 @@ std::vector<double> pingPong(const Wave& w, double seconds)
 }
 
 const char* const ONE_SHOTS[] = {"die1", "die2", "drop", "error", "exitHit", "fire", "kill",
-                                 "powerUp", "progress", "restart", "tada"};
+                                 "powerUp", "progress", "restart", "tada", "hurry"};
 
 }  // namespace
 
 TEST(GeneratedSounds, EveryFileIsReadableAndNoneReachesFullScale)
 {
-    ASSERT_EQ(sounds().size(), 18u);
+    ASSERT_EQ(sounds().size(), 19u);
     for (const auto& [name, wave] : sounds()) {
         SCOPED_TRACE(name);
         EXPECT_GT(wave.rate, 0);

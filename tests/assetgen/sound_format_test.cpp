@@ -75,7 +75,7 @@ TEST(SoundFormat, EverySoundIsInTheMixersFormat)
         firstChannel(b);
         ++files;
     }
-    EXPECT_EQ(files, 18);
+    EXPECT_EQ(files, 19);
     fs::remove_all(dir);
 }
 

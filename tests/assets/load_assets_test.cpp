@@ -1,4 +1,4 @@
-// Start-up loading against recorded GL: the textures, the 68 display lists and what each one holds.
+// Start-up loading against recorded GL: the textures, the display lists and what each one holds.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,6 +14,7 @@
 #include "gl_calls.h"
 #include "input/keys.h"
 #include "lists/lists.h"
+#include "render/battle_words.h"
 #include "sound/samples.h"
 #include "support/sound_recorder.h"
 #include "support/world_fixture.h"
@@ -27,12 +28,12 @@ const char* const modelFiles[] = {
     "p_1",     "p_2",       "p_3",     "p_4",     "p_5",       "p_6",     "p_7",     "p_8",      "p_9",    "p_10",
     "p_11",    "p1_body",   "p1_helmet", "p1_foot", "p2_body", "p2_helmet", "p2_foot", "e_body", "e_helmet", "e_foot",
     "sky",     "skyMask",   "wall",    "bomb",    "fire",      "exit",    "b_building", "b_house", "b_dogHouse", "b_car",
-    "b_tree1", "b_tree2",
+    "b_tree1", "b_tree2",   "p3_body", "p3_helmet", "p3_foot",   "p4_body", "p4_helmet", "p4_foot",
 };
 const char* const textureFiles[] = {"ui",      "uiA",        "digits",  "digitsA", "l_info",     "l_finish",
                                     "l_p1Die", "l_p2Die",    "l_pause", "l_progress", "l_start", "l_gameOver",
                                     "l_alpha", "players",    "floor",   "blocks",  "varius",     "variusA",
-                                    "l_computer", "l_computerA"};
+                                    "l_computer", "l_computerA", "ui_battle", "battle_words", "battle_wordsA"};
 
 // What one compiled list did: its texture, whether it set white itself, its blending, and what it drew.
 struct CompiledList {
@@ -57,6 +58,9 @@ std::string contentOf(const std::vector<GlRecord>& body)
                 return "label";
             if (std::fabs(r.args[0] + 0.0953125) < 1e-6)
                 return "heading";
+            // Battle's words: a quad centred on the origin, narrower than a cell.
+            if (r.args[0] < 0.0 && r.args[0] > -0.5)
+                return "word";
             return modelFiles[(int)r.args[0]];
         }
     return "";
@@ -96,13 +100,13 @@ protected:
         resetWorld();
         clearGlRecords();
         freeAllModels();
-        for (int i = 0; i < 52; ++i) {
+        for (int i = 0; i < (int)(sizeof modelFiles / sizeof modelFiles[0]); ++i) {
             std::string x = std::to_string(i);
             folder.write("models/" + std::string(modelFiles[i]) + ".obj",
                          "v " + x + " 0 0\nv 0 1 0\nv 0 0 1\nvt 0 0\nvn 0 1 0\nf 1/1/1 2/1/1 3/1/1\n");
         }
         // First pixel: red is the file's place in textureFiles, blue (the alpha of a mask) 100 more.
-        for (int i = 0; i < 20; ++i)
+        for (int i = 0; i < 23; ++i)
             folder.write("textures/" + std::string(textureFiles[i]) + ".bmp", solidBmp(4, 4, {(uint8_t)(100 + i), 0, (uint8_t)i}));
         folder.write("maps/01.map", "WWWWW\nWP EW\nWWWWW\n");
         char here[4096];
@@ -129,7 +133,7 @@ struct ExpectedList {
 };
 
 enum { UI = 1, DIGITS_ALPHA, INFO, FINISH, P1_DIE, P2_DIE, PAUSE, PROGRESS, START, GAME_OVER, DIGITS, PLAYERS,
-       FLOOR, BLOCKS, VARIUS, VARIUS_ALPHA, COMPUTER };
+       FLOOR, BLOCKS, VARIUS, VARIUS_ALPHA, COMPUTER, BATTLE_PANEL, BATTLE_WORDS };
 
 TEST_F(LoadAssetsTest, CompilesEveryListWithItsTextureColourAndContent)
 {
@@ -161,11 +165,18 @@ TEST_F(LoadAssetsTest, CompilesEveryListWithItsTextureColourAndContent)
         expected.push_back({&computerLabelLists, k, COMPUTER, true, "label"});
     for (int k = 0; k < 3; ++k)
         expected.push_back({&computerHeadingLists, k, COMPUTER, true, "heading"});
-    ASSERT_EQ(expected.size(), 68u);
+    for (int k = 0; k < 3; ++k)
+        expected.push_back({&player3Lists, k, PLAYERS, false, modelFiles[52 + k]});
+    for (int k = 0; k < 3; ++k)
+        expected.push_back({&player4Lists, k, PLAYERS, false, modelFiles[55 + k]});
+    expected.push_back({&battlePanelList, 0, BATTLE_PANEL, true, "unit"});
+    for (int k = 0; k < WORD_COUNT; ++k)
+        expected.push_back({&battleWordLists, k, BATTLE_WORDS, true, "word"});
+    ASSERT_EQ(expected.size(), 75u + WORD_COUNT);
 
     printedBy([] { loadAssets(); });
     std::vector<CompiledList> lists = compiledLists();
-    ASSERT_EQ(lists.size(), 68u);
+    ASSERT_EQ(lists.size(), 75u + WORD_COUNT);
     for (size_t i = 0; i < lists.size(); ++i) {
         const ExpectedList& e = expected[i];
         EXPECT_EQ(lists[i].name, *e.global + e.offset) << i;
@@ -174,10 +185,12 @@ TEST_F(LoadAssetsTest, CompilesEveryListWithItsTextureColourAndContent)
         EXPECT_EQ(lists[i].content, e.content) << i;
         // Pictures with a mask blend; the others are opaque and draw with blending off.
         bool masked = e.texture == UI || e.texture == DIGITS_ALPHA || e.texture == VARIUS_ALPHA ||
-                      (e.texture >= FINISH && e.texture <= GAME_OVER) || e.texture == COMPUTER;
+                      (e.texture >= FINISH && e.texture <= GAME_OVER) || e.texture == COMPUTER ||
+                      e.texture == BATTLE_PANEL || e.texture == BATTLE_WORDS;
         EXPECT_EQ(lists[i].blend, masked ? "on" : "off") << i << " " << e.content;
         bool quad = std::string(e.content) == "floor" || std::string(e.content) == "unit" ||
-                    std::string(e.content) == "label" || std::string(e.content) == "heading";
+                    std::string(e.content) == "label" || std::string(e.content) == "heading" ||
+                    std::string(e.content) == "word";
         EXPECT_EQ(lists[i].calls, quad ? "btvtvtvtve" : "btnvtnvtnve") << i << " " << e.content;
         // A model's list notes how far its farthest vertex lies from the origin: (k, 0, 0), (0, 1, 0) or (0, 0, 1).
         if (quad) {
@@ -202,22 +215,22 @@ TEST_F(LoadAssetsTest, GroupsComeFromOneGenListsEach)
     for (const GlRecord& r : glRecords)
         if (r.op == "genLists")
             ranges.push_back(r.args[0]);
-    EXPECT_EQ(ranges, (std::vector<double>{1, 2, 1, 12, 7, 8, 1, 6, 1, 1, 3, 3, 3, 12, 1, 3, 3}));
+    EXPECT_EQ(ranges, (std::vector<double>{1, 2, 1, 12, 7, 8, 1, 6, 1, 1, 3, 3, 3, 12, 1, 3, 3, 3, 3, 1, WORD_COUNT}));
 }
 
 TEST_F(LoadAssetsTest, TexturesComeFromTheirFilesInOrder)
 {
     printedBy([] { loadAssets(); });
     // Colour file, mask file (-1 for a plain texture) of each upload.
-    const int files[17][2] = {{0, 1},   {2, 3},   {4, -1},  {5, 12},  {6, 12},  {7, 12},
-                              {8, 12},  {9, 12},  {10, 12}, {11, 12}, {2, -1},  {13, -1},
-                              {14, -1}, {15, -1}, {16, -1}, {16, 17}, {18, 19}};
+    const int files[19][2] = {{0, 1},   {2, 3},   {4, -1},  {5, 12},  {6, 12},  {7, 12},  {8, 12},
+                              {9, 12},  {10, 12}, {11, 12}, {2, -1},  {13, -1}, {14, -1}, {15, -1},
+                              {16, -1}, {16, 17}, {18, 19}, {20, 1},  {21, 22}};
     std::vector<std::vector<double>> uploads;
     for (const GlRecord& r : glRecords)
         if (r.op == "texImage")
             uploads.push_back(r.args);
-    ASSERT_EQ(uploads.size(), 17u);
-    for (int t = 0; t < 17; ++t) {
+    ASSERT_EQ(uploads.size(), 19u);
+    for (int t = 0; t < 19; ++t) {
         bool alpha = files[t][1] >= 0;
         // Every upload hands four-byte pixels over; a plain texture's fourth byte is unused and opaque.
         std::vector<double> first = {(double)files[t][0], 0, 100.0 + files[t][0], alpha ? 100.0 + files[t][1] : 255};
@@ -245,14 +258,15 @@ TEST_F(LoadAssetsTest, StateFirstAndWhiteBeforeTheActorGroups)
     EXPECT_EQ(glRecords[6].args, (std::vector<double>{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}));
     // The colour starts white, so textures start out replacing it.
     EXPECT_EQ(glRecords[7].args, (std::vector<double>{GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE}));
-    // Outside any list, just before each actor group's glGenLists (the strength labels need none).
+    // Outside any list, just before each actor group's glGenLists (the strength labels need none): players
+    // 1 and 2, the enemy, players 3 and 4.
     int found = 0;
     for (size_t i = 1; i < glRecords.size(); ++i)
         if (glRecords[i].op == "genLists" && glRecords[i].args[0] == 3 && glRecords[i - 1].op == "color") {
             EXPECT_EQ(glRecords[i - 1].args, (std::vector<double>{1, 1, 1, 1}));
             ++found;
         }
-    EXPECT_EQ(found, 3);
+    EXPECT_EQ(found, 5);
 }
 
 TEST_F(LoadAssetsTest, EndsWithSoundReadyAndANewGameOnTheStartScreen)

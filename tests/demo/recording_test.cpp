@@ -115,7 +115,7 @@ TEST(Recording, BadFilesGetTheirOwnError)
 {
     std::string good = everyRecord();
     std::string newerFormat = good;
-    newerFormat[8] = 6;
+    newerFormat[8] = 7;
     std::string olderFormat = good;
     olderFormat[8] = 1;
     std::string unknownRecord = good;
@@ -127,6 +127,8 @@ TEST(Recording, BadFilesGetTheirOwnError)
     std::string keyOutOfRange = header() + "s" + "\xfe\xff\xff\xff\x1f";  // 2^32 - 1 after zigzag
     std::string flag = header() + "Q\x02\x00";
     std::string recordAfterEnd = header() + "E\x01U";
+    std::string rulesLater = header() + "Q\x01\x02R\x01";
+    std::string rulesOff = header() + std::string("R\x00", 2);
     struct Case {
         const char* what;
         std::string bytes;
@@ -135,10 +137,10 @@ TEST(Recording, BadFilesGetTheirOwnError)
     } cases[] = {
         {"text file", "WWWW\nWP W\nWWWW\n", READ_NOT_RECORDING, "not a kabumi recording"},
         {"empty file", "", READ_NOT_RECORDING, "not a kabumi recording"},
-        {"format 6", newerFormat, READ_OTHER_FORMAT,
-         "a recording of format 6, made by a newer kabumi; this program reads format 5"},
+        {"format 7", newerFormat, READ_OTHER_FORMAT,
+         "a recording of format 7, made by a newer kabumi; this program reads format 6"},
         {"format 1", olderFormat, READ_OTHER_FORMAT,
-         "a recording of format 1, made by an older kabumi; this program reads format 5"},
+         "a recording of format 1, made by an older kabumi; this program reads format 6"},
         {"version not text", notText, READ_NOT_RECORDING, "not a kabumi recording (its game version is not text)"},
         {"unknown record", unknownRecord, READ_DAMAGED, "damaged at byte 16 (frame 0): unknown record 0x5a"},
         {"eleven-byte number", longNumber, READ_DAMAGED, "damaged at byte 16 (frame 0): a number too long"},
@@ -146,6 +148,10 @@ TEST(Recording, BadFilesGetTheirOwnError)
         {"flag 2", flag, READ_DAMAGED, "damaged at byte 16 (frame 0): a flag that is neither 0 nor 1"},
         {"record between end and frame end", recordAfterEnd, READ_DAMAGED,
          "damaged at byte 18 (frame 0): a record after the end of the game"},
+        {"rules after the first record", rulesLater, READ_DAMAGED,
+         "damaged at byte 19 (frame 0): a rules record that is not the game's first record"},
+        {"rules of the built game", rulesOff, READ_DAMAGED,
+         "damaged at byte 16 (frame 0): a rules record that is not the game's first record"},
     };
     std::string afterEndMessage = "damaged at byte " + std::to_string(good.size()) + ": data after the end of the game";
     for (const Case& c : cases) {

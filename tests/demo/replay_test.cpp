@@ -15,6 +15,7 @@
 #include "render/render.h"
 #include "sim/frame_steps.h"
 #include "support/world_fixture.h"
+#include "world/battle.h"
 #include "world/world.h"
 
 namespace {
@@ -224,6 +225,118 @@ TEST(Replay, AGameAgainstTheComputerReplaysExactly)
     EXPECT_EQ(s.divergedFrame, -1) << s.reason;
     EXPECT_EQ(s.frames, frames + 1);
     EXPECT_GT(s.checksums, 10);
+}
+
+// A battle recorded through the setup screen: key 4, the hurry-up set to its shortest, two arenas in turn,
+// player 1 walking and bombing among three computer seats, on to the hurry-up's falling walls; it replays exactly.
+TEST(Replay, ABattleReplaysExactlyThroughTheHurryUp)
+{
+    MapFolder folder;
+    folder.write(1, MAP_ONE);
+    folder.writeFile("arenas/01.map", "< 01 - a >\nWWWWWWW\nWP B QW\nW WBW W\nWB 1 BW\nW WBW W\nWq B pW\nWWWWWWW\n");
+    folder.writeFile("arenas/02.map", "WWWWW\nWP QW\nW   W\nWq pW\nWWWWW\n");
+    std::string path = folder.path() + "/battle.rec";
+    int firstId = nextActorId;
+    std::vector<Event> events = {{2, 'k', '4'}, {3, 'l', '4'}};
+    int frame = 4;
+    // Down to the hurry-up's row, then left until it is at its shortest.
+    for (int i = 0; i < SETUP_ROW_HURRY; ++i, frame += 2) {
+        events.push_back({frame, 's', KEY_DOWN});
+        events.push_back({frame + 1, 't', KEY_DOWN});
+    }
+    for (int i = 0; i < 8; ++i, frame += 2) {
+        events.push_back({frame, 's', KEY_LEFT});
+        events.push_back({frame + 1, 't', KEY_LEFT});
+    }
+    const std::vector<Event> play = {
+        {frame, 'k', 13},          {frame + 1, 'l', 13},         {frame + 60, 's', KEY_RIGHT},
+        {frame + 70, 't', KEY_RIGHT}, {frame + 71, 'k', 13},     {frame + 72, 'l', 13},
+        {frame + 72, 's', KEY_LEFT}, {frame + 90, 't', KEY_LEFT}, {frame + 91, 's', KEY_DOWN},
+        {frame + 120, 't', KEY_DOWN}, {1150, 'k', 27},
+    };
+    events.insert(events.end(), play.begin(), play.end());
+    int frames = recordGame(path.c_str(), events, 1200);
+    ASSERT_TRUE(quitPressed);
+    Recording recording;
+    ReadResult result = readRecordingFile(path.c_str(), recording);
+    ASSERT_EQ(result.status, READ_OK) << result.message;
+    EXPECT_NE(recording.records.front().type, REC_RULES) << "battle's rules are the built ones";
+    std::string recorded;
+    for (const Record& r : recording.records)
+        if (r.type == REC_OUTPUT)
+            recorded += r.text;
+    for (const char* line : {"Battle setup\n", "Battle round 1 on arena 01\n", "Hurry up!\n"})
+        EXPECT_NE(recorded.find(line), std::string::npos) << line << recorded;
+    std::string printed;
+    ReplaySummary s = replay(recording, firstId, &printed);
+    EXPECT_EQ(s.divergedFrame, -1) << s.reason;
+    EXPECT_EQ(s.frames, frames + 1);
+    EXPECT_EQ(printed, recorded);
+    EXPECT_GT(s.checksums, 30);
+}
+
+// Corner help changes the rules: a game recorded with it carries it and replays with it, whatever the replaying
+// program was set to; one recorded without it replays without it.
+TEST(Replay, CornerHelpIsCarriedByTheRecordingAndPlayedWithIt)
+{
+    MapFolder folder;
+    folder.write(1, "WWWWWWW\nWP    W\nWWW WWW\nWWW WWW\nWWWWWWW\n");
+    const std::vector<Event> events = {
+        {2, 'k', ' '}, {3, 'l', ' '}, {4, 's', KEY_RIGHT}, {24, 't', KEY_RIGHT}, {25, 's', KEY_DOWN},
+        {80, 't', KEY_DOWN}, {90, 'k', 27},
+    };
+    for (bool help : {true, false}) {
+        SCOPED_TRACE(help ? "with corner help" : "without");
+        std::string path = folder.path() + (help ? "/help.rec" : "/plain.rec");
+        int firstId = nextActorId;
+        resetWorld();
+        // Set as kabumi-demo record --corner-help sets it, before the recorder starts.
+        clockCounter = ClockCounter{liveFrequency, liveRead};
+        cornerHelp = help;
+        std::string error;
+        ticks = 123456789;
+        quitPressed = false;
+        endProcess = quitWhileRecording;
+        ASSERT_TRUE(startRecorder(path.c_str(), "test", error)) << error;
+        startHeadless();
+        recordFrameEnd();
+        for (int frame = 1; frame <= 100 && !quitPressed; ++frame) {
+            for (const Event& e : events) {
+                if (e.frame != frame)
+                    continue;
+                if (e.kind == 'k' || e.kind == 'l') {
+                    recordKey(e.kind == 'k' ? REC_KEY_DOWN : REC_KEY_UP, (unsigned char)e.a);
+                    e.kind == 'k' ? keyDown((unsigned char)e.a, 0, 0) : keyUp((unsigned char)e.a, 0, 0);
+                } else {
+                    recordSpecial(e.kind == 's' ? REC_SPECIAL_DOWN : REC_SPECIAL_UP, e.a);
+                    e.kind == 's' ? specialDown(e.a, 0, 0) : specialUp(e.a, 0, 0);
+                }
+                recordCallbackDone();
+            }
+            ticks += 16667;
+            recordCallback(REC_DISPLAY);
+            drawHeadless();
+            recordFrameEnd();
+            recordCallback(REC_UPDATE);
+            updateDrawnFrame();
+            recordCallbackDone();
+        }
+        finishRecorder();
+        endProcess = exit;
+        double recordedZ = player1.z;
+        EXPECT_EQ(recordedZ > 2.0, help) << "player 1, stopped a third of a cell off the side corridor, goes down it only with help";
+
+        Recording recording;
+        ReadResult result = readRecordingFile(path.c_str(), recording);
+        ASSERT_EQ(result.status, READ_OK) << result.message;
+        EXPECT_EQ(recording.records.front().type == REC_RULES, help);
+        // The replay starts from a fresh world (corner help off) and takes the rules from the recording.
+        ReplaySummary s = replay(recording, firstId);
+        EXPECT_EQ(cornerHelp, help);
+        EXPECT_EQ(s.divergedFrame, -1) << s.reason;
+        EXPECT_EQ(player1.z, recordedZ);
+        cornerHelp = false;
+    }
 }
 
 // The frame at which a frame-end record index lies.

@@ -7,12 +7,15 @@
 
 #include "ai/opponent.h"
 #include "clock/clock.h"
+#include "input/camera_choice.h"
 #include "input/keys.h"
 #include "sound/sound.h"
 #include "support/driver.h"
 #include "support/sound_recorder.h"
 #include "support/world_fixture.h"
+#include "world/battle.h"
 #include "world/camera.h"
+#include "world/state_hash.h"
 #include "world/world.h"
 
 namespace {
@@ -337,7 +340,7 @@ TEST(CommandsDeathTest, EscapeClearsFreesInLoadOrderAndExitsWithZero)
         },
         testing::ExitedWithCode(0),
         "^\\[explo fuse powerUp drop kill die1 die2 fire error restart walk exitHit talking1 talking2 talking3 talk "
-        "tada progress close \\] rates 0$");
+        "tada progress hurry close \\] rates 0$");
 }
 
 // Escape tapped between two frames ends the game like Escape held.
@@ -357,3 +360,33 @@ TEST(CommandsDeathTest, AnEscapeLetGoBeforeTheFrameStillQuits)
 }
 
 }  // namespace
+
+// Key C, either case, switches the camera of the mode under way and says which; the rules' world is the same
+// as after a key that does nothing.
+TEST(CommandKeys, CameraKeySwitchesTheModesOwnCameraAndNothingTheRulesSee)
+{
+    CameraChoice saved = cameraChoice;
+    cameraChoice = CameraChoice{false, true};
+    startPlay("P\n");
+    pressTimes('k', 1);
+    uint64_t untouched = worldStateHash();
+    startPlay("P\n");
+    EXPECT_EQ(pressTimes('c', 1), "Camera:arena\n");
+    EXPECT_EQ(worldStateHash(), untouched);
+    EXPECT_TRUE(cameraChoice.arenaInGames);
+    EXPECT_EQ(pressTimes('C', 1), "Camera:follow\n");
+    EXPECT_FALSE(cameraChoice.arenaInGames);
+    EXPECT_TRUE(cameraChoice.arenaInBattle);
+    // Between two rounds of a battle, where no round can end under the key.
+    battleMode = true;
+    clockPaused = true;
+    screenState = SCREEN_ROUND_END;
+    EXPECT_EQ(pressTimes('c', 1), "Camera:follow\n");
+    EXPECT_FALSE(cameraChoice.arenaInBattle);
+    EXPECT_FALSE(cameraChoice.arenaInGames);
+    battleMode = false;
+    clockPaused = false;
+    screenState = SCREEN_NONE;
+    cameraChoice = saved;
+    resetWorld();
+}

@@ -117,8 +117,8 @@ def stranger(port, *args):
     return result.returncode, result.stdout
 
 
-def watched_peer(role, port, work, name, seed, extra=(), record=None, env=None):
-    args = [NET, role, str(port) if role == "--host" else "127.0.0.1:%d" % port, "--headless", "--script", str(seed),
+def watched_peer(role, port, work, name, seed, extra=(), record=None, env=None, program=NET):
+    args = [program, role, str(port) if role == "--host" else "127.0.0.1:%d" % port, "--headless", "--script", str(seed),
             "--speed", str(SPEED), "--record", record or os.path.join(work, name + ".rec")] + list(extra)
     return Watched(args, env=env)
 
@@ -322,13 +322,13 @@ def recording_faults(work):
 
 
 def refusals(work):
-    # A peer of another protocol version, or of a build whose simulation differs (announced through the
-    # test-only variables), is refused on both sides with a line that says why; an older recording stays.
-    cases = [("protocol", "joiner", {"KABUMI_NET_ANNOUNCE_PROTOCOL": "2"}, "different versions of the network protocol"),
-             ("protocol", "host", {"KABUMI_NET_ANNOUNCE_PROTOCOL": "65535"}, "different versions of the network protocol"),
-             ("build", "joiner", {"KABUMI_NET_ANNOUNCE_BUILD": "0123456789abcdef"}, "built from different versions"),
-             ("build", "host", {"KABUMI_NET_ANNOUNCE_BUILD": "fedcba9876543210"}, "built from different versions")]
-    for what, odd, env, said in cases:
+    # A peer of another protocol version, or of a build whose simulation differs (announced by the tests'
+    # program of faults), is refused on both sides with a line that says why; an older recording stays.
+    cases = [("protocol", "joiner", ["--announce-protocol", "2"], "different versions of the network protocol"),
+             ("protocol", "host", ["--announce-protocol", "65535"], "different versions of the network protocol"),
+             ("build", "joiner", ["--announce-build", "0123456789abcdef"], "built from different versions"),
+             ("build", "host", ["--announce-build", "fedcba9876543210"], "built from different versions")]
+    for what, odd, fault, said in cases:
         name = "refused_%s_%s" % (what, odd)
         folder = os.path.join(work, name)
         os.makedirs(folder)
@@ -337,10 +337,11 @@ def refusals(work):
             with open(path, "wb") as f:
                 f.write(b"an older game")
         host_port = free_port()
-        host = watched_peer("--host", host_port, work, name, 81, record=records[0],
-                            env=env if odd == "host" else None)
+        host = watched_peer("--host", host_port, work, name, 81, fault if odd == "host" else (), record=records[0],
+                            program=FAULTS if odd == "host" else NET)
         check(host.wait_for("waiting for the other player"), "%s (odd %s): the host waits" % (what, odd))
-        joiner = peer("--join", host_port, work, name, 81, record=records[1], env=env if odd == "joiner" else None)
+        joiner = peer("--join", host_port, work, name, 81, fault if odd == "joiner" else (), record=records[1],
+                      program=FAULTS if odd == "joiner" else NET)
         js, jout, _ = finish(joiner, 60)
         check(js == 5 and any(line.startswith("net: refused: ") and said in line for line in net_lines(jout)),
               "%s (odd %s): the joiner is refused with status 5 and says why (%s, %s)"

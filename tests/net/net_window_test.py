@@ -1,6 +1,8 @@
 # Two real game windows, each on its own Xvfb display, play one network game through the impairment proxy:
 # keys reach them through XTEST, each player's moves show in the shared game, and both recordings agree.
-# Usage: net_window_test.py GAME_DIR PROXY FOLLOW
+# The windows say what is happening: the address to give while waiting, the seat and round trip during play,
+# the room's code through the relay server, and why a game ended, held until a key with the same exit status.
+# Usage: net_window_test.py GAME_DIR PROXY FOLLOW SERVER FAULTS
 import glob
 import os
 import shutil
@@ -13,8 +15,59 @@ import harness  # noqa: E402
 from net_ports import free_port  # noqa: E402
 from harness import check, Failure  # noqa: E402
 
-GAME_DIR, PROXY, FOLLOW = (os.path.abspath(a) for a in sys.argv[1:4])
+GAME_DIR, PROXY, FOLLOW, SERVER, FAULTS = (os.path.abspath(a) for a in sys.argv[1:6])
 LIMIT = harness.SAFETY_SECONDS
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "server"))
+from relay_members import Server  # noqa: E402
+
+# The window's inks, as the screenshots give them back.
+def GOLD(r, g, b):
+    return r > 200 and g > 160 and b < 130
+
+
+def RED(r, g, b):
+    return r > 200 and g < 140 and b < 120
+
+
+def PLAYER_1(r, g, b):
+    return r < 150 and g > 160 and b > 220
+
+
+# Regions of the 600 x 600 window: the waiting screen's first address or room code, the end screen's title
+# (below the waiting screen's) and its heading, and the lag mark at the top right of the maze's view.
+ADDRESS = (100, 174, 500, 194)
+ROOM_CODE = (60, 172, 540, 204)
+END_TITLE = (200, 76, 400, 94)
+END_HEADING = (40, 202, 560, 228)
+LAG_MARK = (380, 62, 580, 84)
+
+
+def picture_until(game, what, condition):
+    """Screenshots (the waiting and end screens run no frames) until condition holds; a Failure at the limit."""
+    deadline = time.time() + LIMIT
+    while True:
+        picture = game.screenshot(settle=0)
+        if condition(picture):
+            return picture
+        if time.time() > deadline or game.process.poll() is not None:
+            raise Failure("the window never showed " + what)
+        time.sleep(0.2)
+
+
+def end_screen(ink):
+    return lambda p: harness.fraction(p, END_TITLE, GOLD) > 0.05 and harness.fraction(p, END_HEADING, ink) > 0.04
+
+
+def held_until_a_key(game, name, ink, status, what):
+    """The end screen stays (the program goes on) until a key, then the program ends with its status."""
+    picture_until(game, what, end_screen(ink))
+    time.sleep(1.0)
+    check(game.process.poll() is None and end_screen(ink)(game.screenshot(settle=0)),
+          "the %s's window shows %s and holds it" % (name, what))
+    game.xdotool("key", "--window", game.window, "space")
+    got = game.process.wait(LIMIT)
+    check(got == status, "a key closes the %s's window, which ends with status %d (%s)" % (name, status, got))
 
 
 def shipped_maps():
@@ -52,6 +105,8 @@ def play(host_display, join_display):
             game.wait_for_window()
         # The windows open first; the game and its recording begin once the two have shaken hands.
         host.wait_for_console("net: the other player joined")
+        picture_until(host, "its seat and round trip over the game", lambda p: harness.fraction(p, LAG_MARK, PLAYER_1) > 0.02)
+        check(True, "the host's window marks its seat, player 1, and the round trip over the game")
         recording = os.path.join(host.folder, "game.rec")
         wait_until("the host's recording", lambda: os.path.exists(recording) and os.path.getsize(recording) > 100)
         follower = harness.Follower(FOLLOW, os.path.join(host.folder, "game.rec"), host.folder)
@@ -74,9 +129,10 @@ def play(host_display, join_display):
               % (start1, world["p1"]["x"], start2, world["p2"]["x"]))
         follower.close()
         host.xdotool("key", "--window", host.window, "Escape")
-        for name, game in (("host", host), ("joiner", joiner)):
-            status = game.process.wait(LIMIT)
-            check(status == 0, "the %s ended with status 0 after the host's Escape" % name)
+        status = host.process.wait(LIMIT)
+        check(status == 0, "the host's window closed at its Escape with status 0 (%s)" % status)
+        joiner.wait_for_console("net: the other player left the game")
+        held_until_a_key(joiner, "joiner", GOLD, 0, "that the other player left")
         a = open(os.path.join(host.folder, "game.rec"), "rb").read()
         b = open(os.path.join(joiner.folder, "game.rec"), "rb").read()
         check(a == b, "both windows wrote the same recording (%d bytes)" % len(a))
@@ -102,6 +158,8 @@ def give_up_waiting(display):
     try:
         host.wait_for_window()
         host.wait_for_console("net: hosting a game")
+        picture_until(host, "the address to give", lambda p: harness.fraction(p, ADDRESS, GOLD) > 0.05)
+        check(True, "the waiting host's window shows an address of this machine to give")
         host.xdotool("key", "--window", host.window, "Escape")
         status = host.process.wait(LIMIT)
         check(status == 0 and "net: stopped waiting for the other player" in host.console(),
@@ -114,12 +172,47 @@ def give_up_waiting(display):
         shutil.rmtree(host.folder, ignore_errors=True)
 
 
+def refused_through_the_server(host_display, join_display):
+    # A room on the relay server: its creator's window shows the code; a partner of another protocol version
+    # is refused, and his window says so until a key, ending with status 5 as before.
+    server = Server(SERVER)
+    maps = shipped_maps()
+    host = harness.Game(host_display, GAME_DIR, maps, program="kabumi-net",
+                        args=["--server", "127.0.0.1:%d" % server.port])
+    odd = None
+    try:
+        host.wait_for_window()
+        host.wait_for_console("net: room ")
+        code = [l for l in host.console().splitlines() if l.startswith("net: room ")][0].split()[2]
+        picture_until(host, "the room's code", lambda p: harness.fraction(p, ROOM_CODE, GOLD) > 0.05)
+        check(True, "the room's creator's window shows the code %s" % code)
+        odd = harness.Game(join_display, GAME_DIR, maps, program=FAULTS,
+                           args=["--server", "127.0.0.1:%d" % server.port, "--room", code, "--announce-protocol", "2"])
+        odd.wait_for_window()
+        odd.wait_for_console("net: refused: ")
+        held_until_a_key(odd, "refused partner", RED, 5, "the refusal")
+        host.xdotool("key", "--window", host.window, "Escape")
+        status = host.process.wait(LIMIT)
+        check(status == 0, "the creator, still waiting after the refusal, stops at Escape with status 0 (%s)" % status)
+    finally:
+        for game in (host, odd):
+            if game is None:
+                continue
+            if game.process.poll() is None:
+                game.process.kill()
+                game.process.wait()
+            game.console_file.close()
+            shutil.rmtree(game.folder, ignore_errors=True)
+        server.stop()
+
+
 def main():
     for attempt in range(5):
         try:
             with harness.Display() as host_display, harness.Display() as join_display:
                 play(host_display, join_display)
                 give_up_waiting(host_display)
+                refused_through_the_server(host_display, join_display)
         except harness.DisplayLost as lost:
             # Another X server on this machine took a display away before a game opened it.
             print("a display was lost before a game opened it (%s): starting again" % lost)

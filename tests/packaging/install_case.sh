@@ -161,6 +161,26 @@ case_own_maps() {
     pass "the player's maps are left as they were"
 }
 
+# The player's own arenas beside the installed maps: key 4 and Enter start a battle on the player's arena.
+case_own_arenas() {
+    mkdir -p "$home/my arenas"
+    printf '%s\n' '< 01 - mine >' 'WWWWWWW' 'WP B QW' 'W     W' 'Wq B pW' 'WWWWWWW' >"$home/my arenas/01.map"
+    launch_installed --arenas "my arenas"
+    gs_ready
+    local run
+    run="$(find "$runtime" -mindepth 1 -maxdepth 1 -name 'kabumi-run.*')"
+    [ "$(readlink -f "$run/arenas")" = "$(readlink -f "$home/my arenas")" ] || gs_fail "the run folder's arenas are not the player's"
+    [ "$(readlink -f "$run/maps")" = "$(readlink -f "$data/maps")" ] || gs_fail "the run folder's maps are not the installed ones"
+    gs_key 4
+    gs_wait_line "Battle setup" 30
+    gs_key Return
+    gs_wait_line "Battle round 1 on arena 01" 30
+    grep -qx "Wq B pW" "$GS_WORK/stdout.log" || gs_fail "the player's arena was not loaded"
+    pass "battle plays the player's arenas from a run folder"
+    gs_quit
+    expect_run_folder_removed
+}
+
 # A folder whose name ends in a line feed is that folder, not the one named without it.
 case_maps_name_with_newline() {
     local folder=$'odd\n'
@@ -221,6 +241,18 @@ case_demo() {
     pass "the installed kabumi-demo replays a recording named relative to the player's folder"
 }
 
+# A network game's window says why the game ended and stays until a key: tapped until the program is gone.
+close_held_window() {
+    local taps=0
+    while gs_alive; do
+        taps=$((taps + 1))
+        [ $taps -gt $((120 * GS_SLOW)) ] && gs_fail "the network game's window did not close at a key"
+        xdotool key space 2>/dev/null
+        sleep 1
+    done
+    gs_wait_exit 5
+}
+
 # The network game: kabumi --host starts kabumi-net from the installed launcher, in a window, and records
 # into the player's folder; the other side is the build's program, headless, which leaves after 300 frames.
 case_network() {
@@ -238,7 +270,8 @@ case_network() {
     done
     (cd "$build/game" && timeout 120 ./kabumi-net --join "127.0.0.1:$port" --headless --script 1 --quit-after 300 \
         --record "$GS_WORK/joiner.rec") >"$GS_WORK/joiner.log" 2>&1 || gs_fail "the joiner failed: $(cat "$GS_WORK/joiner.log")"
-    gs_wait_exit 120
+    gs_wait_line "net: the other player left the game" 120
+    close_held_window
     [ "$GS_STATUS" -eq 0 ] || gs_fail "the host ended with status $GS_STATUS: $(cat "$GS_WORK/stdout.log")"
     grep -qx "net: the other player left the game" "$GS_WORK/stdout.log" || gs_fail "the host did not say the joiner left"
     [ -f "$home/game.rec" ] || gs_fail "no recording in the player's folder"
@@ -276,6 +309,44 @@ case_server() {
     pass "the installed kabumi-server listens and ends cleanly on SIGTERM"
 }
 
+# The installed launcher's --server: it creates a room on an installed server, in a window, and records into
+# the player's folder; the other side is the build's program, headless, which joins by the printed code.
+case_server_game() {
+    local server="$dest/usr/games/kabumi-server"
+    local port=$((20000 + RANDOM % 30000))
+    "$server" --address 127.0.0.1 --port "$port" >"$GS_WORK/server.log" 2>&1 &
+    local server_pid=$! n=0
+    until grep -q "^listening" "$GS_WORK/server.log"; do
+        n=$((n + 1))
+        kill -0 "$server_pid" 2>/dev/null || gs_fail "the installed server ended: $(cat "$GS_WORK/server.log")"
+        [ $n -gt $((600 * GS_SLOW)) ] && gs_fail "the installed server never said it listens"
+        sleep 0.1
+    done
+    launch_installed --server "127.0.0.1:$port" --record game.rec
+    n=0
+    until grep -q "^net: room " "$GS_WORK/stdout.log"; do
+        n=$((n + 1))
+        [ $n -gt $((600 * GS_SLOW)) ] && gs_fail "no room line: $(cat "$GS_WORK/stdout.log" "$GS_WORK/stderr.log")"
+        sleep 0.1
+    done
+    local code
+    code=$(sed -n 's/^net: room \([A-Z-]*\) http:.*/\1/p' "$GS_WORK/stdout.log" | head -n 1)
+    grep -qx "net: room $code http://127.0.0.1:$port/?room=$code" "$GS_WORK/stdout.log" ||
+        gs_fail "the room line does not give the code and its link: $(grep '^net: room' "$GS_WORK/stdout.log")"
+    (cd "$build/game" && timeout 120 ./kabumi-net --server "127.0.0.1:$port" --room "$code" --headless --script 1 \
+        --quit-after 300 --record "$GS_WORK/joiner.rec") >"$GS_WORK/joiner.log" 2>&1 ||
+        gs_fail "the joiner failed: $(cat "$GS_WORK/joiner.log")"
+    gs_wait_line "net: the other player left the game" 120
+    close_held_window
+    kill -TERM "$server_pid"
+    wait "$server_pid" || true
+    [ "$GS_STATUS" -eq 0 ] || gs_fail "the room's creator ended with status $GS_STATUS: $(cat "$GS_WORK/stdout.log")"
+    [ -f "$home/game.rec" ] || gs_fail "no recording in the player's folder"
+    cmp -s "$home/game.rec" "$GS_WORK/joiner.rec" || gs_fail "the two sides' recordings differ"
+    pass "kabumi --server created a room, played through the installed server and recorded like the other side"
+    expect_run_folder_removed
+}
+
 # refuse DESCRIPTION EXPECTED-MESSAGE [runner...] -- ARG...: the launcher must stop with status 2 and the
 # message, before any run folder is made or the game prints a line.
 refuse() {
@@ -304,6 +375,8 @@ case_refusals() {
     write_map "$home/unnumbered/first.map"
     : >"$home/a_file"
     refuse "missing folder" "there is no folder $home/none" -- --maps "$home/none"
+    refuse "missing arenas folder" "there is no folder $home/none" -- --arenas "$home/none"
+    refuse "arenas folder without 01.map" "$home/second_only has no 01.map: battle starts with 01.map and goes on to 02.map, 03.map, ..." -- --arenas "$home/second_only"
     refuse "a file" "a_file is not a folder" -- --maps a_file
     refuse "empty folder" "empty holds no maps" -- --maps empty
     refuse "maps without numbers" "unnumbered holds no numbered maps" -- --maps=unnumbered

@@ -13,6 +13,8 @@
 #include "support/driver.h"
 #include "support/sound_recorder.h"
 #include "support/world_fixture.h"
+#include "world/battle.h"
+#include "world/battle_flow.h"
 #include "world/flow.h"
 #include "world/world.h"
 
@@ -395,6 +397,52 @@ TEST_F(Pads, APadKeepsItsPlayerAndANewPadTakesTheFreeOne)
     EXPECT_EQ(player1.moveBits, DIR_NEG_X) << "a pad plugged in later plays player 1";
     EXPECT_EQ(player2.moveBits, DIR_POS_Z);
     pad4.pullOut();
+}
+
+// In battle four pads play the four seats the setup gave them, in any order, through the seats' controls and
+// never through a player's keys; the setup screen knows which pads are there.
+TEST_F(Pads, FourPadsPlayTheirSeatsInBattle)
+{
+    MapFolder folder;
+    folder.writeFile("arenas/01.map", "WWWWWWW\nWP   QW\nW     W\nWq   pW\nWWWWWWW\n");
+    countArenas();
+    startPlay("P\n");
+    battleSetup = BattleSetup{{SEAT_PAD1 + 3, SEAT_PAD1 + 2, SEAT_PAD1 + 1, SEAT_PAD1 + 0}, 3, 120, 1};
+    VirtualPad pad3, pad4;
+    pad1.plugIn();
+    pad2.plugIn();
+    pad3.plugIn();
+    runFrame(0.0);
+    EXPECT_TRUE(padsPresent[0] && padsPresent[1] && padsPresent[2]);
+    EXPECT_FALSE(padsPresent[3]);
+    pad4.plugIn();
+    startMatch();
+    const SDL_GameControllerButton walks[4] = {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_DPAD_LEFT,
+                                               SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_DOWN};
+    VirtualPad* pads[4] = {&pad1, &pad2, &pad3, &pad4};
+    for (int i = 0; i < 4; ++i)
+        pads[i]->button(walks[i], true);
+    runFrame(0.0);
+    EXPECT_TRUE(padsPresent[3]);
+    // Seat 1 plays pad 4, seat 2 pad 3, seat 3 pad 2, seat 4 pad 1.
+    EXPECT_EQ(player1.moveBits, DIR_POS_Z);
+    EXPECT_EQ(player2.moveBits, DIR_NEG_Z);
+    EXPECT_EQ(player3.moveBits, DIR_NEG_X);
+    EXPECT_EQ(player4.moveBits, DIR_POS_X);
+    EXPECT_EQ(heldEntries(), std::vector<std::string>{}) << "no player's keys are held by a pad in battle";
+    pad3.button(SDL_CONTROLLER_BUTTON_A, true);
+    runFrame(1.0 / 60.0);
+    ASSERT_EQ(bombs.size(), 1u);
+    EXPECT_EQ(bombs.front()->owner, player2.id) << "pad 3 drops seat 2's bomb";
+    pad3.button(SDL_CONTROLLER_BUTTON_A, false);
+    // Pulled out, a pad lets go of its seat.
+    pad4.pullOut();
+    runFrame(0.0);
+    EXPECT_EQ(player1.moveBits, 0u);
+    EXPECT_FALSE(padsPresent[3]);
+    pad3.pullOut();
+    endBattle();
+    readPads();
 }
 
 TEST_F(Pads, SecondPadDoesNothingInAOnePlayerGame)

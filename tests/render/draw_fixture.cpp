@@ -24,6 +24,10 @@ void DrawTest::SetUp()
     powerUpLists = POWERUPS;
     exitList = EXIT;
     computerHeadingLists = HEADINGS;
+    battlePanelList = BATTLE_UI;
+    player3Lists = P3;
+    player4Lists = P4;
+    battleWordLists = WORDS;
     resetWorld();
     player1.model = player1Lists;
     player2.model = player2Lists;

@@ -7,7 +7,7 @@
 enum {
     FLOOR = 100, SKY = 110, UI = 120, DIGITS = 200, ICONS = 300, OVERLAYS = 400, WALL = 500,
     BLOCKS = 510, BOMB = 520, FLAME = 530, P1 = 540, P2 = 550, ENEMY = 560, POWERUPS = 600, EXIT = 700,
-    HEADINGS = 800,
+    HEADINGS = 800, BATTLE_UI = 130, P3 = 570, P4 = 580, WORDS = 1000,
 };
 
 class DrawTest : public testing::Test {

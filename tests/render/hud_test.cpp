@@ -9,7 +9,10 @@
 #include "render/render.h"
 #include "ai/opponent.h"
 #include "clock/clock.h"
+#include "render/battle_panel.h"
+#include "render/battle_words.h"
 #include "sound/sound.h"
+#include "world/battle.h"
 #include "world/world.h"
 
 namespace {
@@ -229,7 +232,8 @@ TEST_F(DrawTest, OverlayScreenFollowsScreenState)
     screenState = SCREEN_NONE;
     drawHud();
     const std::vector<int> gameAlone = listsCalled();
-    for (int state : {-1000000, -2, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 255, 1000000}) {
+    // 9 is battle's setup, drawn in words of its own (below); 10 and 11 show only in battle.
+    for (int state : {-1000000, -2, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 255, 1000000}) {
         clearGlCalls();
         screenState = state;
         drawHud();
@@ -352,4 +356,159 @@ TEST_F(DrawTest, AVolumeKeyShowsTheVolumeForAMoment)
     }
     EXPECT_EQ(frames, 30) << "1.5 s of drawn frames of 0.05 s";
     soundSetMasterVolume(200);
+}
+
+// Battle swaps the written panel for the seats' one: each seat's wins, bombs and fire at its plate's places, a
+// dash for a seat nobody plays, and a veil over every seat without a player standing.
+TEST_F(DrawTest, BattlePanelShowsEachSeatAndVeilsTheSeatsOutOfPlay)
+{
+    Actor third(P3, 3.5, 3.5);
+    third.life = 1.0;
+    third.bombLimit = 4;
+    third.fireRad = 0.15;
+    battleMode = true;
+    Actor* const seats[SEAT_COUNT] = {&player1, &player2, &third, nullptr};
+    for (int s = 0; s < SEAT_COUNT; ++s)
+        battleSeats[s] = seats[s];
+    const int wins[SEAT_COUNT] = {2, 1, 0, 0};
+    for (int s = 0; s < SEAT_COUNT; ++s)
+        battleScore.wins[s] = wins[s];
+    battleScore.round = 4;
+    player2.life = -1.0;
+    const BattleSetup setupBefore = battleSetup;
+    battleSetup.seats[3] = SEAT_OFF;
+    drawHud();
+    EXPECT_EQ(callsOf(UI).size(), 0u);
+    EXPECT_EQ(callsOf(BATTLE_UI).size(), 1u);
+    EXPECT_EQ(digitsAt(-0.3065, 0.3676), (std::vector<int>{0, 4}));
+    const std::vector<int> shown[SEAT_COUNT][SEAT_NUMBERS] = {
+        {{0, 2}, {0, 1}, {0, 1}}, {{0, 1}, {0, 1}, {0, 1}}, {{0, 0}, {0, 4}, {0, 3}}, {{0, 0}, {11}, {11}}};
+    for (int s = 0; s < SEAT_COUNT; ++s)
+        for (int n = 0; n < SEAT_NUMBERS; ++n) {
+            double px, py;
+            seatNumberPixel(s, n, &px, &py);
+            EXPECT_EQ(digitsAt(panelFrameX(px), panelFrameY(py)), shown[s][n]) << "seat " << s + 1 << " number " << n;
+        }
+    // The veils are the only colours other than white: player 2 is out, seat 4 is nobody's (darker).
+    std::vector<double> veils;
+    for (const GlCall& call : glCalls)
+        if (call.op == "colour" && call.args[3] < 1.0)
+            veils.push_back(call.args[3]);
+    EXPECT_EQ(veils, (std::vector<double>{0.55f, 0.75f}));
+    EXPECT_TRUE(seatInPlay(0));
+    EXPECT_FALSE(seatInPlay(1));
+    EXPECT_TRUE(seatInPlay(2));
+    EXPECT_FALSE(seatInPlay(3));
+    battleMode = false;
+    battleSetup = setupBefore;
+    battleSeats[0] = &player1, battleSeats[1] = &player2, battleSeats[2] = battleSeats[3] = nullptr;
+    for (int s = 0; s < SEAT_COUNT; ++s)
+        battleScore.wins[s] = 0;
+    battleScore.round = 0;
+}
+
+namespace {
+
+// The words of battle's sheet a drawing called, by entry.
+std::vector<int> wordsShown()
+{
+    std::vector<int> shown;
+    for (int list : listsCalled())
+        if (list >= WORDS && list < WORDS + WORD_COUNT)
+            shown.push_back(list - WORDS);
+    return shown;
+}
+
+bool has(const std::vector<int>& words, int word)
+{
+    return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+struct ScreenCase {
+    const char* name;
+    bool battle;
+    int screen;
+    int seats[SEAT_COUNT];
+    int row, roundWinner, matchWinner;
+    bool hurry, computer;
+    std::vector<int> present, absent;
+    int cups;  // won and still to win, over every filled seat
+};
+
+}  // namespace
+
+// Each battle screen says what its records hold: the setup's seats (a missing pad named), its cursor and the
+// note for too few seats; a round's winner or a draw and every filled seat's cups; the match's winner and places;
+// the hurry-up warning; the winner of a game against the computer. Always in front, the matrix stack kept.
+TEST_F(DrawTest, BattleScreensSayWhatTheRecordsHold)
+{
+    const BattleSetup setupBefore = battleSetup;
+    const int K = SEAT_KEYS1, PAD2 = SEAT_PAD1 + 1, HARD = SEAT_COMPUTER + STRENGTH_HARD, OFF = SEAT_OFF;
+    const ScreenCase cases[] = {
+        {"setup", false, SCREEN_BATTLE_SETUP, {K, PAD2, HARD, OFF}, 1, -1, -1, false, false,
+         {WORD_KIND_FIRST + K, WORD_PAD_MISSING_FIRST + 1, WORD_KIND_FIRST + HARD, WORD_KIND_FIRST + OFF, WORD_LEFT,
+          WORD_RIGHT, WORD_BATTLE, WORD_KEYS_START, WORD_EACH_IN_TURN},
+         {WORD_TWO_SEATS, WORD_KIND_FIRST + PAD2}, 0},
+        {"setup alone", false, SCREEN_BATTLE_SETUP, {K, OFF, OFF, OFF}, 0, -1, -1, false, false,
+         {WORD_TWO_SEATS}, {}, 0},
+        {"round won", true, SCREEN_ROUND_END, {K, PAD2, HARD, OFF}, 0, 2, -1, false, false,
+         {WORD_PLAYER_FIRST + 2, WORD_WINS_ROUND, WORD_ROUND_OVER}, {WORD_PLAYER_FIRST + 3, WORD_DRAW}, 9},
+        {"round drawn", true, SCREEN_ROUND_END, {K, PAD2, HARD, OFF}, 0, -1, -1, false, false,
+         {WORD_DRAW, WORD_NOBODY}, {WORD_WINS_ROUND}, 9},
+        {"match won", true, SCREEN_MATCH_END, {K, PAD2, HARD, OFF}, 0, 0, 0, false, false,
+         {WORD_WINS_MATCH, WORD_RANK_FIRST, WORD_MATCH_KEYS}, {WORD_RANK_FIRST + 3}, 9},
+        {"hurry", true, SCREEN_NONE, {K, PAD2, HARD, OFF}, 0, -1, -1, true, false, {WORD_HURRY, WORD_CLOSING}, {}, 0},
+        {"no hurry", true, SCREEN_NONE, {K, PAD2, HARD, OFF}, 0, -1, -1, false, false, {}, {WORD_HURRY}, 0},
+        {"computer wins", false, SCREEN_P1_DIE, {K, OFF, OFF, OFF}, 0, -1, -1, false, true,
+         {WORD_COMPUTER, WORD_WINS}, {}, 0},
+        {"player 1 wins", false, SCREEN_P2_DIE, {K, OFF, OFF, OFF}, 0, -1, -1, false, true,
+         {WORD_PLAYER_FIRST, WORD_WINS}, {WORD_COMPUTER}, 0},
+        {"two people", false, SCREEN_P2_DIE, {K, OFF, OFF, OFF}, 0, -1, -1, false, false, {}, {WORD_WINS}, 0},
+    };
+    for (const ScreenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearGlCalls();
+        battleMode = c.battle;
+        twoPlayerMode = true;
+        computerPlays = c.computer;
+        screenState = c.screen;
+        for (int s = 0; s < SEAT_COUNT; ++s)
+            battleSetup.seats[s] = c.seats[s];
+        battleSetup.winsToTake = 3;
+        battleSetup.arena = 0;
+        battleSetupRow = c.row;
+        battleScore.roundWinner = c.roundWinner;
+        battleScore.matchWinner = c.matchWinner;
+        battleScore.hurry = c.hurry;
+        drawHud();
+        std::vector<int> words = wordsShown();
+        for (int w : c.present)
+            EXPECT_TRUE(has(words, w)) << "word " << w;
+        for (int w : c.absent)
+            EXPECT_FALSE(has(words, w)) << "word " << w;
+        EXPECT_EQ(std::count(words.begin(), words.end(), (int)WORD_CUP) +
+                      std::count(words.begin(), words.end(), (int)WORD_CUP_EMPTY),
+                  c.cups);
+        int depth = 0;
+        double nearestOther = -1.0, farthestWord = 1.0;
+        for (const GlCall& call : glCalls) {
+            depth += call.op == "push" ? 1 : call.op == "pop" ? -1 : 0;
+            if (call.op != "call")
+                continue;
+            if (call.list >= WORDS && call.list < WORDS + WORD_COUNT)
+                farthestWord = std::min(farthestWord, origin(call).z);
+            else
+                nearestOther = std::max(nearestOther, origin(call).z);
+        }
+        EXPECT_EQ(depth, 0);
+        if (!words.empty())
+            EXPECT_GT(farthestWord, nearestOther);
+    }
+    battleMode = false;
+    computerPlays = false;
+    battleScore.hurry = false;
+    battleScore.roundWinner = battleScore.matchWinner = -1;
+    battleSetup = setupBefore;
+    battleSetupRow = 0;
+    screenState = SCREEN_NONE;
 }

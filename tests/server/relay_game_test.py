@@ -1,14 +1,20 @@
-"""Two headless network games through the relay server on 127.0.0.1, the joiner behind the impairment proxy:
-both end with the same recording, which kabumi-demo replays; a wrong code is refused with a line.
-Usage: relay_game_test.py KABUMI_SERVER GAME_DIR PROXY"""
+"""Headless network games through the relay server on 127.0.0.1, the joiner behind the impairment proxy, and one
+whose creator is flooded with empty datagrams: both sides end with the same recording, which kabumi-demo
+replays; a wrong code is refused with a line.
+A caller who joins the room and never says hello is let go by the creator, and the real joiner takes his seat.
+Usage: relay_game_test.py KABUMI_SERVER GAME_DIR PROXY RELAY_MEMBER"""
 import os
+import socket
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 
-from relay_members import Lines, Server, free_udp_tcp_port
+from relay_members import Lines, Server, UdpMember, free_udp_tcp_port
 
 server_program, GAME_DIR, PROXY = sys.argv[1], os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
+member_program = sys.argv[4]
 NET = os.path.join(GAME_DIR, "kabumi-net")
 DEMO = os.path.join(GAME_DIR, "kabumi-demo")
 SPEED = 3  # the peers play three times faster than 60 frames a second; the proxy's delays are in that time too
@@ -42,25 +48,40 @@ def game_lines(lines):
     return [line for line in lines if not line.startswith("net: ")]
 
 
-def relayed_game(server, work, name, seed, impairment):
+def flood_empty(port, stop):
+    """Datagrams of no bytes at 127.0.0.1:port, about 3,000 a second, until stop is set."""
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+        while not stop.is_set():
+            for _ in range(30):
+                s.sendto(b"", ("127.0.0.1", port))
+            time.sleep(0.01)
+
+
+def relayed_game(server, work, name, seed, impairment, flood=False):
     host_rec, join_rec = os.path.join(work, name + "_host.rec"), os.path.join(work, name + "_join.rec")
     host = peer(["--server", "127.0.0.1:%d" % server.port], host_rec, seed, ["--quit-after", "1500"])
     host_lines = Lines(host.stdout, "the room's creator")
     code = host_lines.wait(r"^net: room (\S+) http://127\.0\.0\.1:%d/\?room=(\S+)$" % server.port)
     check(code.group(1) == code.group(2), "%s: the line gives the code and the link with it" % name)
+    stop = threading.Event()
+    if flood:
+        # The creator's own UDP port, as the server saw it: a stranger who learnt it floods it.
+        creator = server.lines.wait(r"^room %s created by udp 127\.0\.0\.1:(\d+)," % code.group(1))
+        threading.Thread(target=flood_empty, args=(int(creator.group(1)), stop), daemon=True).start()
     proxy_port = free_udp_tcp_port()
     proxy = subprocess.Popen([PROXY, "--listen", str(proxy_port), "--to", str(server.port), "--seed", str(seed),
                               "--idle", "5"] + impairment, stdout=subprocess.DEVNULL)
     joiner = peer(["--server", "127.0.0.1:%d" % proxy_port, "--room", code.group(1).lower()], join_rec, seed)
     join_lines = Lines(joiner.stdout, "the joiner")
     hs, js = finish(host), finish(joiner)
-    host_lines.wait(r"^net: left the game$", timeout=5)
-    join_lines.wait(r"^net: the other player left the game$", timeout=5)
+    stop.set()
     finish(proxy)
     check(hs == 0 and js == 0, "%s: both sides end with status 0 after the creator's Escape (%s, %s)" % (name, hs, js))
     if hs != 0 or js != 0:
-        print(host.stderr.read(), joiner.stderr.read())
+        print("\n".join(host_lines.seen[-5:] + join_lines.seen[-5:]), host.stderr.read(), joiner.stderr.read())
         return
+    host_lines.wait(r"^net: left the game$", timeout=5)
+    join_lines.wait(r"^net: the other player left the game$", timeout=5)
     host_bytes, join_bytes = open(host_rec, "rb").read(), open(join_rec, "rb").read()
     check(len(host_bytes) > 10000 and host_bytes == join_bytes,
           "%s: both sides wrote the same recording (%d and %d bytes)" % (name, len(host_bytes), len(join_bytes)))
@@ -69,6 +90,26 @@ def relayed_game(server, work, name, seed, impairment):
     replay = subprocess.run([DEMO, "check", host_rec], cwd=GAME_DIR, capture_output=True, text=True, timeout=HUNG)
     check(replay.returncode == 0, "%s: kabumi-demo check replays the recording (%s)" % (name, replay.stderr.strip()))
     server.lines.wait(r"room %s closed" % code.group(1))
+
+
+def silent_caller(server, work):
+    host_rec, join_rec = os.path.join(work, "silent_host.rec"), os.path.join(work, "silent_join.rec")
+    host = peer(["--server", "127.0.0.1:%d" % server.port], host_rec, 41, ["--quit-after", "600"])
+    host_lines = Lines(host.stdout, "the room's creator")
+    code = host_lines.wait(r"^net: room (\S+) ").group(1)
+    silent = UdpMember(member_program, server)
+    try:
+        check(silent.join(code) == "room 1 2 %s" % code and silent.receive() == "joined 0",
+              "a silent caller takes the room's second seat")
+        host_lines.wait(r"^net: a caller said nothing for \d+ s; waiting for the other player$")
+        check(silent.receive() == "closed 10", "the creator lets the silent caller go, and the server tells him")
+        joiner = peer(["--server", "127.0.0.1:%d" % server.port, "--room", code], join_rec, 41)
+        hs, js = finish(host), finish(joiner)
+        check(hs == 0 and js == 0, "the real joiner then takes the seat and the game ends normally (%s, %s)" % (hs, js))
+        same = hs == 0 and js == 0 and open(host_rec, "rb").read() == open(join_rec, "rb").read()
+        check(same, "after a silent caller: both sides wrote the same recording")
+    finally:
+        silent.close()
 
 
 def wrong_code(server, work):
@@ -88,6 +129,8 @@ def main():
         relayed_game(server, work, "clean", 31, [])
         relayed_game(server, work, "round_trip_150_loss_5", 32,
                      ["--delay", "25", "--jitter", "7", "--loss", "5", "--duplicate", "2", "--reorder", "2"])
+        relayed_game(server, work, "creator_flooded_with_empty_datagrams", 33, [], flood=True)
+        silent_caller(server, work)
         wrong_code(server, work)
     finally:
         status = server.stop()

@@ -1,6 +1,7 @@
 // A member of the relay over ENet for the server's tests: commands on standard input, one line per event on
 // standard output.
-//   create SEATS | join CODE | data SEAT HEX [reliable] | raw HEX [reliable] | flood COUNT SIZE | close | quit
+//   create SEATS | join CODE | data SEAT HEX [reliable] | raw HEX [reliable] | flood COUNT SIZE | drop SEAT |
+//   close | quit
 // Prints: connected, room SEAT SEATS CODE, refused REASON, joined SEAT, left SEAT, data SEAT HEX RELIABLE,
 // closed REASON, disconnected, other HEX.
 #include <enet/enet.h>
@@ -112,6 +113,8 @@ static bool command(char* line)
                 usleep(1000);
             }
         }
+    } else if (c == "drop" && n >= 2) {
+        send(out, writeRelaySeat(out, RELAY_DROP, atoi(words[1])), true);
     } else if (c == "close") {
         enet_peer_disconnect(server, 0);
     } else if (c == "quit") {

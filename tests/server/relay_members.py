@@ -65,6 +65,13 @@ class Lines:
             if left <= 0:
                 raise AssertionError(f"{self.name}: no {pattern!r}; it said: {self.seen[-10:]}")
 
+    def wait_all(self, patterns, timeout=WAIT):
+        """Lines matching each of the patterns, in whatever order they come."""
+        left = list(patterns)
+        while left:
+            m = self.wait("|".join("(?:%s)" % p for p in left), timeout)
+            left = [p for p in left if not re.search(p, m.string)]
+
     def pending(self):
         """The lines that came and were not waited for yet."""
         lines = []

@@ -65,8 +65,7 @@ def test_strangers_and_liars(server):
         outsider.send(0, b"outsider")
         outsider.send(1, b"outsider")
         web_outsider.send(0, b"outsider")
-        server.lines.wait("data in another seat's name")
-        server.lines.wait("data from outside a room")
+        server.lines.wait_all(["data in another seat's name", "data from outside a room"])
         a.send(0, b"true")
         assert b.receive() == "data 0 " + b"true".hex(), "only the member's own seat goes through"
         b.send(1, b"back")
@@ -76,6 +75,30 @@ def test_strangers_and_liars(server):
         assert web_outsider.join(code) == "refused 2"
     finally:
         for m in (a, b, outsider, web_outsider):
+            m.close()
+
+
+def test_creator_lets_a_member_go(server):
+    a, b, code = pair(server, udp, web)
+    c = udp(server)
+    d = web(server)
+    try:
+        # Only the creator may: seat 1 asking to let seat 0 go is ignored.
+        b.send_raw(b"k\x00")
+        server.lines.wait("only a room's creator lets another seat go")
+        a.say("drop 1")
+        assert b.receive() == "closed 10"
+        assert b.receive() == "disconnected"
+        assert a.receive() == "left 1"
+        # The seat is free at once for the one the creator waits for.
+        assert c.join(code) == f"room 1 2 {code}"
+        assert a.receive() == "joined 1"
+        assert c.receive() == "joined 0"
+        a.send(0, b"welcome")
+        assert c.receive().startswith("data 0 " + b"welcome".hex())
+        assert d.join(code) == "refused 2"
+    finally:
+        for m in (a, b, c, d):
             m.close()
 
 

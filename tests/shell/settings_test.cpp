@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "input/camera_choice.h"
 #include "shell/settings.h"
 #include "sound/sound.h"
 #include "support/world_fixture.h"
@@ -94,6 +95,34 @@ TEST_F(SettingsTest, TextReadsBackAsWritten)
     }
 }
 
+TEST_F(SettingsTest, BattleSetupAndCornerHelpReadBackAsWritten)
+{
+    Settings original = changed;
+    original.battle = BattleSetup{{SEAT_OFF, SEAT_PAD1 + 3, SEAT_KEYS2, SEAT_COMPUTER + STRENGTH_EASY}, 9, 285, 7};
+    original.cornerHelp = true;
+    std::string text = settingsText(original);
+    for (const char* line : {"battle-seat-1 off\n", "battle-seat-2 pad4\n", "battle-seat-3 keys2\n",
+                             "battle-seat-4 computer-easy\n", "battle-wins 9\n", "battle-hurry-up 4:45\n",
+                             "battle-arena 7\n", "corner-help yes\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << text;
+    Settings read = currentSettings();
+    std::vector<std::string> ignored;
+    EXPECT_TRUE(parseSettings(text, read, ignored));
+    EXPECT_TRUE(read == original) << settingsText(read);
+    EXPECT_TRUE(parseSettings("battle-arena each\nbattle-hurry-up 0:30\n", read, ignored));
+    EXPECT_EQ(read.battle.arena, 0);
+    EXPECT_EQ(read.battle.hurrySeconds, 30);
+    // Put in the game, the setup is what battle plays with; corner help is a rule of every mode.
+    applySettings(original);
+    EXPECT_EQ(battleSetup.seats[1], SEAT_PAD1 + 3);
+    EXPECT_EQ(battleSetup.hurrySeconds, 285);
+    EXPECT_TRUE(cornerHelp);
+    EXPECT_EQ(currentSettings().battle.arena, 7);
+    EXPECT_TRUE(currentSettings().cornerHelp);
+    applySettings(changed);
+    cornerHelp = false;
+}
+
 TEST_F(SettingsTest, ABadLineIsNamedAndTheGoodOnesAreTaken)
 {
     const struct {
@@ -110,6 +139,16 @@ TEST_F(SettingsTest, ABadLineIsNamedAndTheGoodOnesAreTaken)
         {"camera-tilt 2\n", "line 1: camera-tilt must be degrees from 3 to 90, not \"2\""},
         {"field-of-view 171\n", "line 1: field-of-view must be degrees from 10 to 170, not \"171\""},
         {"fullscreen maybe\n", "line 1: fullscreen must be yes or no, not \"maybe\""},
+        {"battle-seat-1 pad5\n", "line 1: battle-seat-1 must be off, keys1, keys2, pad1 to pad4, computer-easy, computer-normal or computer-hard, not \"pad5\""},
+        {"battle-seat-4 computer\n", "line 1: battle-seat-4 must be off, keys1, keys2, pad1 to pad4, computer-easy, computer-normal or computer-hard, not \"computer\""},
+        {"battle-wins 0\n", "line 1: battle-wins must be a whole number from 1 to 9, not \"0\""},
+        {"battle-wins 10\n", "line 1: battle-wins must be a whole number from 1 to 9, not \"10\""},
+        {"battle-hurry-up 2:10\n", "line 1: battle-hurry-up must be a time from 0:30 to 5:00 in steps of 15 seconds, not \"2:10\""},
+        {"battle-hurry-up 0:15\n", "line 1: battle-hurry-up must be a time from 0:30 to 5:00 in steps of 15 seconds, not \"0:15\""},
+        {"battle-hurry-up 2:0\n", "line 1: battle-hurry-up must be a time from 0:30 to 5:00 in steps of 15 seconds, not \"2:0\""},
+        {"battle-hurry-up 120\n", "line 1: battle-hurry-up must be a time from 0:30 to 5:00 in steps of 15 seconds, not \"120\""},
+        {"battle-arena 0\n", "line 1: battle-arena must be each, or an arena's number from 1 to 99, not \"0\""},
+        {"corner-help on\n", "line 1: corner-help must be yes or no, not \"on\""},
         {"speed 3\n", "line 1: no setting is named \"speed\""},
         {"volume " + std::string(300, '1') + "\n", "line 1: a line too long"},
     };
@@ -367,4 +406,29 @@ TEST_F(SettingsTest, AChangeIsWrittenWholeOnceAndNotDuringADrag)
     stillFrames();
     stillFrames();
     EXPECT_EQ(console.text(), "Cannot write the settings file " + path + ": Not a directory\n");
+}
+
+// Key C's two choices are remembered apart and put back as they were; a value other than yes or no is named.
+TEST_F(SettingsTest, CameraChoicesReadBackAndComeBack)
+{
+    CameraChoice saved = cameraChoice;
+    for (bool games : {false, true})
+        for (bool battle : {false, true}) {
+            cameraChoice = CameraChoice{games, battle};
+            Settings now = currentSettings();
+            std::string text = settingsText(now);
+            EXPECT_NE(text.find(std::string("arena-camera ") + (games ? "yes" : "no") + "\n"), std::string::npos);
+            EXPECT_NE(text.find(std::string("battle-arena-camera ") + (battle ? "yes" : "no") + "\n"),
+                      std::string::npos);
+            cameraChoice = CameraChoice{!games, !battle};
+            applySettings(readBack(text));
+            EXPECT_EQ(cameraChoice.arenaInGames, games);
+            EXPECT_EQ(cameraChoice.arenaInBattle, battle);
+        }
+    Settings s = currentSettings();
+    std::vector<std::string> ignored;
+    EXPECT_FALSE(parseSettings("arena-camera sometimes\n", s, ignored));
+    ASSERT_EQ(ignored.size(), 1u);
+    EXPECT_EQ(ignored[0], "line 1: arena-camera must be yes or no, not \"sometimes\"");
+    cameraChoice = saved;
 }

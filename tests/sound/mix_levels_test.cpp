@@ -27,7 +27,7 @@ protected:
         for (const auto& entry : std::filesystem::directory_iterator(root + "/sounds"))
             samples[entry.path().stem().string()] = soundLoadSample(entry.path().c_str());
         std::filesystem::remove_all(root);
-        ASSERT_EQ(samples.size(), 18u);
+        ASSERT_EQ(samples.size(), 19u);
         for (const auto& [name, sample] : samples)
             ASSERT_NE(sample, nullptr) << name;
         soundSetMasterVolume(200);  // the start value

@@ -7,6 +7,7 @@
 #include "sound/samples.h"
 #include "support/sound_recorder.h"
 #include "support/world_fixture.h"
+#include "world/battle.h"
 #include "world/flow.h"
 #include "world/world.h"
 
@@ -118,6 +119,43 @@ TEST_F(Flow, TwoPlayerDeathsRestartTheMapBehindTheLosersScreen)
         EXPECT_EQ(player2.lives, 3);
         EXPECT_EQ(player1.powerFlags, 0u) << "a restart keeps no power-ups";
     }
+}
+
+// Against the computer the written line is followed by one naming the match's winner, kept for the banner
+// until the game goes on.
+TEST_F(Flow, AgainstTheComputerTheMatchsWinnerIsNamedWhenOneIsOutOfLives)
+{
+    twoPlayerMode = true;
+    computerPlays = true;
+    currentMap = 2;
+    const struct {
+        int command;
+        Actor* loser;
+        const char* lines;
+        int winner;
+    } cases[] = {
+        {FLOW_PLAYER1_DIED, &player1, "Palyer 1 Died! GAME OVER!\nMatch over: the computer wins against player 1\n", 2},
+        {FLOW_PLAYER2_DIED, &player2, "Palyer 2 Died! GAME OVER!\nMatch over: player 1 wins against the computer\n", 1},
+    };
+    for (const auto& c : cases) {
+        c.loser->lives = 0;
+        ConsoleCapture console;
+        gameFlow(c.command);
+        EXPECT_EQ(console.text(), c.lines + kLoad02 + kWait);
+        EXPECT_EQ(versusWinner, c.winner);
+        gameFlow(FLOW_CONTINUE);
+        EXPECT_EQ(versusWinner, 0);
+    }
+    // A death with lives left names nobody; nor does a two-player game between people.
+    player2.lives = 2;
+    gameFlow(FLOW_PLAYER2_DIED);
+    EXPECT_EQ(versusWinner, 0);
+    computerPlays = false;
+    player2.lives = 0;
+    ConsoleCapture console;
+    gameFlow(FLOW_PLAYER2_DIED);
+    EXPECT_EQ(console.text().find("Match over"), std::string::npos);
+    EXPECT_EQ(versusWinner, 0);
 }
 
 TEST_F(Flow, LastMapFinishedCongratulatesAndStartsOver)

@@ -6,6 +6,7 @@
 
 #include "clock/clock.h"
 #include "support/world_fixture.h"
+#include "world/battle.h"
 #include "world/camera.h"
 #include "world/random.h"
 #include "world/state_hash.h"
@@ -78,6 +79,59 @@ TEST(WorldStateHash, SameStateSameHashAndEveryFieldCounts)
         change.apply();
         EXPECT_NE(worldStateHash(), base) << change.what;
     }
+}
+
+// Battle's state counts while battle is on; off, it is left out, so the written modes keep their checksums.
+TEST(WorldStateHash, BattleCountsOnlyWhileOnAndCornerHelpOnlyWhenSet)
+{
+    int firstId = nextActorId;
+    auto rebuild = [firstId] {
+        nextActorId = firstId;
+        buildWorld();
+    };
+    rebuild();
+    uint64_t written = worldStateHash();
+    player3.x = 3.5;
+    battleScore.roundTime = 12.0;
+    battleSetup.winsToTake = 5;
+    EXPECT_EQ(worldStateHash(), written) << "battle off: its records are not the written game's state";
+    cornerHelp = true;
+    EXPECT_NE(worldStateHash(), written) << "corner help changes the rules";
+    cornerHelp = false;
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"player 3 x", [] { player3.x = nudge(player3.x); }},
+        {"player 4 life", [] { player4.life = nudge(player4.life); }},
+        {"a seat's kind", [] { battleSetup.seats[2] = SEAT_OFF; }},
+        {"wins to take", [] { battleSetup.winsToTake += 1; }},
+        {"hurry-up time", [] { battleSetup.hurrySeconds += HURRY_STEP; }},
+        {"round time", [] { battleScore.roundTime = nudge(battleScore.roundTime); }},
+        {"hurry-up on", [] { battleScore.hurry = true; }},
+        {"cells fallen", [] { battleScore.cellsFallen += 1; }},
+        {"spiral", [] { battleScore.spiralIndex += 1; }},
+        {"a seat out", [] { battleScore.standing[1] = false; }},
+        {"a seat's actor gone", [] { battleSeats[3] = nullptr; }},
+        {"a win", [] { battleScore.wins[0] += 1; }},
+        {"what a computer seat holds", [] { seatInput[3].drop = true; }},
+        {"corner help", [] { cornerHelp = true; }},
+    };
+    for (const Change& change : changes) {
+        rebuild();
+        battleMode = true;
+        for (int seat = 0; seat < SEAT_COUNT; ++seat) {
+            battleScore.standing[seat] = true;
+            battleSeats[seat] = &seatActor(seat);
+        }
+        uint64_t base = worldStateHash();
+        EXPECT_NE(base, written) << "battle on";
+        change.apply();
+        EXPECT_NE(worldStateHash(), base) << change.what;
+    }
+    resetWorld();
 }
 
 }  // namespace

@@ -9,6 +9,9 @@ struct Suit {
 
 const Suit PLAYER1 = {PM_P1_SUIT, PM_P1_TRIM, PM_P1_HELMET, PM_P1_BOOT};
 const Suit PLAYER2 = {PM_P2_SUIT, PM_P2_TRIM, PM_P2_HELMET, PM_P2_BOOT};
+// Players 3 and 4 of a battle wear player 1's and player 2's cut in colours of their own.
+const Suit PLAYER3 = {PM_P3_SUIT, PM_P3_TRIM, PM_P3_HELMET, PM_P3_BOOT};
+const Suit PLAYER4 = {PM_P4_SUIT, PM_P4_TRIM, PM_P4_HELMET, PM_P4_BOOT};
 
 Mesh newMesh() { return Mesh(PLAYERS_SIZE, PLAYERS_SIZE); }
 
@@ -31,48 +34,48 @@ void addArms(Mesh& m, const Suit& s, float shoulder, float thickness)
     }
 }
 
-// Player 1: a round white suit with a blue belt and a badge on the chest.
-Mesh player1Body()
+// Player 1's cut: a round suit with a belt and a badge on the chest (white with a blue belt for him).
+Mesh roundBody(const Suit& s)
 {
     Mesh m = newMesh();
-    addFrustum(m, 0.14f, 0.25f, 0.56f, 0.21f, 8, shaded(PLAYER1.suit), true, true, 22.5f);
-    addFrustum(m, 0.24f, 0.262f, 0.31f, 0.255f, 8, shaded(PLAYER1.trim), false, false, 22.5f);
+    addFrustum(m, 0.14f, 0.25f, 0.56f, 0.21f, 8, shaded(s.suit), true, true, 22.5f);
+    addFrustum(m, 0.24f, 0.262f, 0.31f, 0.255f, 8, shaded(s.trim), false, false, 22.5f);
     addBox(m, {-0.06f, 0.38f, -0.235f}, {0.06f, 0.48f, -0.19f}, shaded(PM_BADGE));
-    addArms(m, PLAYER1, 0.22f, 0.06f);
+    addArms(m, s, 0.22f, 0.06f);
     addHead(m);
     return m;
 }
 
-// Player 2: a broad-shouldered black suit with a green belt.
-Mesh player2Body()
+// Player 2's cut: a broad-shouldered suit with a belt (black with a green belt for him).
+Mesh broadBody(const Suit& s)
 {
     Mesh m = newMesh();
-    addFrustum(m, 0.14f, 0.2f, 0.56f, 0.27f, 6, shaded(PLAYER2.suit), true, true, 60);
-    addFrustum(m, 0.24f, 0.222f, 0.31f, 0.238f, 6, shaded(PLAYER2.trim), false, false, 60);
-    addBox(m, {-0.1f, 0.44f, -0.25f}, {0.1f, 0.5f, -0.2f}, shaded(PLAYER2.trim));
-    addArms(m, PLAYER2, 0.25f, 0.07f);
+    addFrustum(m, 0.14f, 0.2f, 0.56f, 0.27f, 6, shaded(s.suit), true, true, 60);
+    addFrustum(m, 0.24f, 0.222f, 0.31f, 0.238f, 6, shaded(s.trim), false, false, 60);
+    addBox(m, {-0.1f, 0.44f, -0.25f}, {0.1f, 0.5f, -0.2f}, shaded(s.trim));
+    addArms(m, s, 0.25f, 0.07f);
     addHead(m);
     return m;
 }
 
-// Player 1 wears a round red crash helmet with a white brim and a knob on top.
-Mesh player1Helmet()
+// Player 1's round crash helmet (red for him) with a brim and a knob on top in the suit's colour.
+Mesh crashHelmet(const Suit& s)
 {
     Mesh m = newMesh();
-    addEllipsoid(m, {0, 0.76f, 0}, {0.215f, 0.2f, 0.215f}, 10, 6, shaded(PLAYER1.helmet), 3);
-    addFrustum(m, 0.745f, 0.235f, 0.775f, 0.235f, 10, shaded(PLAYER1.suit));
-    addEllipsoid(m, {0, 0.965f, 0}, {0.05f, 0.05f, 0.05f}, 6, 4, shaded(PLAYER1.suit));
+    addEllipsoid(m, {0, 0.76f, 0}, {0.215f, 0.2f, 0.215f}, 10, 6, shaded(s.helmet), 3);
+    addFrustum(m, 0.745f, 0.235f, 0.775f, 0.235f, 10, shaded(s.suit));
+    addEllipsoid(m, {0, 0.965f, 0}, {0.05f, 0.05f, 0.05f}, 6, 4, shaded(s.suit));
     return m;
 }
 
-// Player 2 wears a yellow hard hat with a long peak and a green lamp.
-Mesh player2Helmet()
+// Player 2's hard hat (yellow for him) with a long peak and a lamp in the belt's colour.
+Mesh hardHat(const Suit& s)
 {
     Mesh m = newMesh();
-    addEllipsoid(m, {0, 0.76f, 0.01f}, {0.21f, 0.19f, 0.22f}, 8, 6, shaded(PLAYER2.helmet), 3);
-    addBox(m, {-0.17f, 0.755f, -0.36f}, {0.17f, 0.79f, -0.1f}, shaded(PLAYER2.helmet));
-    addBox(m, {-0.035f, 0.76f, -0.05f}, {0.035f, 0.97f, 0.2f}, shaded(PLAYER2.helmet));
-    addBox(m, {-0.05f, 0.8f, -0.24f}, {0.05f, 0.88f, -0.17f}, shaded(PLAYER2.trim));
+    addEllipsoid(m, {0, 0.76f, 0.01f}, {0.21f, 0.19f, 0.22f}, 8, 6, shaded(s.helmet), 3);
+    addBox(m, {-0.17f, 0.755f, -0.36f}, {0.17f, 0.79f, -0.1f}, shaded(s.helmet));
+    addBox(m, {-0.035f, 0.76f, -0.05f}, {0.035f, 0.97f, 0.2f}, shaded(s.helmet));
+    addBox(m, {-0.05f, 0.8f, -0.24f}, {0.05f, 0.88f, -0.17f}, shaded(s.trim));
     return m;
 }
 
@@ -137,13 +140,20 @@ Mesh enemyFoot()
 
 void writeActorModels(const std::string& root)
 {
-    writeModel(root, "p1_body", player1Body());
-    writeModel(root, "p1_helmet", player1Helmet());
+    writeModel(root, "p1_body", roundBody(PLAYER1));
+    writeModel(root, "p1_helmet", crashHelmet(PLAYER1));
     writeModel(root, "p1_foot", playerFoot(PLAYER1, 0.09f));
-    writeModel(root, "p2_body", player2Body());
-    writeModel(root, "p2_helmet", player2Helmet());
+    writeModel(root, "p2_body", broadBody(PLAYER2));
+    writeModel(root, "p2_helmet", hardHat(PLAYER2));
     writeModel(root, "p2_foot", playerFoot(PLAYER2, 0.1f));
     writeModel(root, "e_body", enemyBody());
     writeModel(root, "e_helmet", enemyHelmet());
     writeModel(root, "e_foot", enemyFoot());
+    // Player 3 in player 1's cut, player 4 in player 2's.
+    writeModel(root, "p3_body", roundBody(PLAYER3));
+    writeModel(root, "p3_helmet", crashHelmet(PLAYER3));
+    writeModel(root, "p3_foot", playerFoot(PLAYER3, 0.09f));
+    writeModel(root, "p4_body", broadBody(PLAYER4));
+    writeModel(root, "p4_helmet", hardHat(PLAYER4));
+    writeModel(root, "p4_foot", playerFoot(PLAYER4, 0.1f));
 }

@@ -1,4 +1,4 @@
-// The seven masked overlay screens (a banner across the middle of the view) and their shared mask l_alpha.bmp.
+// The masked overlay screens (a banner across the middle of the view) and their shared mask l_alpha.bmp.
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -38,7 +38,12 @@ static std::vector<Overlay> overlays()
     return {
         // The computer's strength shows in the room at its foot (START_LABEL_ROOM).
         {"l_start.bmp", {255, 200, 60},
-         {{"KABUMI", 7, {255, 214, 80}}, {"PRESS SPACE TO START", 3, WHITE}, {"F1: HELP  1/2: PLAYERS  3: COMPUTER", 2, HINT}},
+         // F1: HELP stands on the panel at all times; the keys that start a game fill the line.
+         {{"KABUMI", 7, {255, 214, 80}}, {"PRESS SPACE TO START", 3, WHITE}, {"1/2: PLAYERS  3: COMPUTER  4: BATTLE", 2, HINT}},
+         START_LABEL_ROOM},
+        // The network game's start: only the keys that work there (the players are set by who joined).
+        {"l_netStart.bmp", {255, 200, 60},
+         {{"KABUMI", 7, {255, 214, 80}}, {"PRESS SPACE TO START", 3, WHITE}, {"F1: HELP  ESC: LEAVE THE GAME", 2, HINT}},
          START_LABEL_ROOM},
         {"l_pause.bmp", {90, 200, 255}, {{"PAUSED", 8, {140, 220, 255}}, {"PRESS SPACE TO GO ON", 3, WHITE}}},
         {"l_progress.bmp", {110, 230, 110},

@@ -1,18 +1,29 @@
-// The heads-up panel ui.bmp and its mask uiA.bmp: a frame round the view and the players' band below it.
+// The heads-up panels: ui.bmp and its mask uiA.bmp (a frame round the view and the players' band below it),
+// and battle's ui_battle.bmp, the same frame with four seats' plates, drawn under the same mask.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "font.h"
+#include "render/battle_panel.h"
 #include "screen_layout.h"
 #include "screen_parts.h"
 
 static const Rgb FRAME_TOP = {74, 88, 120}, FRAME_BOTTOM = {40, 48, 70};
 static const Rgb PLAYER1_COLOUR = {110, 200, 255}, PLAYER2_COLOUR = {255, 150, 90}, NEUTRAL = {225, 230, 240};
 
+// Battle's players 3 and 4, in the colours of their suits.
+static const Rgb PLAYER3_COLOUR = {120, 235, 130}, PLAYER4_COLOUR = {255, 130, 210};
+
 static Rgb labelColour(int player)
 {
-    return player == 1 ? PLAYER1_COLOUR : (player == 2 ? PLAYER2_COLOUR : NEUTRAL);
+    switch (player) {
+    case 1: return PLAYER1_COLOUR;
+    case 2: return PLAYER2_COLOUR;
+    case 3: return PLAYER3_COLOUR;
+    case 4: return PLAYER4_COLOUR;
+    default: return NEUTRAL;
+    }
 }
 
 // The frame: brushed slate with a raised outer edge and a sunken rim round the playfield.
@@ -56,6 +67,60 @@ static void drawTopBand(Picture& p)
     const char* help = "F1: HELP";
     drawTextShadowed(p, PANEL_SIZE - 12 - textWidth(help, 2), map.y + map.h / 2 - textHeight(2) / 2, help, 2,
                      NEUTRAL, {10, 12, 20}, 1);
+}
+
+// A seat's plate on the battle panel: tinted with the seat's colour, its heading, the labels and wells of its
+// numbers and the six power slots.
+static void drawSeatPlate(Picture& p, int seat)
+{
+    Rgb colour = labelColour(seat + 1);
+    Rect plate = {seatPlateX(seat), SEAT_PLATE_TOP, SEAT_PLATE_WIDTH, SEAT_PLATE_HEIGHT};
+    Rgb tint = mixRgb({30, 36, 54}, colour, 0.14f);
+    fillGradient(p, plate, shadeRgb(tint, 1.1f), shadeRgb(tint, 0.85f), 0.08f, 60 + seat);
+    drawBevel(p, plate, 2, {16, 20, 32}, {120, 135, 170}, false);
+    drawBevel(p, {plate.x + 2, plate.y + 2, plate.w - 4, plate.h - 4}, 1, shadeRgb(colour, 0.5f), shadeRgb(colour, 0.3f),
+              false);
+    std::string heading = "P" + std::to_string(seat + 1);
+    drawText(p, plate.x + 8, plate.y + 8, heading, 2, {8, 10, 16});
+    drawText(p, plate.x + 7, plate.y + 7, heading, 2, colour);
+    const char* labels[SEAT_NUMBERS] = {"WINS", "BOMB", "FIRE"};
+    for (int n = 0; n < SEAT_NUMBERS; ++n) {
+        double px, py;
+        seatNumberPixel(seat, n, &px, &py);
+        Rect well = numberWell(NumberPlace{panelFrameX(px), panelFrameY(py)});
+        drawWell(p, well, {90, 100, 130});
+        int x = well.x - 3 - textWidth(labels[n], 1), y = well.y + (well.h - textHeight(2)) / 2;
+        drawTextStretched(p, x + 1, y + 1, labels[n], 1, 2, {8, 10, 16});
+        drawTextStretched(p, x, y, labels[n], 1, 2, colour);
+    }
+    for (int slot = 0; slot < SEAT_ICON_SLOTS; ++slot) {
+        double px, py;
+        seatIconPixel(seat, slot, &px, &py);
+        int half = (int)(0.013 / 0.0015625 * SEAT_ICON_SCALE + 0.5);
+        drawWell(p, {(int)px - half, (int)py - half - 1, 2 * half, 2 * half + 2}, shadeRgb(colour, 0.6f));
+    }
+}
+
+// Battle's panel: the written frame and top band (the round's number where the map's stands), four seats below.
+static Picture battlePanelPicture()
+{
+    Picture p(PANEL_SIZE, PANEL_SIZE);
+    drawFrame(p);
+    for (int seat = 0; seat < 4; ++seat)
+        drawSeatPlate(p, seat);
+    drawTopBand(p);
+    drawWell(p, numberWell(numberPlaces[6]), {90, 100, 130});
+    for (const PanelLabel& l : panelLabels())
+        if (strcmp(l.text, "MAP") == 0) {
+            drawTextStretched(p, l.x + 2, l.y + 2, "RND", l.scale, l.scale * l.tall, {8, 10, 16});
+            drawTextStretched(p, l.x, l.y, "RND", l.scale, l.scale * l.tall, NEUTRAL);
+        }
+    Rect w = playfieldWindow();
+    for (int y = w.y; y < w.y + w.h; ++y)
+        for (int x = w.x; x < w.x + w.w; ++x)
+            if (insideRoundRect(w, PLAYFIELD_RADIUS, x, y))
+                p.at(x, y) = {0, 0, 0};
+    return p;
 }
 
 // The panel picture, without the label of the given words when there are any.
@@ -106,6 +171,7 @@ void generatePanel(const std::string& root)
     }
     saveTexture(root, "ui.bmp", panelPicture());
     saveTexture(root, "uiA.bmp", panelMask());
+    saveTexture(root, "ui_battle.bmp", battlePanelPicture());
 }
 
 void drawComputerHeading(Picture& p, Picture& mask, int x, int y, const char* strength, Rgb colour)

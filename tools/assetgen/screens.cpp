@@ -8,4 +8,6 @@ void generateScreens(const std::string& root)
     generateOverlays(root);
     generateComputerLabels(root);
     generateInfoScreen(root);
+    generateBattleWords(root);
+    generateNetGlyphs(root);
 }

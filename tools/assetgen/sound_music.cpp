@@ -1,4 +1,4 @@
-// Jingles: power-up arpeggio, restart tune, exit fanfare and the level-complete tune.
+// Jingles: power-up arpeggio, restart tune, exit fanfare, the level-complete tune and battle's hurry-up alarm.
 #include <cmath>
 
 #include "sound_parts.h"
@@ -51,7 +51,7 @@ static Sound playTune(const NoteEvent* notes, int count, Timbre timbre)
 }
 
 // Semitones from A4 of the notes used below.
-enum { G4 = -2, A4 = 0, C5 = 3, D5 = 5, E5 = 7, F5 = 8, G5 = 10, A5 = 12, C6 = 15, E6 = 19, G6 = 22, C7 = 27 };
+enum { E4 = -5, G4 = -2, A4 = 0, AS4 = 1, C5 = 3, D5 = 5, E5 = 7, F5 = 8, G5 = 10, A5 = 12, C6 = 15, E6 = 19, G6 = 22, C7 = 27 };
 
 // Rising major arpeggio, quick and bright, ending on a sparkle.
 Sound powerUpSound()
@@ -97,6 +97,18 @@ Sound progressSound()
     Sound s = playTune(lead, 7, CHIP);
     mixInto(s, playTune(chord, 3, BELL), 0);
     addEcho(s, 0.09, 0.25f, 2);
+    fadeEdges(s);
+    return s;
+}
+
+// Hurry-up: a two-tone brass alarm rising a tritone, three times over, unlike any jingle of the written game.
+Sound hurrySound()
+{
+    const NoteEvent notes[] = {{0.00, E4, 0.16, 0.8f}, {0.00, E5, 0.16, 0.4f}, {0.18, AS4, 0.16, 0.8f},
+                               {0.18, AS4 + 12, 0.16, 0.4f}, {0.40, E4, 0.16, 0.8f}, {0.40, E5, 0.16, 0.4f},
+                               {0.58, AS4, 0.16, 0.8f}, {0.58, AS4 + 12, 0.16, 0.4f}, {0.80, E4, 0.16, 0.8f},
+                               {0.80, E5, 0.16, 0.4f}, {0.98, AS4, 0.30, 0.9f}, {0.98, AS4 + 12, 0.30, 0.5f}};
+    Sound s = playTune(notes, 12, BRASS);
     fadeEdges(s);
     return s;
 }

@@ -17,6 +17,7 @@ Sound powerUpSound();
 Sound restartSound();
 Sound tadaSound();
 Sound progressSound();
+Sound hurrySound();
 // Voices.
 Sound hurtCry(int player);         // die1 (1) and die2 (2)
 Sound chatterLoop(int creature);  // talking1..3 (1..3) and talk (0)

@@ -24,6 +24,7 @@
 //   explo.wav        -3.07     -8.00    -13.34    0.90
 //   fire.wav         -9.00    -20.96    -22.39    0.32
 //   fuse.wav        -12.00    -28.11    -28.24    0.50
+//   hurry.wav        -5.84    -15.00    -15.28    1.28
 //   kill.wav         -7.00    -21.74    -24.21    0.36
 //   powerUp.wav      -4.00    -15.03    -17.58    0.72
 //   progress.wav     -4.00    -20.71    -20.45    1.62
@@ -93,4 +94,5 @@ void generateSounds(const std::string& root)
     save(root, "talk.wav", chatterLoop(0), {-30.0, -12.0, true});
     save(root, "tada.wav", tadaSound(), {-15.0, -4.0, false});
     save(root, "progress.wav", progressSound(), {-16.0, -4.0, false});
+    save(root, "hurry.wav", hurrySound(), {-15.0, -4.0, false});
 }

@@ -27,6 +27,14 @@ enum PlayerMaterial {
     PM_EN_HORN,
     PM_EN_DARK,
     PM_BADGE,
+    PM_P3_SUIT,
+    PM_P3_TRIM,
+    PM_P3_HELMET,
+    PM_P3_BOOT,
+    PM_P4_SUIT,
+    PM_P4_TRIM,
+    PM_P4_HELMET,
+    PM_P4_BOOT,
     PM_COUNT
 };
 const std::vector<Rgb>& playerPalette();
@@ -119,6 +127,6 @@ void paintDigitsSheet(const std::string& root);
 
 // Model groups, written in catalogue order by generateModels.
 void writeHudModels(const std::string& root);     // d_*, pd_*, p_*
-void writeActorModels(const std::string& root);   // p1_*, p2_*, e_*
+void writeActorModels(const std::string& root);   // p1_*, p2_*, e_*, p3_*, p4_*
 void writeVariusModels(const std::string& root);  // sky, skyMask, wall, bomb, fire, exit
 void writeBlockModels(const std::string& root);   // b_*

@@ -1,4 +1,4 @@
-// players.bmp: the colours of both players and of the enemy, as shade swatches.
+// players.bmp: the colours of the four players and of the enemy, as shade swatches.
 #include "tex_layout.h"
 #include "tex_paint.h"
 
@@ -22,6 +22,15 @@ const std::vector<Rgb>& playerPalette()
         {248, 238, 204},  // horns and teeth
         {92, 32, 124},    // enemy feet and crown
         {255, 160, 30},   // badges
+        // Players 3 and 4 come after, so the swatches of the others stay where they were.
+        {60, 200, 90},    // player 3 suit: green
+        {245, 245, 250},  // player 3 belt and gloves: white
+        {40, 210, 240},   // player 3 helmet: cyan
+        {26, 110, 140},   // player 3 boots
+        {250, 110, 180},  // player 4 suit: pink
+        {70, 40, 100},    // player 4 belt and gloves: dark plum
+        {255, 60, 150},   // player 4 helmet: hot pink
+        {150, 30, 100},   // player 4 boots
     };
     return palette;
 }

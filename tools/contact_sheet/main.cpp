@@ -34,10 +34,12 @@ const Group groups[] = {
     {"player1", &player1Lists, 3, MODEL},   {"player2", &player2Lists, 3, MODEL},
     {"enemy", &enemyLists, 3, MODEL},       {"powerUp", &powerUpLists, 12, MODEL},
     {"exit", &exitList, 1, MODEL},
+    {"player3", &player3Lists, 3, MODEL},   {"player4", &player4Lists, 3, MODEL},
+    {"uiBattle", &battlePanelList, 1, UNIT_QUAD},
 };
 
 const int COLUMNS = 8;
-const int ROWS = 8;
+const int ROWS = 9;
 const int CELL = 128;
 const int LABEL = 14;
 
@@ -147,11 +149,19 @@ void saveSheet()
     }
 }
 
+int listCount()
+{
+    int count = 0;
+    for (const Group& group : groups)
+        count += group.count;
+    return count;
+}
+
 void display()
 {
     drawSheet();
     saveSheet();
-    printf("contact sheet: %d display lists in %s; loadAssets took %.1f ms\n", COLUMNS * ROWS - 2, outputPath.c_str(),
+    printf("contact sheet: %d display lists in %s; loadAssets took %.1f ms\n", listCount(), outputPath.c_str(),
            loadMilliseconds);
     exit(0);
 }

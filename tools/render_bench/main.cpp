@@ -1,7 +1,8 @@
 // Render benchmark: loads the assets as the game does, plays the scripted game at a fixed 1/60 s step,
 // and checksums every frame read back before its swap. Under callgrind, collect benchDraw and benchSwap.
 // Usage (under an X server): kabumi_render_bench RUN_FOLDER [--map FILE] [--frames N] [--list FILE] [--png N FILE]
-//                            [--measure-from N] [--window WIDTHxHEIGHT]
+//                            [--measure-from N] [--window WIDTHxHEIGHT] [--camera follow|arena]
+// --camera arena draws the same frames through the camera that shows the whole arena (key C).
 #include <GL/freeglut.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "assets/load_assets.h"
+#include "input/camera_choice.h"
 #include "png.h"
 #include "render/render.h"
 #include "script.h"
@@ -34,6 +36,7 @@ struct Options {
     int pngFrame = -1;
     std::string pngPath;
     int measureFrom = 0;
+    bool arenaCamera = false;
 };
 Options options;
 
@@ -65,7 +68,7 @@ std::string absolute(const std::string& path)
 void usage()
 {
     printf("usage: kabumi_render_bench RUN_FOLDER [--map FILE] [--frames N] [--list FILE] [--png N FILE]\n"
-           "       [--measure-from N] [--window WIDTHxHEIGHT]\n");
+           "       [--measure-from N] [--window WIDTHxHEIGHT] [--camera follow|arena]\n");
     exit(2);
 }
 
@@ -90,6 +93,11 @@ void parseOptions(int argc, char** argv)
         } else if (arg == "--window" && hasValue) {
             if (sscanf(argv[++i], "%dx%d", &windowWidth, &windowHeight) != 2 || windowWidth < 1 || windowHeight < 1)
                 usage();
+        } else if (arg == "--camera" && hasValue) {
+            std::string which = argv[++i];
+            if (which != "arena" && which != "follow")
+                usage();
+            options.arenaCamera = which == "arena";
         } else if (arg == "--list" && hasValue) {
             options.listPath = absolute(argv[++i]);
         } else if (arg == "--png" && i + 2 < argc) {
@@ -233,8 +241,8 @@ void run()
     }
     if (list)
         fclose(list);
-    printf("render bench: map %s, window %dx%d\n", options.mapPath.empty() ? "01" : options.mapPath.c_str(),
-           windowWidth, windowHeight);
+    printf("render bench: map %s, window %dx%d, %s camera\n", options.mapPath.empty() ? "01" : options.mapPath.c_str(),
+           windowWidth, windowHeight, options.arenaCamera ? "arena" : "following");
     printf("frames: %d\nchecksum: %016llx\n", options.frames, (unsigned long long)all);
     printf("view checksum: %016llx (the square view alone)\n", (unsigned long long)allViews);
     printf("measured frames: %d (from frame %d)\n", std::max(0, options.frames - options.measureFrom),
@@ -271,6 +279,7 @@ int main(int argc, char** argv)
 
     clockCounter = ClockCounter{frameRate, readTicks};
     loadAssets();
+    cameraChoice.arenaInGames = options.arenaCamera;
     if (!options.mapPath.empty() && !loadMap(options.mapPath.c_str())) {
         printf("render bench: cannot read the map %s\n", options.mapPath.c_str());
         return 1;

@@ -1,0 +1,84 @@
+"""A room whose creator refused a partner of another protocol version: the refused member leaves, his seat is
+free again, and a right partner then joins through the server and plays the game to its end.
+Usage: relay_refusal_test.py KABUMI_SERVER GAME_DIR FAULTS (kabumi-net with the tests' faults)"""
+import os
+import subprocess
+import sys
+import tempfile
+
+from relay_members import Lines, Server
+
+server_program, GAME_DIR, FAULTS = sys.argv[1], os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
+NET = os.path.join(GAME_DIR, "kabumi-net")
+SPEED = 3
+HUNG = 240
+
+failures = []
+
+
+def check(condition, message):
+    print(("ok: " if condition else "FAILED: ") + message, flush=True)
+    if not condition:
+        failures.append(message)
+
+
+def peer(program, args, record, seed, extra=()):
+    return subprocess.Popen([program] + args + ["--headless", "--script", str(seed), "--speed", str(SPEED),
+                                                "--record", record] + list(extra),
+                            cwd=GAME_DIR, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+
+def finish(process):
+    try:
+        process.wait(timeout=HUNG)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+    return process.returncode
+
+
+def refused_then_right_partner(server, work):
+    address = "127.0.0.1:%d" % server.port
+    host_rec, join_rec = os.path.join(work, "host.rec"), os.path.join(work, "join.rec")
+    host = peer(NET, ["--server", address], host_rec, 61, ["--quit-after", "600"])
+    host_lines = Lines(host.stdout, "the room's creator")
+    code = host_lines.wait(r"^net: room (\S+) ").group(1)
+    odd = peer(FAULTS, ["--server", address, "--room", code, "--announce-protocol", "2"],
+               os.path.join(work, "odd.rec"), 61)
+    odd_lines = Lines(odd.stdout, "the partner of another version")
+    odd_lines.wait(r"^net: refused: the two sides speak different versions of the network protocol$")
+    check(finish(odd) == 5, "the partner of another protocol version is refused with status 5")
+    host_lines.wait(r"^net: refused a caller: the two sides speak different versions of the network protocol; "
+                    r"waiting for the other player$")
+    check(host.poll() is None, "the room's creator goes on waiting after the refusal")
+    # The refused member has left: his seat takes the right partner.
+    joiner = peer(NET, ["--server", address, "--room", code], join_rec, 61)
+    join_lines = Lines(joiner.stdout, "the right partner")
+    join_lines.wait(r"^net: joined the game at ")
+    host_lines.wait(r"^net: the other player joined; round trip ")
+    hs, js = finish(host), finish(joiner)
+    check(hs == 0 and js == 0, "the creator and the right partner play to the end with status 0 (%s, %s)" % (hs, js))
+    host_bytes, join_bytes = open(host_rec, "rb").read(), open(join_rec, "rb").read()
+    check(len(host_bytes) > 3000 and host_bytes == join_bytes,
+          "both wrote the same recording (%d and %d bytes)" % (len(host_bytes), len(join_bytes)))
+    check(not os.path.exists(os.path.join(work, "odd.rec")), "the refused partner left no recording")
+
+
+def main():
+    work = tempfile.mkdtemp(prefix="kabumi-relay-refusal-")
+    server = Server(server_program)
+    try:
+        refused_then_right_partner(server, work)
+    except AssertionError as e:
+        check(False, str(e))
+    finally:
+        status = server.stop()
+    check(status == 0, "the server ends cleanly (%s)" % status)
+    if failures:
+        print("failed: " + "; ".join(failures))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
