@@ -43,7 +43,7 @@ struct PadKeyEvent {
 const int PAD_KEY_EVENTS = 32;
 // For a program that records, in place of readPads (its frames run stepDrawnFrame): the pads' changes since the
 // last call as the key events of their players' keys, for it to deliver through the key callbacks, so that a
-// recording holds them as keys.
+// recording holds them as keys. In battle a pad there presses only Space and F1: a seat's controls are no key.
 int readPadKeys(PadKeyEvent events[PAD_KEY_EVENTS]);
 
 // Player controls, then the command keys; the first step of every frame update.

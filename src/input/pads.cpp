@@ -7,22 +7,17 @@
 
 enum PadControl { RIGHT, LEFT, DOWN, UP, BOMB, DETONATE, PAUSE, INFO, CONTROLS };
 
-// The key each control presses, for player 1's pad and player 2's: the keys the same player would press.
+// The key entry each control holds, for player 1's pad and player 2's: the keys the same player would press.
 // Pads 3 and 4 have no player's keys: they walk and bomb only for a seat in battle, and press Space and F1.
-struct PadKey {
-    bool special;
-    int code;  // 0: the control presses no key
+static unsigned char* const bindings[PAD_SLOTS][CONTROLS] = {
+    {&specialKeys[KEY_RIGHT - 1], &specialKeys[KEY_LEFT - 1], &specialKeys[KEY_DOWN - 1],
+     &specialKeys[KEY_UP - 1], &keys[13], &keys[8], &keys[' '], &specialKeys[KEY_F1 - 1]},
+    {&keys['d'], &keys['a'], &keys['s'], &keys['w'], &keys[9], &keys['q'], &keys[' '], &specialKeys[KEY_F1 - 1]},
+    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &keys[' '], &specialKeys[KEY_F1 - 1]},
+    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &keys[' '], &specialKeys[KEY_F1 - 1]},
 };
-static const PadKey NO_KEY = {false, 0};
-static const PadKey bindings[PAD_SLOTS][CONTROLS] = {
-    {{true, KEY_RIGHT}, {true, KEY_LEFT}, {true, KEY_DOWN}, {true, KEY_UP}, {false, 13}, {false, 8}, {false, ' '},
-     {true, KEY_F1}},
-    {{false, 'd'}, {false, 'a'}, {false, 's'}, {false, 'w'}, {false, 9}, {false, 'q'}, {false, ' '}, {true, KEY_F1}},
-    {NO_KEY, NO_KEY, NO_KEY, NO_KEY, NO_KEY, NO_KEY, {false, ' '}, {true, KEY_F1}},
-    {NO_KEY, NO_KEY, NO_KEY, NO_KEY, NO_KEY, NO_KEY, {false, ' '}, {true, KEY_F1}},
-};
-static_assert(PAD_SLOTS * CONTROLS <= PAD_KEY_EVENTS, "a read's key events fit the caller's array");
 static const unsigned char holderBits[PAD_SLOTS] = {HELD_BY_PAD1, HELD_BY_PAD2, HELD_BY_PAD3, HELD_BY_PAD4};
+static_assert(PAD_SLOTS * CONTROLS <= PAD_KEY_EVENTS, "a read's key events fit the caller's array");
 
 static bool held[PAD_SLOTS][CONTROLS];
 static bool stickHeld[PAD_SLOTS][UP + 1];
@@ -68,14 +63,17 @@ static void padSeatControls(int slot, bool now[CONTROLS])
             seatInput[seat] = controls;
 }
 
-// Calls changed(slot, control, down) for every control that went down or up since the last read.
+// Calls changed(slot, control, down) for every control that went down or up since the last read. With seats,
+// a pad in battle walks and bombs for its seat and the pads present are noted; without (a recorder, whose
+// recording holds keys alone), a pad in battle only presses its keys, so the replay sees what the game saw.
 template <class Changed>
-static void readEdges(Changed changed)
+static void readEdges(bool seats, Changed changed)
 {
     PadState pads[PAD_SLOTS];
     padRead(pads);
     for (int slot = 0; slot < PAD_SLOTS; ++slot) {
-        padsPresent[slot] = pads[slot].connected;
+        if (seats)
+            padsPresent[slot] = pads[slot].connected;
         bool now[CONTROLS] = {};
         // Player 2's pad, like his keys, has no part in a one-player game; pads 3 and 4 play only in battle.
         bool plays = battleMode || slot == 0 || (twoPlayerMode && slot < PAD_PLAYER_SLOTS);
@@ -84,10 +82,13 @@ static void readEdges(Changed changed)
         else
             for (bool& stick : stickHeld[slot])
                 stick = false;
-        if (battleMode)
+        if (battleMode && seats)
             padSeatControls(slot, now);
+        else if (battleMode)
+            for (int control = RIGHT; control <= DETONATE; ++control)
+                now[control] = false;
         for (int control = 0; control < CONTROLS; ++control) {
-            if (now[control] == held[slot][control] || bindings[slot][control].code == 0)
+            if (now[control] == held[slot][control] || !bindings[slot][control])
                 continue;
             held[slot][control] = now[control];
             changed(slot, control, now[control]);
@@ -97,22 +98,21 @@ static void readEdges(Changed changed)
 
 void readPads()
 {
-    readEdges([](int slot, int control, bool down) {
-        const PadKey& key = bindings[slot][control];
-        unsigned char& entry = key.special ? specialKeys[key.code - 1] : keys[key.code];
+    readEdges(true, [](int slot, int control, bool down) {
         if (down)
-            entry |= holderBits[slot];
+            *bindings[slot][control] |= holderBits[slot];
         else
-            entry &= ~holderBits[slot];
+            *bindings[slot][control] &= ~holderBits[slot];
     });
 }
 
 int readPadKeys(PadKeyEvent events[PAD_KEY_EVENTS])
 {
     int count = 0;
-    readEdges([&](int slot, int control, bool down) {
-        const PadKey& key = bindings[slot][control];
-        events[count++] = PadKeyEvent{key.special, key.code, down};
+    readEdges(false, [&](int slot, int control, bool down) {
+        unsigned char* entry = bindings[slot][control];
+        bool special = entry >= specialKeys && entry < specialKeys + 256;
+        events[count++] = PadKeyEvent{special, special ? (int)(entry - specialKeys) + 1 : (int)(entry - keys), down};
     });
     return count;
 }
