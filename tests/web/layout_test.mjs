@@ -35,6 +35,7 @@ function measure() {
     canvas: box(canvas), pixels: [canvas.width, canvas.height], controls,
     touchShown: getComputedStyle(document.getElementById('pad')).display !== 'none',
     scrollWidth: document.documentElement.scrollWidth, bigger: document.getElementById('bigger').checked,
+    failure: document.getElementById('failure') ? document.getElementById('failure').textContent : null,
   };
 }
 
@@ -62,6 +63,8 @@ await run({ '/': pageDir }, async (browser, base) => {
     check(m.touchShown === c.touch, `${label}: the touch controls ${c.touch ? 'show' : 'stay hidden'}`);
     check(m.bigger === c.url.includes('bigger'), `${label}: Bigger is ${m.bigger ? '' : 'not '}ticked`);
     check(page.problems.length === 0, `${label}: no error reached the browser console ${page.problems.join('; ')}`);
+    // Fitting the canvas as the window's bars change size is no fault of the game's.
+    check(m.failure === null, `${label}: the page shows no failure${m.failure ? ' (' + m.failure + ')' : ''}`);
 
     if (c.name === 'large window') {
       // Bigger ticked by hand grows the canvas; a key pressed after that click still goes to the game (Space

@@ -54,7 +54,13 @@ function kabumiHome(newModule) {
   fitCanvas();
   // A status line that wraps anew, or a button that shows, takes room from the canvas.
   if (window.ResizeObserver) {
-    var observer = new ResizeObserver(function () { fitCanvas(); });
+    // Fitted at the next frame: sizes changed inside the observer's call would leave its news undelivered.
+    var fitting = false;
+    var observer = new ResizeObserver(function () {
+      if (fitting) return;
+      fitting = true;
+      requestAnimationFrame(function () { fitting = false; fitCanvas(); });
+    });
     document.querySelectorAll('#status-bar, .tools').forEach(function (bar) { observer.observe(bar); });
   }
 

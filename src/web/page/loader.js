@@ -31,6 +31,7 @@ function kabumiFailure(title, advice) {
   var bar = document.getElementById('progress');
   if (bar) bar.remove();
   document.documentElement.classList.add('failed');
+  if (window.fitCanvas) fitCanvas();
 }
 
 function kabumiMegabytes(bytes) {
@@ -66,7 +67,8 @@ function kabumiProgress(total) {
           ' (' + percent + '%)';
       }
     },
-    done: function () { bar.remove(); },
+    // The canvas takes back the bar's room.
+    done: function () { bar.remove(); if (window.fitCanvas) fitCanvas(); },
   };
 }
 
@@ -300,6 +302,8 @@ function kabumiKeepOffline() {
 // Faults that no program reported: an exception out of a frame, a promise nobody waited on.
 window.addEventListener('error', function (event) {
   if (event.error && event.error.name === 'ExitStatus') return;
+  // The browser's note that a ResizeObserver's news waits for the next frame: no script failed, the game runs on.
+  if (!event.error && /^ResizeObserver loop/.test(event.message || '')) return;
   kabumiCrashed(event.message || event.error);
 });
 window.addEventListener('unhandledrejection', function (event) {

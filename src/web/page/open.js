@@ -19,7 +19,14 @@ function kabumiOpener(command, waiting) {
   var chosen = document.getElementById('command');
   if (command !== 'record') opener.hidden = false;
   if (['play', 'check', 'timedemo'].indexOf(command) >= 0) chosen.value = command;
-  if (waiting) document.getElementById('status').textContent = 'Open a recording from your disk, or drop one on the page.';
+  if (waiting) {
+    var ask = function () { document.getElementById('status').textContent = 'Open a recording from your disk, or drop one on the page.'; };
+    ask();
+    // The loader's count of bytes takes the status line while it downloads: the prompt comes back once it is done.
+    if (kabumiLoader.downloads) {
+      kabumiLoader.downloads.then(function () { if (!lastRecording && !kabumiLoader.failed) ask(); }, function () {});
+    }
+  }
 
   var take = function (file) {
     if (!file) return;
