@@ -388,7 +388,8 @@ def strangers_at_a_waiting_host(work):
           % (before, after))
     check(host.wait_for("a caller said nothing for", 1, 30),
           "strangers: the caller who sent no hello is let go (%s)" % net_lines(host.text()))
-    silent = Watched([STRANGER, str(host_port), "silent", "15"])
+    # It stops at the host's hang-up; its 60 s only end a hung host (a loaded machine is slow to deliver it).
+    silent = Watched([STRANGER, str(host_port), "silent", "60"])
     check(silent.wait_for("connected") and host.wait_for("a caller said nothing for", 2, 30),
           "strangers: a silent caller is let go after a few seconds")
     check(silent.wait_for("silent caller let go"), "strangers: the silent caller is disconnected")
