@@ -50,7 +50,7 @@ struct WordSpec {
 
 inline const WordSpec& wordSpec(int word)
 {
-    static const WordSpec specs[WORD_COUNT] = {
+    static const WordSpec words[WORD_COUNT] = {
         {"OFF", 3, INK_HINT}, {"P1 KEYS", 3, 1}, {"P2 KEYS", 3, 2}, {"PAD 1", 3, INK_WHITE}, {"PAD 2", 3, INK_WHITE},
         {"PAD 3", 3, INK_WHITE}, {"PAD 4", 3, INK_WHITE}, {"COMPUTER EASY", 3, INK_EASY},
         {"COMPUTER NORMAL", 3, INK_NORMAL}, {"COMPUTER HARD", 3, INK_HARD},
@@ -73,7 +73,7 @@ inline const WordSpec& wordSpec(int word)
         {"THE COMPUTER", 3, 2}, {"WINS!", 3, INK_GOLD},
         {nullptr, 20, INK_GOLD}, {nullptr, 20, INK_HINT},
     };
-    return specs[word];
+    return words[word];
 }
 
 // The sheet: 512 wide, 1024 tall, entries in rows, two clear pixels round each.
