@@ -4,16 +4,8 @@
 # Usage: scripts/battle_screenshots.sh [build folder (default build)]
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
-game_dir=$build/game
-out=$root/docs/screenshots
-[ -x "$game_dir/kabumi" ] && [ -e "$game_dir/arenas/01.map" ] ||
-    { echo "build the game first (kabumi, its assets, maps and arenas in $build)"; exit 1; }
-mkdir -p "$out"
-
-. "$root/scripts/game_shots.sh"
-start_game_shots battle-shots "$game_dir" "$out"
+. "$(dirname "$0")/game_shots.sh"
+start_game_shots battle-shots "${1:-$(dirname "$0")/../build}" arenas/01.map
 
 # The setup as it comes the first time (player 1's keys, three computers at normal), one round win to take the
 # match and the shortest hurry-up, so the match ends soon.

@@ -1,18 +1,22 @@
-# The real game under a private Xvfb for the picture scripts, sourced by them: kabumi started in GAME_DIR
-# without remembered settings, its window found, and both gone when the script ends; keys pressed and held
-# with xdotool, a console line awaited, and shot NAME writing OUT/NAME.png.
-# Usage: . scripts/game_shots.sh; start_game_shots NAME GAME_DIR OUT
+# The real game under a private Xvfb for the picture scripts, sourced by them: kabumi started in BUILD's run
+# folder (which must hold NEEDED) without remembered settings, its window found, and both gone when the script
+# ends; keys pressed and held with xdotool, a console line awaited, and shot NAME writing docs/screenshots/NAME.png.
+# Usage: . scripts/game_shots.sh; start_game_shots NAME BUILD NEEDED
 . "$(dirname "${BASH_SOURCE[0]}")/private_xvfb.sh"
 
 start_game_shots() {
+    local game_dir=$2/game
+    out=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/docs/screenshots
+    [ -x "$game_dir/kabumi" ] && [ -e "$game_dir/$3" ] ||
+        { echo "build the game first (kabumi, its assets, maps and arenas in $2)"; exit 1; }
+    mkdir -p "$out"
     private_xvfb "$1"
-    out=$3
     export SDL_AUDIODRIVER=dummy
     # The pictures show the game as it starts without remembered settings.
     export XDG_CONFIG_HOME=$work/config
     game=
     trap '[ -n "$game" ] && kill "$game" 2>/dev/null; kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
-    cd "$2"
+    cd "$game_dir"
     ./kabumi >"$work/console.txt" 2>&1 &
     game=$!
     window=

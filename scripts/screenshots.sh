@@ -4,16 +4,8 @@
 # Usage: scripts/screenshots.sh [build folder (default build)]
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
-game_dir=$build/game
-out=$root/docs/screenshots
-[ -x "$game_dir/kabumi" ] && [ -e "$game_dir/maps/01.map" ] ||
-    { echo "build the game first (kabumi, kabumi_assets and kabumi_maps in $build)"; exit 1; }
-mkdir -p "$out"
-
-. "$root/scripts/game_shots.sh"
-start_game_shots shots "$game_dir" "$out"
+. "$(dirname "$0")/game_shots.sh"
+start_game_shots shots "${1:-$(dirname "$0")/../build}" maps/01.map
 shot start
 
 # A little nearer than the start-up distance, so the figures show: a middle-button drag of 80 pixels down.
