@@ -4,45 +4,8 @@
 # Usage: scripts/screenshots.sh [build folder (default build)]
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
-game_dir=$build/game
-out=$root/docs/screenshots
-[ -x "$game_dir/kabumi" ] && [ -e "$game_dir/maps/01.map" ] ||
-    { echo "build the game first (kabumi, kabumi_assets and kabumi_maps in $build)"; exit 1; }
-mkdir -p "$out"
-
-work=$(mktemp -d /tmp/kabumi-shots.XXXXXX)
-exec 3>"$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-exec 3>&-
-game=
-cleanup() { [ -n "$game" ] && kill "$game" 2>/dev/null; kill "$xvfb" 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
-for _ in $(seq 100); do [ -s "$work/displayfd" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -n1 "$work/displayfd")
-export SDL_AUDIODRIVER=dummy
-# The pictures show the game as it starts without remembered settings.
-export XDG_CONFIG_HOME=$work/config
-
-press() { xdotool keydown "$1"; sleep "${2:-0.15}"; xdotool keyup "$1"; sleep 0.1; }
-hold() { local seconds=$1; shift; for k in "$@"; do xdotool keydown "$k"; done; sleep "$seconds"
-         for k in "$@"; do xdotool keyup "$k"; done; sleep 0.1; }
-shot() { sleep 0.3; import -window "$window" "$out/$1.png"; echo "wrote $out/$1.png"; }
-
-cd "$game_dir"
-./kabumi >"$work/console.txt" 2>&1 &
-game=$!
-window=
-for _ in $(seq 300); do
-    window=$(xdotool search --name '^kabumi$' 2>/dev/null | head -n1 || true)
-    [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || { echo "the game window did not appear"; cat "$work/console.txt"; exit 1; }
-xdotool mousemove 400 400
-sleep 1
+. "$(dirname "$0")/game_shots.sh"
+start_game_shots shots "${1:-$(dirname "$0")/../build}" maps/01.map
 shot start
 
 # A little nearer than the start-up distance, so the figures show: a middle-button drag of 80 pixels down.

@@ -231,13 +231,11 @@ static void compileLabel(int list, unsigned texture, int row)
     glEndList();
 }
 
-// Over player 2's heading on the panel: a strip of 122 x 20 panel pixels around the origin, showing the
-// slot of the last row of the label picture (three slots of 128 pixels, 3 in from each slot's left and 6
-// below the row's top) that names the strength.
-static void compileHeading(int list, unsigned texture, int slot)
+// A quad of half-size (halfWidth, halfHeight) centred on the origin, showing the picture's rectangle
+// [left, right] x [bottom, top] in texture coordinates.
+static void compileTexturedQuad(int list, unsigned texture, float halfWidth, float halfHeight, float left, float right,
+                                float top, float bottom)
 {
-    const float halfWidth = 0.0953125f, halfHeight = 0.015625f;
-    float left = (slot * 128 + 3) / 512.0f, right = left + 122 / 512.0f, top = 1.0f - 102 / 128.0f, bottom = 1.0f - 122 / 128.0f;
     beginList(list, texture, WHITE);
     glBegin(GL_QUADS);
     glTexCoord2f(left, bottom);
@@ -252,6 +250,16 @@ static void compileHeading(int list, unsigned texture, int slot)
     glEndList();
 }
 
+// Over player 2's heading on the panel: a strip of 122 x 20 panel pixels around the origin, showing the
+// slot of the last row of the label picture (three slots of 128 pixels, 3 in from each slot's left and 6
+// below the row's top) that names the strength.
+static void compileHeading(int list, unsigned texture, int slot)
+{
+    const float halfWidth = 0.0953125f, halfHeight = 0.015625f;
+    float left = (slot * 128 + 3) / 512.0f, right = left + 122 / 512.0f, top = 1.0f - 102 / 128.0f, bottom = 1.0f - 122 / 128.0f;
+    compileTexturedQuad(list, texture, halfWidth, halfHeight, left, right, top, bottom);
+}
+
 // One entry of battle's word sheet on a quad centred on the origin, a sheet pixel to a panel pixel.
 static void compileWord(int list, unsigned texture, int word)
 {
@@ -260,18 +268,7 @@ static void compileWord(int list, unsigned texture, int word)
     float halfWidth = b.width * pixel * 0.5f, halfHeight = b.height * pixel * 0.5f;
     float left = (float)b.x / WORD_SHEET_WIDTH, right = (float)(b.x + b.width) / WORD_SHEET_WIDTH;
     float top = 1.0f - (float)b.y / WORD_SHEET_HEIGHT, bottom = 1.0f - (float)(b.y + b.height) / WORD_SHEET_HEIGHT;
-    beginList(list, texture, WHITE);
-    glBegin(GL_QUADS);
-    glTexCoord2f(left, bottom);
-    glVertex3f(-halfWidth, -halfHeight, 0.0f);
-    glTexCoord2f(right, bottom);
-    glVertex3f(halfWidth, -halfHeight, 0.0f);
-    glTexCoord2f(right, top);
-    glVertex3f(halfWidth, halfHeight, 0.0f);
-    glTexCoord2f(left, top);
-    glVertex3f(-halfWidth, halfHeight, 0.0f);
-    glEnd();
-    glEndList();
+    compileTexturedQuad(list, texture, halfWidth, halfHeight, left, right, top, bottom);
 }
 
 static void compileQuad(int list, unsigned texture, void (*quad)())
@@ -290,16 +287,26 @@ static int compileGroup(int count, unsigned texture, bool white, const char* con
     return first;
 }
 
+// An actor's three parts, the models PREFIX_body, PREFIX_helmet and PREFIX_foot; the lists take the current
+// colour, so it is white first.
+static int compileActor(unsigned texture, const char* prefix)
+{
+    static const char* const parts[] = {"body", "helmet", "foot"};
+    char names[3][32];
+    const char* models[3];
+    for (int k = 0; k < 3; ++k) {
+        snprintf(names[k], sizeof names[k], "%s_%s", prefix, parts[k]);
+        models[k] = names[k];
+    }
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    return compileGroup(3, texture, TINTED, models);
+}
+
 static void compileLists(const Textures& t)
 {
     static const char* const digits[] = {"d_0", "d_1", "d_2", "d_3", "d_4", "d_5", "d_6", "d_7", "d_8", "d_9", "d_i", "d_d"};
     static const char* const powerIcons[] = {"pd_3", "pd_4", "pd_5", "pd_6", "pd_7", "pd_8", "pd_9"};
     static const char* const blockModels[] = {"b_building", "b_house", "b_dogHouse", "b_car", "b_tree1", "b_tree2"};
-    static const char* const player1Parts[] = {"p1_body", "p1_helmet", "p1_foot"};
-    static const char* const player2Parts[] = {"p2_body", "p2_helmet", "p2_foot"};
-    static const char* const enemyParts[] = {"e_body", "e_helmet", "e_foot"};
-    static const char* const player3Parts[] = {"p3_body", "p3_helmet", "p3_foot"};
-    static const char* const player4Parts[] = {"p4_body", "p4_helmet", "p4_foot"};
     static const char* const powerUpModels[] = {"p_0", "p_1", "p_2", "p_3", "p_4",  "p_5",
                                                 "p_6", "p_7", "p_8", "p_9", "p_10", "p_11"};
     // Overlay pictures in screenState order less one.
@@ -324,13 +331,9 @@ static void compileLists(const Textures& t)
     compileModel(bombList, t.varius, TINTED, "bomb");
     flameList = glGenLists(1);
     compileModel(flameList, t.variusAlpha, TINTED, "fire");
-    // The actors' lists take the current colour; make sure it is white now.
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    player1Lists = compileGroup(3, t.players, TINTED, player1Parts);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    player2Lists = compileGroup(3, t.players, TINTED, player2Parts);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    enemyLists = compileGroup(3, t.players, TINTED, enemyParts);
+    player1Lists = compileActor(t.players, "p1");
+    player2Lists = compileActor(t.players, "p2");
+    enemyLists = compileActor(t.players, "e");
     powerUpLists = compileGroup(12, t.digits, TINTED, powerUpModels);
     exitList = glGenLists(1);
     compileModel(exitList, t.varius, WHITE, "exit");
@@ -341,10 +344,8 @@ static void compileLists(const Textures& t)
     for (int k = 0; k < COMPUTER_LABELS; ++k)
         compileHeading(computerHeadingLists + k, t.computer, k);
     // Battle's players 3 and 4 come last, so every list before them keeps its number.
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    player3Lists = compileGroup(3, t.players, TINTED, player3Parts);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    player4Lists = compileGroup(3, t.players, TINTED, player4Parts);
+    player3Lists = compileActor(t.players, "p3");
+    player4Lists = compileActor(t.players, "p4");
     battlePanelList = glGenLists(1);
     compileQuad(battlePanelList, t.battlePanel, unitQuad);
     battleWordLists = glGenLists(WORD_COUNT);

@@ -2,13 +2,12 @@
 // starts that see the same arena (mirrored both ways), and no cell that stays shut once the blocks are gone.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <deque>
+#include <algorithm>
 #include <set>
 #include <string>
 #include <utility>
 
+#include "maze_cells.h"
 #include "support/world_fixture.h"
 #include "world/battle.h"
 #include "world/map.h"
@@ -18,55 +17,7 @@ namespace {
 
 std::string shippedArena(int number)
 {
-    char name[256];
-    snprintf(name, sizeof name, "%s/%.2d.map", KABUMI_ARENA_DIR, number);
-    return name;
-}
-
-bool exists(const std::string& path)
-{
-    FILE* file = fopen(path.c_str(), "r");
-    if (file)
-        fclose(file);
-    return file != nullptr;
-}
-
-typedef std::pair<int, int> Cell;
-
-Cell cellOf(double x, double z)
-{
-    return {(int)x, (int)z};
-}
-
-std::set<Cell> flood(Cell start, const std::set<Cell>& obstacles, int width, int height)
-{
-    std::set<Cell> reached;
-    std::deque<Cell> queue{start};
-    while (!queue.empty()) {
-        Cell cell = queue.front();
-        queue.pop_front();
-        if (cell.first < 0 || cell.second < 0 || cell.first >= width || cell.second >= height)
-            continue;
-        if (obstacles.count(cell) || !reached.insert(cell).second)
-            continue;
-        queue.push_back({cell.first + 1, cell.second});
-        queue.push_back({cell.first - 1, cell.second});
-        queue.push_back({cell.first, cell.second + 1});
-        queue.push_back({cell.first, cell.second - 1});
-    }
-    return reached;
-}
-
-bool inReach(Cell bomb, Cell cell)
-{
-    int dx = std::abs(cell.first - bomb.first), dz = std::abs(cell.second - bomb.second);
-    return (dx == 0 && dz <= 1) || (dz == 0 && dx <= 1);
-}
-
-bool touches(Cell cell, const std::set<Cell>& blockCells)
-{
-    return blockCells.count({cell.first + 1, cell.second}) || blockCells.count({cell.first - 1, cell.second}) ||
-           blockCells.count({cell.first, cell.second + 1}) || blockCells.count({cell.first, cell.second - 1});
+    return numberedMap(KABUMI_ARENA_DIR, number);
 }
 
 // What stands on each cell: W wall, B block (hiding a power-up or not), ' ' open floor.
@@ -80,15 +31,15 @@ char cellKind(const std::set<Cell>& walls, const std::set<Cell>& blocks, Cell ce
 TEST(ShippedArenas, AtLeastEightNumberedWithoutGaps)
 {
     int last = 0;
-    while (exists(shippedArena(last + 1)))
+    while (fileExists(shippedArena(last + 1)))
         ++last;
     EXPECT_GE(last, 8);
-    EXPECT_FALSE(exists(shippedArena(0)));
+    EXPECT_FALSE(fileExists(shippedArena(0)));
 }
 
 TEST(ShippedArenas, EachHasFourFairStartsWithASafeFirstBombAndNoShutCell)
 {
-    for (int number = 1; exists(shippedArena(number)); ++number) {
+    for (int number = 1; fileExists(shippedArena(number)); ++number) {
         SCOPED_TRACE(shippedArena(number));
         resetWorld();
         battleMode = true;
@@ -106,19 +57,10 @@ TEST(ShippedArenas, EachHasFourFairStartsWithASafeFirstBombAndNoShutCell)
         EXPECT_EQ(std::count(echo.begin(), echo.end(), 'E'), 0) << "battle has no enemies";
         EXPECT_TRUE(enemies.empty());
 
-        std::set<Cell> wallCells, blockCells;
-        for (const Wall* wall : walls)
-            wallCells.insert(cellOf(wall->x, wall->z));
-        for (const Block* block : blocks)
-            blockCells.insert(cellOf(block->x, block->z));
         // The box of the walls: our arenas open with a comment line, so the maze starts on row 1.
-        int left = 1 << 20, top = 1 << 20, width = 0, height = 0;
-        for (const auto& cell : wallCells) {
-            left = std::min(left, cell.first);
-            top = std::min(top, cell.second);
-            width = std::max(width, cell.first + 1);
-            height = std::max(height, cell.second + 1);
-        }
+        MazeCells maze = mazeCells();
+        const std::set<Cell>&wallCells = maze.walls, &blockCells = maze.blocks;
+        const int left = maze.left, top = maze.top, width = maze.width, height = maze.height;
         const Cell starts[SEAT_COUNT] = {cellOf(player1.x, player1.z), cellOf(player2.x, player2.z),
                                          cellOf(player3.x, player3.z), cellOf(player4.x, player4.z)};
 
@@ -136,19 +78,14 @@ TEST(ShippedArenas, EachHasFourFairStartsWithASafeFirstBombAndNoShutCell)
         }
 
         // A safe first bomb: a cell of the start's pocket beside a block, and another out of its reach.
-        std::set<Cell> solid = wallCells;
-        solid.insert(blockCells.begin(), blockCells.end());
         for (const Cell& start : starts) {
-            std::set<Cell> pocket = flood(start, solid, width, height);
-            bool safe = false;
-            for (const Cell& bomb : pocket)
-                for (const Cell& hide : pocket)
-                    safe |= touches(bomb, blockCells) && !inReach(bomb, hide);
-            EXPECT_TRUE(safe) << "the start " << start.first << "," << start.second << " has no safe first bomb";
+            std::set<Cell> walkable = pocket(start, maze);
+            EXPECT_TRUE(safeFirstBomb(walkable, blockCells))
+                << "the start " << start.first << "," << start.second << " has no safe first bomb";
             // No start can walk to another while the blocks stand.
             for (const Cell& other : starts) {
                 if (other != start) {
-                    EXPECT_FALSE(pocket.count(other)) << "two starts share a pocket";
+                    EXPECT_FALSE(walkable.count(other)) << "two starts share a pocket";
                 }
             }
         }

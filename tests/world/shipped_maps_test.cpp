@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <deque>
 #include <set>
 #include <string>
-#include <utility>
 
+#include "maze_cells.h"
 #include "support/world_fixture.h"
 #include "world/map.h"
 #include "world/world.h"
@@ -16,17 +15,7 @@ namespace {
 
 std::string shippedMap(int number)
 {
-    char name[256];
-    snprintf(name, sizeof name, "%s/%.2d.map", KABUMI_MAP_DIR, number);
-    return name;
-}
-
-bool exists(const std::string& path)
-{
-    FILE* file = fopen(path.c_str(), "r");
-    if (file)
-        fclose(file);
-    return file != nullptr;
+    return numberedMap(KABUMI_MAP_DIR, number);
 }
 
 int count(const std::string& cells, char c)
@@ -37,55 +26,15 @@ int count(const std::string& cells, char c)
     return n;
 }
 
-typedef std::pair<int, int> Cell;
-
-Cell cellOf(double x, double z)
-{
-    return {(int)x, (int)z};
-}
-
-// The cells reachable from start by straight steps, never entering an obstacle nor leaving the box.
-std::set<Cell> flood(Cell start, const std::set<Cell>& obstacles, int width, int height)
-{
-    std::set<Cell> reached;
-    std::deque<Cell> queue{start};
-    while (!queue.empty()) {
-        Cell cell = queue.front();
-        queue.pop_front();
-        if (cell.first < 0 || cell.second < 0 || cell.first >= width || cell.second >= height)
-            continue;
-        if (obstacles.count(cell) || !reached.insert(cell).second)
-            continue;
-        queue.push_back({cell.first + 1, cell.second});
-        queue.push_back({cell.first - 1, cell.second});
-        queue.push_back({cell.first, cell.second + 1});
-        queue.push_back({cell.first, cell.second - 1});
-    }
-    return reached;
-}
-
-// A bomb's flames reach a whole cell along its row and column, never the cells diagonal to it.
-bool inReach(Cell bomb, Cell cell)
-{
-    int dx = std::abs(cell.first - bomb.first), dz = std::abs(cell.second - bomb.second);
-    return (dx == 0 && dz <= 1) || (dz == 0 && dx <= 1);
-}
-
-bool touches(Cell cell, const std::set<Cell>& blockCells)
-{
-    return blockCells.count({cell.first + 1, cell.second}) || blockCells.count({cell.first - 1, cell.second}) ||
-           blockCells.count({cell.first, cell.second + 1}) || blockCells.count({cell.first, cell.second - 1});
-}
-
 }  // namespace
 
 TEST(ShippedMaps, AtLeastTenNumberedWithoutGaps)
 {
     int last = 0;
-    while (exists(shippedMap(last + 1)))
+    while (fileExists(shippedMap(last + 1)))
         ++last;
     EXPECT_GE(last, 10);
-    EXPECT_FALSE(exists(shippedMap(0)));
+    EXPECT_FALSE(fileExists(shippedMap(0)));
 }
 
 struct Difficulty {
@@ -97,7 +46,7 @@ TEST(ShippedMaps, EachIsAPlayableMazeFairAtTheStartAndHarderThanTheOneBefore)
 {
     std::set<int> kindsSeen;
     Difficulty before{0, 0};
-    for (int number = 1; exists(shippedMap(number)); ++number) {
+    for (int number = 1; fileExists(shippedMap(number)); ++number) {
         SCOPED_TRACE(shippedMap(number));
         resetWorld();
         twoPlayerMode = true;
@@ -122,22 +71,15 @@ TEST(ShippedMaps, EachIsAPlayableMazeFairAtTheStartAndHarderThanTheOneBefore)
         EXPECT_TRUE(first == '#' || first == '<') << "a map opens with a comment naming it";
 
         // Flood the grid from player 1's start; walls are the only lasting obstacles.
-        std::set<Cell> wallCells, blockCells, open;
-        for (const Wall* wall : walls)
-            wallCells.insert(cellOf(wall->x, wall->z));
-        for (const Block* block : blocks)
-            blockCells.insert(cellOf(block->x, block->z));
-        open = blockCells;
+        MazeCells maze = mazeCells();
+        const std::set<Cell>&wallCells = maze.walls, &blockCells = maze.blocks;
+        std::set<Cell> open = blockCells;
         for (const Enemy* enemy : enemies)
             open.insert(cellOf(enemy->x, enemy->z));
         open.insert(cellOf(player2.x, player2.z));
         open.insert(cellOf(levelExit.x, levelExit.z));
 
-        int width = 0, height = 0;
-        for (const auto& cell : wallCells) {
-            width = std::max(width, cell.first + 1);
-            height = std::max(height, cell.second + 1);
-        }
+        const int width = maze.width, height = maze.height;
         std::set<Cell> reached = flood(cellOf(player1.x, player1.z), wallCells, width, height);
         for (const auto& cell : open)
             EXPECT_TRUE(reached.count(cell)) << "cell " << cell.first << "," << cell.second << " cannot be reached";
@@ -162,13 +104,9 @@ TEST(ShippedMaps, EachIsAPlayableMazeFairAtTheStartAndHarderThanTheOneBefore)
                                                 << " walks to the start " << start.first << "," << start.second;
         }
         for (const Cell& start : starts) {
-            std::set<Cell> pocket = flood(start, solid, width, height);
-            bool safe = false;
-            for (const Cell& bomb : pocket)
-                for (const Cell& hide : pocket)
-                    safe |= touches(bomb, blockCells) && !inReach(bomb, hide);
-            EXPECT_TRUE(safe) << "the start " << start.first << "," << start.second
-                              << " has no cell out of reach of a bomb that clears a block";
+            EXPECT_TRUE(safeFirstBomb(pocket(start, maze), blockCells))
+                << "the start " << start.first << "," << start.second
+                << " has no cell out of reach of a bomb that clears a block";
         }
 
         // Harder than the map before: never fewer enemies nor a smaller maze, and more of one.

@@ -2,44 +2,16 @@
 // winner screens, the hurry-up, the arena camera) with the battle records set by hand, as PNGs.
 // Run under an X server (e.g. xvfb-run):  kabumi_battle_shots RUN_FOLDER OUT_FOLDER
 // Every run draws the same pictures.
-#include <GL/freeglut.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <vector>
-
-#include "assets/load_assets.h"
-#include "clock/clock.h"
 #include "input/camera_choice.h"
 #include "lists/lists.h"
-#include "png.h"
 #include "render/render.h"
-#include "sim/frame_steps.h"
+#include "shots.h"
 #include "world/battle.h"
 #include "world/camera.h"
 #include "world/flow.h"
 #include "world/world.h"
 
 namespace {
-
-const int SIZE = 600;
-const int64_t TICKS_PER_FRAME = 16667;  // microseconds: 60 frames a second
-int64_t handTicks;
-
-bool handFrequency(int64_t* ticksPerSecond)
-{
-    *ticksPerSecond = 1000000;
-    return true;
-}
-
-int64_t handRead()
-{
-    return handTicks;
-}
 
 // A square arena of 19 x 15 cells with its four corners free, blocks between the pillars.
 const char* const arena =
@@ -59,37 +31,10 @@ const char* const arena =
     "W   BBBBBBBBBBB   W\n"
     "WWWWWWWWWWWWWWWWWWW\n";
 
-std::string outFolder;
-
-void frame()
-{
-    handTicks += TICKS_PER_FRAME;
-    updateDrawnFrame();
-    display();
-}
-
 // A drawn frame without the rules' update, so the records set by hand stay as they are.
 void still()
 {
     display();
-}
-
-void save(const std::string& name)
-{
-    std::vector<unsigned char> pixels((size_t)SIZE * SIZE * 3), flipped(pixels.size());
-    glFinish();
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_FRONT);
-    glReadPixels(0, 0, SIZE, SIZE, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    for (int row = 0; row < SIZE; ++row)
-        std::copy(pixels.begin() + (size_t)row * SIZE * 3, pixels.begin() + (size_t)(row + 1) * SIZE * 3,
-                  flipped.begin() + (size_t)(SIZE - 1 - row) * SIZE * 3);
-    std::string path = outFolder + "/" + name + ".png";
-    if (!writePng(path, SIZE, SIZE, flipped.data())) {
-        printf("battle shots: cannot write %s\n", path.c_str());
-        exit(1);
-    }
-    printf("wrote %s\n", path.c_str());
 }
 
 // Players 3 and 4 stand in the lower corners; player 1 and 2 where the map puts them.
@@ -115,25 +60,25 @@ void cameras()
     gameFlow(FLOW_RESTART);
     gameFlow(FLOW_CONTINUE);
     for (int i = 0; i < 200; ++i)  // past the players' blinking start
-        frame();
+        shotFrame();
     cameraChoice.arenaInGames = false;
-    frame();
-    save("two_players_follow");
+    shotFrame();
+    saveShot("two_players_follow");
     cameraChoice.arenaInGames = true;
-    frame();
-    save("two_players_arena");
+    shotFrame();
+    saveShot("two_players_arena");
     battleMode = true;
     seatFour();
-    frame();
-    save("battle_arena");
+    shotFrame();
+    saveShot("battle_arena");
     cameraChoice.arenaInBattle = false;
-    frame();
-    save("battle_follow");
+    shotFrame();
+    saveShot("battle_follow");
     cameraChoice.arenaInBattle = true;
     camera.yaw = camera.yawBase = 30;
     camera.pitch = camera.pitchBase = 45;
-    frame();
-    save("battle_arena_turned");
+    shotFrame();
+    saveShot("battle_arena_turned");
     camera.yaw = camera.yawBase = 0;
     camera.pitch = camera.pitchBase = 80;
 }
@@ -149,10 +94,10 @@ void panel()
     player3Shot.powerFlags = POWER_UNLIMITED | POWER_SUPER_BOMBS | POWER_SPEED_DOWN | POWER_GOD;
     player3Shot.fireRad = 0.15;
     still();
-    save("battle_panel");
+    saveShot("battle_panel");
     battleSeats[3] = nullptr;
     still();
-    save("battle_panel_three");
+    saveShot("battle_panel_three");
     battleSeats[3] = &player4Shot;
     player2.life = 1.0;
 }
@@ -175,32 +120,32 @@ void screens()
     battleSetupRow = 5;
     screenState = SCREEN_BATTLE_SETUP;
     still();
-    save("setup");
+    saveShot("setup");
     const int saved[SEAT_COUNT] = {battleSetup.seats[0], battleSetup.seats[1], battleSetup.seats[2], battleSetup.seats[3]};
     battleSetup.seats[1] = battleSetup.seats[2] = battleSetup.seats[3] = SEAT_OFF;
     battleSetup.arena = 0;
     battleSetupRow = 0;
     still();
-    save("setup_one_seat");
+    saveShot("setup_one_seat");
     for (int s = 0; s < SEAT_COUNT; ++s)
         battleSetup.seats[s] = saved[s];
     battleScore.wins[0] = 2, battleScore.wins[1] = 1, battleScore.wins[2] = 1, battleScore.wins[3] = 0;
     battleScore.roundWinner = 2;
     screenState = SCREEN_ROUND_END;
     still();
-    save("round_end");
+    saveShot("round_end");
     battleScore.roundWinner = -1;
     still();
-    save("round_draw");
+    saveShot("round_draw");
     battleScore.wins[2] = 3;
     battleScore.matchWinner = 2;
     screenState = SCREEN_MATCH_END;
     still();
-    save("match_end");
+    saveShot("match_end");
     screenState = SCREEN_NONE;
     battleScore.hurry = true;
     still();
-    save("hurry");
+    saveShot("hurry");
     // Past the warning, three walls of the closing arena in the middle, fallen a tenth of a second apart: the
     // last one still high up.
     handTicks += 3200000;
@@ -212,53 +157,29 @@ void screens()
         handTicks += 100000;
     }
     still();
-    save("walls_falling");
+    saveShot("walls_falling");
     battleScore.hurry = false;
     battleMode = false;
     computerPlays = true;
     versusWinner = 2;
     screenState = SCREEN_P1_DIE;
     still();
-    save("versus_computer_wins");
+    saveShot("versus_computer_wins");
     screenState = SCREEN_START;
     versusWinner = 0;
     computerPlays = false;
     twoPlayerMode = false;
     still();
-    save("start");
+    saveShot("start");
 }
 
 int main(int argc, char** argv)
 {
-    glutInit(&argc, argv);
-    if (argc != 3) {
-        printf("usage: kabumi_battle_shots RUN_FOLDER OUT_FOLDER\n");
-        return 2;
-    }
-    outFolder = std::filesystem::absolute(argv[2]).string();
-    std::filesystem::create_directories(outFolder);
-    // A scratch run folder: the game's models, pictures and sounds, and the arena as map 01.
-    std::string run = std::filesystem::absolute(argv[1]).string();
-    std::string scratch = (std::filesystem::temp_directory_path() / ("kabumi_battle_" + std::to_string(getpid()))).string();
-    std::filesystem::create_directories(scratch + "/maps");
-    for (const char* part : {"models", "textures", "sounds"})
-        std::filesystem::create_directory_symlink(run + "/" + part, scratch + "/" + part);
-    std::ofstream(scratch + "/maps/01.map") << arena;
-    if (chdir(scratch.c_str()) != 0)
-        return 1;
-
-    // One buffer: the swap at the end of a frame leaves the picture where it can be read back.
-    glutInitDisplayMode(GLUT_RGB | GLUT_SINGLE | GLUT_DEPTH);
-    glutInitWindowSize(SIZE, SIZE);
-    glutCreateWindow("kabumi battle shots");
-    glutDisplayFunc([] {});
-    for (int i = 0; i < 20; ++i)  // let the window appear before the first picture is read back
-        glutMainLoopEvent();
-    clockCounter = ClockCounter{handFrequency, handRead};
-    loadAssets();
+    if (int status = openShots(argc, argv, "battle", arena))
+        return status;
     cameras();
     panel();
     screens();
-    std::filesystem::remove_all(scratch);
+    closeShots();
     return 0;
 }
