@@ -242,13 +242,13 @@ static bool parseArguments(int argc, char** argv, bool& help)
     bool battle = options.session.game.battle;
     if (battle && (!options.session.relay || !roomCode.empty()))
         return refuse("--battle goes with --server, for the room's creator");
-    if (options.session.cornerHelp && !options.session.host)
-        return refuse("--corner-help is the host's or the room's creator's choice");
     if (options.session.relay) {
         // The room's creator plays player 1, as the host of a direct game does.
         options.session.host = roomCode.empty();
         options.session.room = roomCode.c_str();
     }
+    if (options.session.cornerHelp && !options.session.host)
+        return refuse("--corner-help is the host's or the room's creator's choice");
     if (!options.session.host || options.session.relay)
         options.session.address = joinHost.c_str();
     return chosen || refuse("give --host, --join or --server");

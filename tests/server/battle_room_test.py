@@ -2,7 +2,8 @@
 three players and a computer, one player behind the impairment proxy (delay, loss, duplicates, reordering),
 end with the same recording on every side, which kabumi-demo replays; a creator who starts with the players
 there gives the empty online seat to the computer and lets a latecomer go; a member of another build is
-refused alone while the one already there stays, and the next one takes the freed seat.
+refused alone while the one already there stays, and the next one takes the freed seat; a game of two whose
+creator plays with corner help is played with it on both sides.
 Usage: battle_room_test.py KABUMI_SERVER GAME_DIR PROXY FAULTS (kabumi-net with the tests' faults)"""
 import os
 import subprocess
@@ -140,6 +141,20 @@ def refused_alone(server, work):
     same_game("after a refusal", [creator, second, third], records)
 
 
+def corner_help_carried(server, work):
+    """The creator of a game of two plays with corner help: the joiner plays with it too (a world that differs
+    would stop the game), and the recording opens with the rules record a replay plays it by."""
+    address = "127.0.0.1:%d" % server.port
+    records = [os.path.join(work, "corner_%d.rec" % n) for n in range(2)]
+    creator = player(["--server", address, "--corner-help", "--quit-after", "1200"], records[0], 101)
+    code = creator[1].wait(r"^net: room (\S+) ").group(1)
+    joiner = player(["--server", address, "--room", code], records[1], 102)
+    if same_game("corner help", [creator, joiner], records) is not None:
+        data = open(records[0], "rb").read()
+        header = 10 + 1 + data[10]  # magic, format, the game version's length and text
+        check(data[header:header + 2] == b"R\x01", "corner help: the recording opens with the rules record")
+
+
 def main():
     work = tempfile.mkdtemp(prefix="kabumi-battle-room-")
     server = Server(server_program, "--joins-per-second", "100", "--join-burst", "100")
@@ -147,6 +162,7 @@ def main():
         four_seats(server, work)
         started_by_creator(server, work)
         refused_alone(server, work)
+        corner_help_carried(server, work)
     except AssertionError as e:
         check(False, str(e))
     finally:

@@ -117,13 +117,20 @@ def room_play(args, work, rtt, loss, seed):
                                             cwd=args.game_dir, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                             text=True))
             outs.append("")
+    # A player who gave up before the game began leaves the others waiting for him: they are let go too.
+    limit = time.monotonic() + 120 + args.frames / 60.0 / args.speed * 4
+    gave_up = None
+    while any(p.poll() is None for p in players) and time.monotonic() < limit:
+        if gave_up is None and any(p.poll() not in (None, 0) for p in players):
+            gave_up = time.monotonic()
+        if gave_up is not None and time.monotonic() - gave_up > 10:
+            break
+        time.sleep(0.1)
     results = []
     for i, p in enumerate(players):
-        try:
-            out, err = p.communicate(timeout=120 + args.frames / 60.0 / args.speed * 4)
-        except subprocess.TimeoutExpired:
+        if p.poll() is None:
             p.kill()
-            out, err = p.communicate()
+        out, err = p.communicate()
         results.append((p.returncode, outs[i] + out, err))
     for proxy in proxies:
         proxy.kill()
