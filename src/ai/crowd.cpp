@@ -88,6 +88,19 @@ int saferWalk(int here)
 // only stands and waits is no game to watch.
 static const double RESTLESS_SECONDS = 12.0;
 
+// The fewest enemies a bomb that burns a block, dropped where it may stay, would let into its room.
+static int fewestLetIn()
+{
+    const Search& around = look.around;
+    int fewest = 1 << 20;
+    markTargets(BLOCKS);
+    for (int cell : around.order)
+        if (restful(cell, around.dist[cell]) &&
+            blastTouchesTarget(cellX(cell) + 0.5, cellZ(cell) + 0.5, look.self->fireRad, flameCount()))
+            fewest = std::min(fewest, letIn(cell));
+    return fewest;
+}
+
 // The crowd's way of play: bar the corridor with a bomb as an enemy comes, burn those in line, fetch
 // what lies safely near, open what lets in no crowd, break out towards its opponents once it has dropped
 // nothing for a long while (quiet, in seconds), and otherwise take the walk that meets the fewest
@@ -113,8 +126,15 @@ bool defend(int here, bool drop, bool chains, double quiet)
         return true;
     // Long held back, it opens the way towards its opponents whatever comes through.
     if (drop && quiet >= RESTLESS_SECONDS) {
-        look.mindRooms = false;
+        // Through the block that lets in the fewest; whatever comes through only when no such bomb leaves a way out.
+        int kept = look.stragglers;
+        look.stragglers = std::max(kept, fewestLetIn());
         bool broke = bombTargets(BLOCKS, "break out", 1 << 20, here, chains, true);
+        look.stragglers = kept;
+        if (broke)
+            return true;
+        look.mindRooms = false;
+        broke = bombTargets(BLOCKS, "break out", 1 << 20, here, chains, true);
         look.mindRooms = true;
         if (broke)
             return true;
