@@ -6,6 +6,9 @@
 // In a crowd every cell may be reached by some enemy, so it weighs how likely: over the next two
 // seconds, step by step, the walk (or wait) that meets the fewest enemies, flames never entered,
 // ending where few ways lead in. -1 when no cell is free of flames.
+// A dead end is where a single enemy corners it: worth this much of meeting one, on top of the walk's risk.
+static const float DEAD_END_COST = 0.2f;
+
 int saferWalk(int here)
 {
     static std::vector<float> cost;
@@ -58,7 +61,7 @@ int saferWalk(int here)
     for (int cell : layer) {
         float c = cost[CHANCE_STEPS * n + cell];
         // Beyond the last step: few ways in, and none with an enemy likely at its door.
-        c += 0.02f * openNeighbours(cell);
+        c += openNeighbours(cell) <= 1 ? DEAD_END_COST : 0.02f * openNeighbours(cell);
         for (const auto& step : STEPS) {
             int nx = cellX(cell) + step[0], nz = cellZ(cell) + step[1];
             if (inGrid(nx, nz))

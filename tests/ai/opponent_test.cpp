@@ -325,6 +325,28 @@ TEST(Computer, InACrowdBarsAnEnemyAlreadyInItsRoom)
     }
 }
 
+// Guarding against a crowd, it keeps out of a dead end: there one enemy that comes by corners it, with no room for
+// a bomb between them, while in the corridor it can bar the way.
+TEST(Computer, InACrowdGuardsOutsideADeadEnd)
+{
+    // A ring with an enemy on it and a pocket below the computer; the crowd is walled off beside player 1.
+    startAgainstComputer(
+        "WWWWWWWWWWWWWWW\n"
+        "WE            W\n"
+        "W WWWWWWWWWWW W\n"
+        "W      p      W\n"
+        "WWWWWWW WWWWWWW\n"
+        "WWWWWWWWWWWWWWW\n"
+        "WEEEEEEEEEEEEPW\n"
+        "WWWWWWWWWWWWWWW\n");
+    ASSERT_EQ(enemies.size(), 13u);
+    for (int frame = 0; frame < 5 * 60; ++frame) {
+        runFrame(DT);
+        ASSERT_FALSE(cellOf(player2.x) == 7 && cellOf(player2.z) == 4) << "in the dead end at frame " << frame;
+        ASSERT_EQ(player2.life, 1.0) << "caught at (" << player2.x << ", " << player2.z << ") frame " << frame;
+    }
+}
+
 // Held back long enough, it breaks out of its room through the block with the fewest enemies behind it, not the
 // nearest one with a crowd behind it.
 TEST(Computer, InACrowdBreaksOutWhereTheFewestComeIn)
