@@ -21,7 +21,7 @@ PlannedBomb bombAt(int cell)
 // Where to wait out a bomb dropped in the cell, reached through the escape search; -1 when there is no way out.
 int escapeFrom(int cell, bool chains, bool mortal)
 {
-    if (look.mindRooms && letIn(cell, cell) > look.stragglers)
+    if (look.mindRooms && letIn(cell) > look.stragglers)
         return -1;
     unsigned char saved = grid.flags[cell];
     grid.flags[cell] |= CELL_BOMB;  // once off it, neither we nor enemies walk over our bomb

@@ -6,6 +6,9 @@
 // In a crowd every cell may be reached by some enemy, so it weighs how likely: over the next two
 // seconds, step by step, the walk (or wait) that meets the fewest enemies, flames never entered,
 // ending where few ways lead in. -1 when no cell is free of flames.
+// A dead end is where a single enemy corners it: worth this much of meeting one, on top of the walk's risk.
+static const float DEAD_END_COST = 0.2f;
+
 int saferWalk(int here)
 {
     static std::vector<float> cost;
@@ -58,7 +61,7 @@ int saferWalk(int here)
     for (int cell : layer) {
         float c = cost[CHANCE_STEPS * n + cell];
         // Beyond the last step: few ways in, and none with an enemy likely at its door.
-        c += 0.02f * openNeighbours(cell);
+        c += openNeighbours(cell) <= 1 ? DEAD_END_COST : 0.02f * openNeighbours(cell);
         for (const auto& step : STEPS) {
             int nx = cellX(cell) + step[0], nz = cellZ(cell) + step[1];
             if (inGrid(nx, nz))
@@ -88,6 +91,19 @@ int saferWalk(int here)
 // only stands and waits is no game to watch.
 static const double RESTLESS_SECONDS = 12.0;
 
+// The fewest enemies a bomb that burns a block, dropped where it may stay, would let into its room.
+static int fewestLetIn()
+{
+    const Search& around = look.around;
+    int fewest = 1 << 20;
+    markTargets(BLOCKS);
+    for (int cell : around.order)
+        if (restful(cell, around.dist[cell]) &&
+            blastTouchesTarget(cellX(cell) + 0.5, cellZ(cell) + 0.5, look.self->fireRad, flameCount()))
+            fewest = std::min(fewest, letIn(cell));
+    return fewest;
+}
+
 // The crowd's way of play: bar the corridor with a bomb as an enemy comes, burn those in line, fetch
 // what lies safely near, open what lets in no crowd, break out towards its opponents once it has dropped
 // nothing for a long while (quiet, in seconds), and otherwise take the walk that meets the fewest
@@ -113,8 +129,15 @@ bool defend(int here, bool drop, bool chains, double quiet)
         return true;
     // Long held back, it opens the way towards its opponents whatever comes through.
     if (drop && quiet >= RESTLESS_SECONDS) {
-        look.mindRooms = false;
+        // Through the block that lets in the fewest; whatever comes through only when no such bomb leaves a way out.
+        int kept = look.stragglers;
+        look.stragglers = std::max(kept, fewestLetIn());
         bool broke = bombTargets(BLOCKS, "break out", 1 << 20, here, chains, true);
+        look.stragglers = kept;
+        if (broke)
+            return true;
+        look.mindRooms = false;
+        broke = bombTargets(BLOCKS, "break out", 1 << 20, here, chains, true);
         look.mindRooms = true;
         if (broke)
             return true;

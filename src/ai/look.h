@@ -81,7 +81,7 @@ const int CROWD_FOR_NONE = 13;
 int aliveEnemies();
 bool crowded();
 void measureRooms();
-int letIn(int cell, int home);
+int letIn(int cell);
 
 // Bombs (bombs.cpp).
 int flameCount();

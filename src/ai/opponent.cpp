@@ -108,7 +108,8 @@ static void plan()
         }
         // No sure way out of a bomb here either; still, walling the enemy off may leave a better refuge
         // than running from it.
-        if (drop && !look.mindRooms) {
+        // In a crowd too, as long as the bomb lets in no more than a bomb may.
+        if (drop && (!look.mindRooms || letIn(here) <= look.stragglers)) {
             double without = 0.0, with = 0.0;
             bestRefuge(here, NO_PLANNED_BOMB, s.chains, without);
             int refuge = bestRefuge(here, bombAt(here), s.chains, with);

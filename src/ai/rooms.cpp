@@ -55,16 +55,17 @@ void measureRooms()
     }
 }
 
-// How many enemies the room of `home` holds once a bomb at the cell has burnt its blocks.
-int letIn(int cell, int home)
+// How many enemies of other rooms a bomb at the cell lets into the cell's room once it has burnt their blocks: those
+// already inside are no more dangerous for it, and a bomb may be what stops them.
+int letIn(int cell)
 {
     static std::vector<int> burnt, joined;
     const std::vector<int>& room = look.room;
     const std::vector<int>& roomEnemies = look.roomEnemies;
     blastBlocks(cellX(cell) + 0.5, cellZ(cell) + 0.5, look.self->fireRad, flameCount(), burnt);
     // A ghost may stand inside a block: a room of its own then, with nobody in it.
-    joined.assign(1, room[home]);
-    int count = room[home] >= 0 ? roomEnemies[room[home]] : 0;
+    joined.assign(1, room[cell]);
+    int count = 0;
     for (int block : burnt)
         for (const auto& step : STEPS) {
             int nx = cellX(block) + step[0], nz = cellZ(block) + step[1];

@@ -297,6 +297,76 @@ TEST(Computer, InACrowdOpensTheRoomWithoutEnemiesAndBreaksOutOnlyAfterAWhile)
     EXPECT_FALSE(blockAt(8, 1)) << "it still stands in its room after " << frame / 60 << " s";
 }
 
+// In a crowd too big to let a single enemy in, one that is already in its room is still barred with a bomb: that
+// bomb lets nobody else in, and running from it down a dead end only waits for it to come.
+TEST(Computer, InACrowdBarsAnEnemyAlreadyInItsRoom)
+{
+    startAgainstComputer(
+        "WWWWWWWWWWWWWWWWW\n"
+        "WE        p     W\n"
+        "WWWWWWWWWWWWWWWWW\n"
+        "WEEEEEEEEEEEEEW W\n"
+        "WWWWWWWWWWWWWWWPW\n"
+        "WWWWWWWWWWWWWWWWW\n");
+    ASSERT_EQ(enemies.size(), 14u);
+    Enemy& coming = *enemies.front();
+    coming.x = 5.5;
+    coming.velX = 5.0;
+    coming.velZ = 0.0;
+    int frame = 0;
+    for (; frame < 60 && bombsOf(player2) == 0; ++frame)
+        runFrame(DT);
+    ASSERT_EQ(bombsOf(player2), 1) << "no bomb against the enemy in its room";
+    const Bomb& bar = *bombs.front();
+    EXPECT_GT(bar.x, coming.x) << "the bomb is not between them";
+    for (; frame < 8 * 60; ++frame) {
+        runFrame(DT);
+        ASSERT_EQ(player2.life, 1.0) << "caught at (" << player2.x << ", " << player2.z << ") frame " << frame;
+    }
+}
+
+// Guarding against a crowd, it keeps out of a dead end: there one enemy that comes by corners it, with no room for
+// a bomb between them, while in the corridor it can bar the way.
+TEST(Computer, InACrowdGuardsOutsideADeadEnd)
+{
+    // A ring with an enemy on it and a pocket below the computer; the crowd is walled off beside player 1.
+    startAgainstComputer(
+        "WWWWWWWWWWWWWWW\n"
+        "WE            W\n"
+        "W WWWWWWWWWWW W\n"
+        "W      p      W\n"
+        "WWWWWWW WWWWWWW\n"
+        "WWWWWWWWWWWWWWW\n"
+        "WEEEEEEEEEEEEPW\n"
+        "WWWWWWWWWWWWWWW\n");
+    ASSERT_EQ(enemies.size(), 13u);
+    for (int frame = 0; frame < 5 * 60; ++frame) {
+        runFrame(DT);
+        ASSERT_FALSE(cellOf(player2.x) == 7 && cellOf(player2.z) == 4) << "in the dead end at frame " << frame;
+        ASSERT_EQ(player2.life, 1.0) << "caught at (" << player2.x << ", " << player2.z << ") frame " << frame;
+    }
+}
+
+// Held back long enough, it breaks out of its room through the block with the fewest enemies behind it, not the
+// nearest one with a crowd behind it.
+TEST(Computer, InACrowdBreaksOutWhereTheFewestComeIn)
+{
+    startAgainstComputer(
+        "WWWWWWWWWWWWWWWWWWWWW\n"
+        "WEEEEEB p     BE    W\n"
+        "WWWWWWWWWWWWWWWWWWWWW\n"
+        "WEEEEEEEEEWPWWWWWWWWW\n"
+        "WWWWWWWWWWWWWWWWWWWWW\n");
+    ASSERT_EQ(enemies.size(), 15u);
+    int frame = 0;
+    for (; frame < 30 * 60 && blockAt(6, 1) && blockAt(14, 1); ++frame) {
+        runFrame(DT);
+        ASSERT_EQ(player2.life, 1.0) << "caught at (" << player2.x << ", " << player2.z << ") frame " << frame;
+    }
+    EXPECT_TRUE(blockAt(6, 1)) << "it let the five in";
+    EXPECT_FALSE(blockAt(14, 1)) << "it still stands in its room after " << frame / 60 << " s";
+}
+
 // On the last map, with everything at once and player 1 idle in his corner, the computer keeps busy: no
 // cell holds it for long, and it bombs its way on now and then, whatever the crowd.
 TEST(Computer, NeverStandsStillForLongOnTheLastMap)
