@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "ai/opponent.h"
@@ -77,6 +78,38 @@ static Cause causeOf(const Actor& player, const std::vector<Burner>& flamesBefor
     return UNKNOWN;
 }
 
+// The arena as it is, for a traced death: W wall, B block, a bomb as its owner's seat (1-4), * flame, and each
+// player standing as a letter (A-D for seats 1-4).
+static void printArena(FILE* out)
+{
+    int width = 0, height = 0;
+    for (const Wall* wall : walls) {
+        width = std::max(width, (int)wall->x + 1);
+        height = std::max(height, (int)wall->z + 1);
+    }
+    std::vector<std::string> rows(height, std::string(width, ' '));
+    auto put = [&](double x, double z, char c) {
+        int cx = (int)std::floor(x), cz = (int)std::floor(z);
+        if (cz >= 0 && cz < height && cx >= 0 && cx < width)
+            rows[cz][cx] = c;
+    };
+    for (const Wall* wall : walls)
+        put(wall->x, wall->z, 'W');
+    for (const Block* block : blocks)
+        put(block->x, block->z, 'B');
+    for (const Flame* flame : flames)
+        put(flame->x, flame->z, '*');
+    for (const Bomb* bomb : bombs)
+        for (int seat = 0; seat < SEAT_COUNT; ++seat)
+            if (seatActor(seat).id == bomb->owner)
+                put(bomb->x, bomb->z, (char)('1' + seat));
+    for (int seat = 0; seat < SEAT_COUNT; ++seat)
+        if (battleScore.standing[seat])
+            put(seatActor(seat).x, seatActor(seat).z, (char)('A' + seat));
+    for (const std::string& row : rows)
+        fprintf(out, "    %s\n", row.c_str());
+}
+
 static bool invariantsHeld = true;
 
 static void broken(const char* what, int arena, int match, int round)
@@ -122,6 +155,8 @@ static bool playRound(FILE* out, bool trace, int arena, int match, const int str
                 fprintf(out, "  %6.2f s  seat %d (%s) at (%.1f, %.1f): %s; it meant \"%s\"\n", battleScore.roundTime,
                         seat + 1, strengthNames[strengthOf[seat]], player.x, player.z, causeNames[cause],
                         computerMemories[seat].intent);
+            if (trace && cause == OWN_BOMB)
+                printArena(out);
         }
     }
     int winner = battleScore.roundWinner;
