@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ai/battle_look.h"
 #include "ai/look.h"
 #include "clock/clock.h"
 
@@ -24,6 +25,7 @@ static void forget(ComputerMemory& memory)
     memory.triggerHeld = false;
     memory.gatesWaitFrom = memory.gatesOnlyFrom = -1.0;
     memory.quietFrom = -1.0;
+    memory.hesitation = 0.0;
 }
 
 void resetComputer()
@@ -65,6 +67,9 @@ static void plan()
     grid.standSlack = std::max(0.1, speed() / 60.0);
     enemyFollowSteps = s.followSteps;
     predictDanger(NO_PLANNED_BOMB, s.chains, mortal);
+    // In battle the hurry-up's walls are as sure a danger as any flame.
+    if (battleMode)
+        readFallingWalls((int)(look.strength - strengths));
     look.knownDanger = grid.danger;
     look.knownEnemyTime = grid.enemyTime;
     bool drop = canDrop();
@@ -178,8 +183,10 @@ static void think(Actor& self, ComputerMemory& memory, int strength, ComputerInp
     bool moved = std::fabs(self.x - memory.lastX) > 1.0 || std::fabs(self.z - memory.lastZ) > 1.0;
     memory.lastX = self.x;
     memory.lastZ = self.z;
-    if (moved || memory.path.empty() || memory.sinceLook >= look.strength->reaction) {
+    if (moved || memory.path.empty() || memory.sinceLook >= look.strength->reaction + memory.hesitation) {
         memory.sinceLook = 0.0;
+        if (battleMode)
+            memory.hesitation = drawHesitation(strength);
         plan();
         if (held.drop)
             memory.quietFrom = frameTime;

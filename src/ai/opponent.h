@@ -20,6 +20,7 @@ struct ComputerMemory {
     // block); negative when unset.
     double gatesWaitFrom = -1.0, gatesOnlyFrom = -1.0;
     double quietFrom = -1.0;        // since when it has dropped no bomb (negative until its first look)
+    double hesitation = 0.0;        // battle: seconds it waits beyond its strength's reaction before the next look
     const char* intent = "";        // what it set out to do at its last look, in a few words (for tools that watch it)
 };
 // One memory per seat: the written modes' computer, player 2, keeps its memory in seat 1's.

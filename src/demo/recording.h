@@ -18,7 +18,8 @@ extern const char recordingMagic[8];
 // 6: battle (key 4: four seats, rounds, the hurry-up), a game against the computer names the match's winner on
 // the console, and corner help, which a recording made with it carries in a rules record.
 // 7: battle's round-end screen goes on by itself after three seconds; a network battle keeps its setup and
-// each online seat's held controls in records of their own.
+// each online seat's held controls in records of their own; the computer reads the hurry-up's falling walls in
+// battle and plays a crowd of enemies otherwise in the written modes.
 const int RECORDING_FORMAT = 7;
 
 // One byte on disk names each record.

@@ -11,68 +11,12 @@
 #include "world/battle.h"
 #include "world/battle_flow.h"
 #include "world/cells.h"
+#include "world/hurry.h"
 #include "world/world.h"
-
-bool spiralCell(int index, int left, int top, int right, int bottom, int* column, int* row)
-{
-    // Ring by ring: each ring's cells, top row, right column, bottom row, left column.
-    while (left <= right && top <= bottom) {
-        int width = right - left + 1, height = bottom - top + 1;
-        int ring = (width == 1 || height == 1) ? width * height : 2 * (width + height) - 4;
-        if (index < ring) {
-            if (index < width) {
-                *column = left + index;
-                *row = top;
-            } else if (index < width + height - 1) {
-                *column = right;
-                *row = top + index - width + 1;
-            } else if (index < 2 * width + height - 2) {
-                *column = right - (index - width - height + 2);
-                *row = bottom;
-            } else {
-                *column = left;
-                *row = bottom - (index - 2 * width - height + 3);
-            }
-            return true;
-        }
-        index -= ring;
-        ++left;
-        ++top;
-        --right;
-        --bottom;
-    }
-    return false;
-}
-
-struct Box {
-    int left, top, right, bottom;
-};
-
-// The arena's inside: the box of its walls without the outer ring.
-static Box insideBox()
-{
-    Box box = {1 << 30, 1 << 30, -(1 << 30), -(1 << 30)};
-    for (const Wall* wall : walls) {
-        int column = (int)std::floor(wall->x), row = (int)std::floor(wall->z);
-        box.left = column < box.left ? column : box.left;
-        box.top = row < box.top ? row : box.top;
-        box.right = column > box.right ? column : box.right;
-        box.bottom = row > box.bottom ? row : box.bottom;
-    }
-    return {box.left + 1, box.top + 1, box.right - 1, box.bottom - 1};
-}
 
 static bool inCell(double x, double z, int column, int row)
 {
     return (int)std::floor(x) == column && (int)std::floor(z) == row;
-}
-
-static bool wallOn(int column, int row)
-{
-    for (const Wall* wall : walls)
-        if (inCell(wall->x, wall->z, column, row))
-            return true;
-    return false;
 }
 
 // A wall falls on the cell: what lay there is gone, and a player standing there dies.
@@ -119,15 +63,6 @@ static void fall(int column, int row)
     battleScore.cellsFallen += 1;
 }
 
-static int openCells(const Box& box)
-{
-    int open = 0;
-    for (int row = box.top; row <= box.bottom; ++row)
-        for (int column = box.left; column <= box.right; ++column)
-            open += !wallOn(column, row);
-    return open;
-}
-
 static void hurryUp()
 {
     BattleScore& score = battleScore;
@@ -135,26 +70,17 @@ static void hurryUp()
         if (score.roundTime < battleSetup.hurrySeconds)
             return;
         score.hurry = true;
-        int open = openCells(insideBox());
-        score.fallInterval = HURRY_FALL_SECONDS / (open > 0 ? open : 1);
+        score.fallInterval = hurryFallInterval();
         printf("Hurry up!\n");
         soundPlay(CHANNEL_HURRY, hurrySound);
     }
-    Box box = insideBox();
-    // Cells that were walls from the start cost no time: the spiral goes straight on to the next.
     for (;;) {
-        int column, row;
-        if (!spiralCell(score.spiralIndex, box.left, box.top, box.right, box.bottom, &column, &row))
-            return;
-        if (wallOn(column, row)) {
-            score.spiralIndex += 1;
-            continue;
-        }
-        double due = battleSetup.hurrySeconds + (score.cellsFallen + 1) * score.fallInterval;
-        if (score.roundTime < due)
+        HurryFall next;
+        int found = comingFalls(&next, 1, score.roundTime, &score.spiralIndex);
+        if (!found)
             return;
         score.spiralIndex += 1;
-        fall(column, row);
+        fall(next.column, next.row);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "support/world_fixture.h"
 #include "world/battle.h"
 #include "world/battle_flow.h"
+#include "world/hurry.h"
 #include "world/world.h"
 
 namespace {

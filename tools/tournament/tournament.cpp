@@ -1,4 +1,5 @@
-// Plays the computer against a player who stands still or walks at random, headless, on every shipped map.
+// Plays the computer against a player who stands still or walks at random, headless, on every shipped map; or
+// battle matches of four computers on the arenas.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "ai/opponent.h"
+#include "battle_matches.h"
 #include "clock/clock.h"
 #include "input/keys.h"
 #include "sim/drawn_frame.h"
@@ -324,9 +326,11 @@ static void playGame(int map, Opponent opponent, double limit, Tally& tally)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        fprintf(stderr, "usage: %s RUN_FOLDER [GAMES_PER_MAP] [SECONDS_PER_GAME] [MAP or 0 for all] [STRENGTH 0-2] [trace|moves|mazes]\n", argv[0]);
+        fprintf(stderr, "usage: %s RUN_FOLDER [GAMES_PER_MAP] [SECONDS_PER_GAME] [MAP or 0 for all] [STRENGTH 0-2] [trace|moves|mazes]\n"
+                        "       %s RUN_FOLDER battle MATCHES_PER_ARENA [ARENA|all] [trace]\n", argv[0], argv[0]);
         return 2;
     }
+    bool battle = argc > 2 && !strcmp(argv[2], "battle");
     if (chdir(argv[1]) != 0) {
         fprintf(stderr, "Cannot enter %s\n", argv[1]);
         return 2;
@@ -347,6 +351,15 @@ int main(int argc, char** argv)
     useHandClock();
     initClock();
     startSound();
+    if (battle) {
+        int matches = argc > 3 ? atoi(argv[3]) : 100;
+        int arena = argc > 4 && strcmp(argv[4], "all") ? atoi(argv[4]) : 0;
+        if (matches < 1 || arena < 0) {
+            fprintf(stderr, "MATCHES_PER_ARENA is a count of at least 1, ARENA a number or all\n");
+            return 2;
+        }
+        return playBattleMatches(out, matches, arena, argc > 5 && !strcmp(argv[5], "trace"));
+    }
 
     int maps = 0;
     for (int m = 1; m < 100; ++m) {
