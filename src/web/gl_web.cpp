@@ -25,14 +25,21 @@ std::vector<Matrix> projectionStack(1, IDENTITY);
 std::vector<Matrix>* currentStack = &modelviewStack;
 bool projectionSent;  // the model-view matrix is applied here, the projection by the shader
 
-// A vertex as it is drawn: in eye space, with its own colour, as glColor may change between vertices.
+// A vertex of immediate mode, with its own colour, as glColor may change between vertices.
 struct ImmediateVertex {
     GLfloat x, y, z, s, t, r, g, b, a;
 };
 
+// A vertex as it is drawn: in eye space, its colour in the bytes the colour buffer holds, so a frame's
+// triangles cross to the GPU process in two thirds of the bytes.
+struct DrawnVertex {
+    GLfloat x, y, z, s, t;
+    GLubyte colour[4];
+};
+
 GLenum immediateMode;
 std::vector<ImmediateVertex> immediateVertices;
-std::vector<ImmediateVertex> batch;  // triangles drawn with the state sent last
+std::vector<DrawnVertex> batch;  // triangles drawn with the state sent last
 int batchMode;
 GLuint streamBuffer;
 GLfloat currentS, currentT;
@@ -71,9 +78,12 @@ const char* VERTEX_SHADER =
     "  gl_Position = projection * vec4(position, 1.0);\n"
     "}\n";
 
-// High precision: the ground repeats its texture 150 times, beyond what medium precision keeps apart.
+// High precision: the ground repeats its texture 150 times, beyond what medium precision keeps apart. (The
+// desktop's GLSL, which runs the stand-ins' check, has no precision qualifiers.)
 const char* FRAGMENT_SHADER =
+    "#ifdef GL_ES\n"
     "precision highp float;\n"
+    "#endif\n"
     "uniform sampler2D picture;\n"
     "uniform int mode;\n"
     "varying vec2 st;\n"
@@ -123,10 +133,10 @@ void makeProgram()
     glUniform1i(glGetUniformLocation(program, "picture"), 0);
     glGenBuffers(1, &streamBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, streamBuffer);
-    const GLsizei stride = sizeof(ImmediateVertex);
+    const GLsizei stride = sizeof(DrawnVertex);
     glVertexAttribPointer(POSITION, 3, GL_FLOAT, GL_FALSE, stride, (const void*)0);
     glVertexAttribPointer(TEXCOORD, 2, GL_FLOAT, GL_FALSE, stride, (const void*)(3 * sizeof(GLfloat)));
-    glVertexAttribPointer(COLOUR, 4, GL_FLOAT, GL_FALSE, stride, (const void*)(5 * sizeof(GLfloat)));
+    glVertexAttribPointer(COLOUR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, (const void*)(5 * sizeof(GLfloat)));
     glEnableVertexAttribArray(POSITION);
     glEnableVertexAttribArray(COLOUR);
 }
@@ -187,7 +197,7 @@ void flush()
         texcoordArrayOn = textured;
     }
     glBindBuffer(GL_ARRAY_BUFFER, streamBuffer);
-    glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(batch.size() * sizeof(ImmediateVertex)), batch.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(batch.size() * sizeof(DrawnVertex)), batch.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, (GLsizei)batch.size());
     batch.clear();
 }
@@ -209,13 +219,27 @@ void prepareDraw()
     }
 }
 
-// A vertex moved into eye space by the model-view matrix, as the fixed function moves it.
-void addVertex(const Matrix& m, GLfloat x, GLfloat y, GLfloat z, GLfloat s, GLfloat t, const GLfloat* colour)
+// A colour's component as the fixed function stores it in a byte: clamped, nearest.
+GLubyte colourByte(GLfloat c)
 {
-    batch.push_back(ImmediateVertex{m.m[0] * x + m.m[4] * y + m.m[8] * z + m.m[12],
-                                    m.m[1] * x + m.m[5] * y + m.m[9] * z + m.m[13],
-                                    m.m[2] * x + m.m[6] * y + m.m[10] * z + m.m[14], s, t, colour[0], colour[1],
-                                    colour[2], colour[3]});
+    return (GLubyte)(c <= 0.0f ? 0 : c >= 1.0f ? 255 : (int)(c * 255.0f + 0.5f));
+}
+
+void setColourBytes(const GLfloat* colour, GLubyte* bytes)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = colourByte(colour[i]);
+}
+
+// A vertex moved into eye space by the model-view matrix, as the fixed function moves it.
+void addVertex(const Matrix& m, GLfloat x, GLfloat y, GLfloat z, GLfloat s, GLfloat t, const GLubyte* colour)
+{
+    batch.push_back(DrawnVertex{m.m[0] * x + m.m[4] * y + m.m[8] * z + m.m[12],
+                                m.m[1] * x + m.m[5] * y + m.m[9] * z + m.m[13],
+                                m.m[2] * x + m.m[6] * y + m.m[10] * z + m.m[14],
+                                s,
+                                t,
+                                {colour[0], colour[1], colour[2], colour[3]}});
 }
 
 int capabilityIndex(GLenum cap)
@@ -414,7 +438,9 @@ void fixedEnd(void)
     for (size_t first = 0; first + shape <= n; first += shape) {
         for (int k = 0; k < (shape == 4 ? 6 : 3); ++k) {
             const ImmediateVertex& v = immediateVertices[first + (shape == 4 ? QUAD_CORNERS[k] : k)];
-            addVertex(m, v.x, v.y, v.z, v.s, v.t, &v.r);
+            GLubyte colour[4];
+            setColourBytes(&v.r, colour);
+            addVertex(m, v.x, v.y, v.z, v.s, v.t, colour);
         }
     }
 }
@@ -423,9 +449,11 @@ void fixedDrawList(const WebListVertex* vertices, GLsizei count)
 {
     prepareDraw();
     const Matrix& m = modelviewStack.back();
+    GLubyte colour[4];
+    setColourBytes(currentColour, colour);
     for (GLsizei i = 0; i < count; ++i) {
         const WebListVertex& v = vertices[i];
-        addVertex(m, v.x, v.y, v.z, v.s, v.t, currentColour);
+        addVertex(m, v.x, v.y, v.z, v.s, v.t, colour);
     }
 }
 
@@ -481,6 +509,12 @@ void webSwapBuffers(void)
 {
     flush();
     glutSwapBuffers();
+}
+
+void webFinish(void)
+{
+    flush();
+    glFinish();
 }
 
 // The shader is compiled and linked before the first frame, not in the middle of one.

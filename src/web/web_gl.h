@@ -68,6 +68,7 @@ void webDepthMask(GLboolean flag);
 void webTexParameteri(GLenum target, GLenum name, GLint value);
 void webTexParameterf(GLenum target, GLenum name, GLfloat value);
 void webSwapBuffers(void);
+void webFinish(void);
 
 // Texture uploads in the formats WebGL takes (textures_web.cpp).
 void webTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border,

@@ -1,6 +1,8 @@
 // Where the page's timedemo spends its time, from the same headless Chromium the tests use: V8's sampling
 // profile of the whole run (self time by function), the garbage collector's pauses and the long tasks from
 // Chromium's trace, and what ran in the longest task. Figures only; scripts/web_bench.sh prints the frame rates.
+// The processor time of Chromium's renderer and GPU processes over the run is printed too: unlike wall time it
+// hardly moves with the machine's load.
 // Usage: node profile.mjs PAGE_DIR CORPUS_DIR RECORDING_NAME SERVE_PY [TOP]
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -47,6 +49,31 @@ function printTimes(title, { total, rows }) {
   }
 }
 
+// Processor seconds (user and system) of the browser's processes by kind: browser, renderer, gpu-process, ...
+function processorSeconds(browserPid) {
+  const tick = 100;  // USER_HZ on Linux
+  const processes = [];
+  for (const pid of fs.readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+    try {
+      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      const command = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+      processes.push({ pid: Number(pid), parent: Number(fields[1]), seconds: (Number(fields[11]) + Number(fields[12])) / tick,
+        kind: (command.match(/--type=([a-z-]+)/) || [null, 'browser'])[1] });
+    } catch {
+      // The process ended meanwhile.
+    }
+  }
+  const ours = new Set([browserPid]);
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const p of processes) if (!ours.has(p.pid) && ours.has(p.parent)) { ours.add(p.pid); grew = true; }
+  }
+  const seconds = {};
+  for (const p of processes) if (ours.has(p.pid)) seconds[p.kind] = (seconds[p.kind] || 0) + p.seconds;
+  return seconds;
+}
+
 const browser = await launch();
 try {
   const context = await browser.createBrowserContext();
@@ -62,11 +89,19 @@ try {
         'disabled-by-default-devtools.timeline', 'gpu', 'gpu.service', 'disabled-by-default-gpu.service', 'gpu.angle', 'toplevel'] });
     },
   });
+  await page.page.waitForFunction(() => window.Module && Module.framesDrawn >= 1, { timeout: 300000 }).catch(() => {});
+  const before = processorSeconds(browser.process().pid);
   await page.waitForExit();
+  const after = processorSeconds(browser.process().pid);
   const { profile } = await session.send('Profiler.stop');
   await page.page.tracing.stop();
   const line = page.lines.find((l) => / frames\/s/.test(l));
   console.log(`timedemo ${recording}: ${line}`);
+  const frames = Number((line.match(/^(\d+) frames/) || [0, 1])[1]);
+  for (const kind of Object.keys(after)) {
+    const used = after[kind] - (before[kind] || 0);
+    console.log(`  ${kind.padEnd(16)} ${used.toFixed(1).padStart(8)} processor seconds, ${(1000 * used / frames).toFixed(2)} ms a drawn frame`);
+  }
   printTimes('the whole run, self time by function', selfTimes(profile));
 
   const trace = JSON.parse(fs.readFileSync(tracePath, 'utf8'));
@@ -99,7 +134,8 @@ try {
     const inside = events.filter((e) => e.tid === mainTid && e.ts >= longest.ts && e.ts < longest.ts + longest.dur && e.dur > 1000 &&
       e.name !== 'RunTask');
     console.log(`the longest main-thread task, ${(longest.dur / 1000).toFixed(1)} ms, holds:`);
-    for (const e of inside.slice(0, 20)) console.log(`  ${(e.dur / 1000).toFixed(1).padStart(9)} ms  ${e.name}` +
+    for (const e of inside.slice(0, 20)) console.log(`  ${(e.dur / 1000).toFixed(1).padStart(9)} ms` +
+      ` (${e.tdur === undefined ? '?' : (e.tdur / 1000).toFixed(1)} ms on a processor)  ${e.name}` +
       `${e.args && e.args.data && e.args.data.functionName ? ' ' + e.args.data.functionName : ''}`);
     printTimes('  its samples, self time by function', selfTimes(profile, longest.ts, longest.ts + longest.dur));
     // What the other threads (the GPU process's above all) ran meanwhile.
@@ -107,7 +143,9 @@ try {
     const beside = events.filter((e) => e.tid !== mainTid && e.dur > 20000 && e.ts < longest.ts + longest.dur &&
       e.ts + e.dur > longest.ts).sort((a, b) => b.dur - a.dur);
     console.log('  meanwhile on other threads:');
-    for (const e of beside.slice(0, 20)) console.log(`  ${(e.dur / 1000).toFixed(1).padStart(9)} ms  ${names.get(`${e.pid}.${e.tid}`) || e.tid}: ${e.name}` +
+    // Wall time beside the thread's own processor time: a thread that got little of it waited or was starved.
+    for (const e of beside.slice(0, 20)) console.log(`  ${(e.dur / 1000).toFixed(1).padStart(9)} ms` +
+      ` (${e.tdur === undefined ? '?' : (e.tdur / 1000).toFixed(1)} ms on a processor)  ${names.get(`${e.pid}.${e.tid}`) || e.tid}: ${e.name}` +
       `${e.args && e.args.data ? ' ' + JSON.stringify(e.args.data).slice(0, 100) : ''}`);
   }
   await context.close();
