@@ -74,6 +74,16 @@ protected:
 
     // Past the two seconds every player blinks at the start of a round, when nothing hurts him.
     void waitOutTheBlink() { run(150); }
+
+    // Once the blink is over, player 2 drops a bomb where he stands and waits on it: player 1 wins the round.
+    void player2FallsOnHisBomb()
+    {
+        waitOutTheBlink();
+        holdKey(9);
+        run(1);
+        releaseKey(9);
+        runToRoundEnd(10.0);
+    }
 };
 
 TEST_F(Battle, ARoundStartsEverySeatOnItsCornerWithOneLifeOneBombAndFireOne)
@@ -184,11 +194,7 @@ TEST_F(Battle, TheRoundEndScreenGoesOnByItselfOrOnSpaceWhileTheArenaStandsStill)
         SCOPED_TRACE(c.name);
         console.clear();
         startMatchOn({CORRIDOR});
-        waitOutTheBlink();
-        holdKey(9);
-        run(1);
-        releaseKey(9);
-        runToRoundEnd(10.0);
+        player2FallsOnHisBomb();
         ASSERT_EQ(screenState, SCREEN_ROUND_END);
         // A bomb left burning and player 1 walking: neither may change under the screen.
         placeBomb(3.5, 1.5, player1.id, 0.05, 0.5, 1);
@@ -370,11 +376,7 @@ TEST_F(Battle, TheMatchGoesToWhoeverTakesTheWinsAndSpacePlaysItAgain)
     battleSetup.arena = 0;
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
-        waitOutTheBlink();
-        holdKey(9);
-        run(1);
-        releaseKey(9);
-        runToRoundEnd(10.0);
+        player2FallsOnHisBomb();
         if (round == 1) {
             ASSERT_EQ(screenState, SCREEN_ROUND_END);
             tap(' ');
@@ -404,11 +406,7 @@ TEST_F(Battle, EscapeOrHomeAfterTheMatchGoesBackToTheStartScreen)
         folder.write(1, "WWW\nWPW\nWWW\n");
         battleSetup.winsToTake = 1;
         startMatchOn({CORRIDOR});
-        waitOutTheBlink();
-        holdKey(9);
-        run(1);
-        releaseKey(9);
-        runToRoundEnd(10.0);
+        player2FallsOnHisBomb();
         ASSERT_EQ(screenState, SCREEN_MATCH_END);
         endProcess = [](int) { FAIL() << "the game quit"; };
         if (useHome) {

@@ -3,32 +3,16 @@
 // seat; the rounds played to the match's end, each round-end screen going on by itself; the pad's Start
 // playing the match again from the winner screen. The desktop replay prints what the page printed.
 // Usage: node battle_test.mjs PAGE_DIR DESKTOP_GAME_DIR
-import { spawnSync } from 'node:child_process';
-import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
-import { check, openPage, run } from './browser.mjs';
-import { keysIn } from './recording.mjs';
+import { addTestPad, check, openPage, pressPadButton, run } from './browser.mjs';
+import { checkOnDesktop, keysIn } from './recording.mjs';
 
 const [pageDir, gameDir] = process.argv.slice(2);
 
 await run({ '/': pageDir }, async (browser, base) => {
   const page = await openPage(browser, `${base}/demo.html?command=record`, {
-    beforeLoad: (p) => p.evaluateOnNewDocument(() => {
-      // One pad in the standard layout, whose buttons the test presses.
-      const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
-      const pad = { id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: 0, axes: [0, 0, 0, 0], buttons };
-      window.testPad = pad;
-      navigator.getGamepads = () => [pad, null, null, null];
-    }),
+    beforeLoad: addTestPad,
   });
   const press = page.press;
-  const padButton = async (button, frames = 3) => {
-    await page.page.evaluate((b) => { testPad.buttons[b].pressed = true; testPad.buttons[b].value = 1; testPad.timestamp++; }, button);
-    await page.waitForFrames(frames);
-    await page.page.evaluate((b) => { testPad.buttons[b].pressed = false; testPad.buttons[b].value = 0; testPad.timestamp++; }, button);
-    await page.waitForFrames(2);
-  };
   await page.waitForLine('PRESS SPACEBAR TO CONTINUE');
   await page.waitForFrames(3);
   await press('4');
@@ -62,25 +46,17 @@ await run({ '/': pageDir }, async (browser, base) => {
   // The winner screen waits; the pad's Start (Space) plays the same setup again.
   await page.waitForFrames(30);
   check(roundsBegun() === rounds, 'the winner screen stays until a key');
-  await padButton(9);
+  await pressPadButton(page, 9);
   await page.waitForLine('Battle round 1 on arena 01', 2);
   await page.waitForFrames(30);
   await page.page.keyboard.down('Escape');
   await page.waitForExit();
   check(await page.exitCode() === 0, 'Escape ends the recorded battle in the page');
 
-  const bytes = Buffer.from(await page.page.evaluate(() => Array.from(FS.readFile('/recording.rec'))));
-  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'kabumi-web-')), 'battle.rec');
-  fs.writeFileSync(file, bytes);
+  const bytes = await checkOnDesktop(page, gameDir);
   const keys = keysIn(bytes);
   check([52, 13, 32, 27].every((k) => keys.keys.has(k)), 'key 4, Enter, Space (the pad\'s Start) and Escape are in the recording');
   check([100, 102, 103].every((k) => keys.specials.has(k)), 'and the arrows that turned the setup');
 
-  const native = spawnSync(path.join(gameDir, 'kabumi-demo'), ['check', file], { cwd: gameDir, encoding: 'latin1' });
-  console.log('  ' + native.stderr.trim());
-  check(native.status === 0, 'the desktop kabumi-demo checks the page\'s battle: every checksum matches');
-  const pageOutput = page.lines.map((line) => line + '\n').join('');
-  check(native.stdout === pageOutput, `the desktop replay prints what the page printed (${page.lines.length} lines)`);
   check(page.problems.length === 0, 'no error reached the browser console ' + page.problems.join('; '));
-  fs.rmSync(path.dirname(file), { recursive: true });
 });

@@ -114,6 +114,25 @@ export async function openPage(browser, url, { beforeLoad } = {}) {
   return watched;
 }
 
+// One pad in the standard layout through the Gamepad API, whose buttons the test presses (window.testPad);
+// given to openPage's beforeLoad.
+export function addTestPad(page) {
+  return page.evaluateOnNewDocument(() => {
+    const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+    const pad = { id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: 0, axes: [0, 0, 0, 0], buttons };
+    window.testPad = pad;
+    navigator.getGamepads = () => [pad, null, null, null];
+  });
+}
+
+// A button of the test pad held for a few drawn frames, then let go.
+export async function pressPadButton(watched, button, frames = 3) {
+  await watched.page.evaluate((b) => { testPad.buttons[b].pressed = true; testPad.buttons[b].value = 1; testPad.timestamp++; }, button);
+  await watched.waitForFrames(frames);
+  await watched.page.evaluate((b) => { testPad.buttons[b].pressed = false; testPad.buttons[b].value = 0; testPad.timestamp++; }, button);
+  await watched.waitForFrames(2);
+}
+
 // The canvas as it is shown, as raw RGB bytes, width x height.
 export async function canvasPixels(watched) {
   const canvas = await watched.page.$('canvas');

@@ -2,28 +2,17 @@
 // and in the panel under the canvas, the canvas made bigger, pads through the Gamepad API with the desktop's
 // button table, and the quit key ending the game with a word on the page.
 // Usage: node page_test.mjs PAGE_DIR
-import { check, openPage, run } from './browser.mjs';
+import { addTestPad, check, openPage, pressPadButton, run } from './browser.mjs';
 
 const [pageDir] = process.argv.slice(2);
 
 await run({ '/': pageDir }, async (browser, base) => {
   const page = await openPage(browser, `${base}/index.html?console`, {
-    // One pad in the standard layout, whose buttons the test presses.
-    beforeLoad: (p) => p.evaluateOnNewDocument(() => {
-      const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
-      const pad = { id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: 0, axes: [0, 0, 0, 0], buttons };
-      window.testPad = pad;
-      navigator.getGamepads = () => [pad, null, null, null];
-    }),
+    beforeLoad: addTestPad,
   });
   const keyboard = page.page.keyboard;
   const press = page.press;
-  const padButton = async (button, frames = 3) => {
-    await page.page.evaluate((b) => { testPad.buttons[b].pressed = true; testPad.buttons[b].value = 1; testPad.timestamp++; }, button);
-    await page.waitForFrames(frames);
-    await page.page.evaluate((b) => { testPad.buttons[b].pressed = false; testPad.buttons[b].value = 0; testPad.timestamp++; }, button);
-    await page.waitForFrames(2);
-  };
+  const padButton = (button, frames) => pressPadButton(page, button, frames);
   await page.waitForLine('PRESS SPACEBAR TO CONTINUE');
   await page.waitForFrames(3);
 

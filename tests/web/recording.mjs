@@ -1,4 +1,10 @@
-// Reading a recording's records in the browser tests (the file format of docs/RECORDINGS.md).
+// Recordings in the browser tests (the file format of docs/RECORDINGS.md): the keys one holds, and the page's
+// recording checked by the desktop's kabumi-demo.
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { check } from './browser.mjs';
 
 // Reads the records of a recording (docs/RECORDINGS.md): the key presses and special-key presses it holds.
 export function keysIn(bytes) {
@@ -31,4 +37,20 @@ export function keysIn(bytes) {
     else if (!'UDF'.includes(type)) throw new Error('unknown record ' + type);
   }
   return found;
+}
+
+// The recording the page wrote (/recording.rec), checked by the desktop's kabumi-demo in gameDir: every checksum
+// matches and the replay prints what the page printed. Returns the recording's bytes.
+export async function checkOnDesktop(page, gameDir) {
+  const bytes = Buffer.from(await page.page.evaluate(() => Array.from(FS.readFile('/recording.rec'))));
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'kabumi-web-'));
+  const file = path.join(folder, 'page.rec');
+  fs.writeFileSync(file, bytes);
+  const native = spawnSync(path.join(gameDir, 'kabumi-demo'), ['check', file], { cwd: gameDir, encoding: 'latin1' });
+  console.log('  ' + native.stderr.trim());
+  check(native.status === 0, 'the desktop kabumi-demo checks the page\'s recording: every checksum matches');
+  const pageOutput = page.lines.map((line) => line + '\n').join('');
+  check(native.stdout === pageOutput, `the desktop replay prints what the page printed (${page.lines.length} lines)`);
+  fs.rmSync(folder, { recursive: true });
+  return bytes;
 }
