@@ -17,8 +17,8 @@ extern const char recordingMagic[8];
 // player coming back, whatever the bomb is for.
 // 6: battle (key 4: four seats, rounds, the hurry-up), a game against the computer names the match's winner on
 // the console, and corner help, which a recording made with it carries in a rules record.
-// 7: a battle's round-end screen goes on by itself; a network battle's setup and each online seat's held
-// controls are records of their own.
+// 7: battle's round-end screen goes on by itself after three seconds; a network battle keeps its setup and
+// each online seat's held controls in records of their own.
 const int RECORDING_FORMAT = 7;
 
 // One byte on disk names each record.
