@@ -217,6 +217,17 @@ static bool sensibleDesync(bool reliable, int from, int frame)
     return reliable && frame < reach && (frame + 1) % NET_CHECKSUM_INTERVAL == 0;
 }
 
+// The other player whose inputs this side holds the fewest of: the one the game waits for.
+static int slowestPlayer()
+{
+    const Rollback& rollback = session.rollback;
+    int slowest = -1;
+    for (int m = 0; m < session.players; ++m)
+        if (isOther(m) && (slowest < 0 || rollback.known[m] < rollback.known[slowest]))
+            slowest = m;
+    return slowest;
+}
+
 // False once neither this side's frames nor the other side's inputs have moved on for the lost-peer time: a
 // peer that talks but whose inputs never advance is as gone as a silent one. Not while the game ends.
 static bool progressing(double t)
@@ -304,7 +315,7 @@ bool sessionTick(int& status)
     if (t >= session.nextFrameAt)
         runDueFrame();
     if (!progressing(t)) {
-        netSay("lost the other player (its inputs stopped coming for %.0f s)", LOST_SECONDS);
+        netSay("lost %s (its inputs stopped coming for %.0f s)", otherName(slowestPlayer()), LOST_SECONDS);
         return finish(status, NET_EXIT_LOST);
     }
     if (!compareChecksums(status))
