@@ -244,8 +244,9 @@ void drawNetWaiting()
     background();
     beginFlat();
     centred(36.0f, 35.0f, GOLD, "KABUMI ONLINE");
+    const char* waitingFor = netStatus.seats > 2 ? "WAITING FOR THE OTHER PLAYERS" : "WAITING FOR THE OTHER PLAYER";
     std::string doing = netStatus.phase == NET_PHASE_MEETING ? "THE OTHER PLAYER IS HERE: MEETING"
-                        : netStatus.phase == NET_PHASE_WAITING ? "WAITING FOR THE OTHER PLAYER"
+                        : netStatus.phase == NET_PHASE_WAITING ? waitingFor
                         : netStatus.relay                      ? std::string("CALLING THE SERVER AT ") + netStatus.where
                                                                : std::string("CALLING ") + netStatus.where;
     float y = paragraph(100.0f, 14.0f, WHITE, doing);

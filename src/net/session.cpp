@@ -209,10 +209,23 @@ static bool sensibleQuit(bool reliable, int from, int frame)
     return reliable && frame >= rollback.known[from] && frame <= rollback.known[rollback.localPlayer] + FRAME_RING;
 }
 
-// A difference is found at a checksum frame whose checksum this side sent, so already confirmed here.
-static bool sensibleDesync(bool reliable, int frame)
+// A difference is found at a checksum frame whose checksum this side sent, so already confirmed here. With more
+// than two a third player's checksum may have shown it: a frame the sender has played, but not this side yet.
+static bool sensibleDesync(bool reliable, int from, int frame)
 {
-    return reliable && frame <= lastChecksumFrame() && (frame + 1) % NET_CHECKSUM_INTERVAL == 0;
+    int reach = session.players > 2 ? session.newestHeard[from] : lastChecksumFrame() + 1;
+    return reliable && frame < reach && (frame + 1) % NET_CHECKSUM_INTERVAL == 0;
+}
+
+// The other player whose inputs this side holds the fewest of: the one the game waits for.
+static int slowestPlayer()
+{
+    const Rollback& rollback = session.rollback;
+    int slowest = -1;
+    for (int m = 0; m < session.players; ++m)
+        if (isOther(m) && (slowest < 0 || rollback.known[m] < rollback.known[slowest]))
+            slowest = m;
+    return slowest;
 }
 
 // False once neither this side's frames nor the other side's inputs have moved on for the lost-peer time: a
@@ -284,7 +297,7 @@ bool sessionTick(int& status)
             }
             break;
         case PACKET_DESYNC:
-            if (!sensibleDesync(event.reliable, (int)packet.frame)) {
+            if (!sensibleDesync(event.reliable, from, (int)packet.frame)) {
                 ++figures.malformed;
                 break;
             }
@@ -302,7 +315,7 @@ bool sessionTick(int& status)
     if (t >= session.nextFrameAt)
         runDueFrame();
     if (!progressing(t)) {
-        netSay("lost the other player (its inputs stopped coming for %.0f s)", LOST_SECONDS);
+        netSay("lost %s (its inputs stopped coming for %.0f s)", otherName(slowestPlayer()), LOST_SECONDS);
         return finish(status, NET_EXIT_LOST);
     }
     if (!compareChecksums(status))

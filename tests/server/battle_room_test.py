@@ -3,7 +3,7 @@ three players and a computer, one player behind the impairment proxy (delay, los
 end with the same recording on every side, which kabumi-demo replays; a creator who starts with the players
 there gives the empty online seat to the computer and lets a latecomer go; a member of another build is
 refused alone while the one already there stays, and the next one takes the freed seat; a game of two whose
-creator plays with corner help is played with it on both sides.
+creator plays with corner help is played with it on both sides; one player whose world goes wrong stops all.
 Usage: battle_room_test.py KABUMI_SERVER GAME_DIR PROXY FAULTS (kabumi-net with the tests' faults)"""
 import os
 import subprocess
@@ -155,6 +155,31 @@ def corner_help_carried(server, work):
         check(data[header:header + 2] == b"R\x01", "corner help: the recording opens with the rules record")
 
 
+def one_differs(server, work):
+    """One player's world goes wrong at a frame: every side's checksums catch it, and all three stop with
+    status 4 at the same frame."""
+    address = "127.0.0.1:%d" % server.port
+    records = [os.path.join(work, "differs_%d.rec" % n) for n in range(3)]
+    creator = player(["--server", address, "--battle", "online,online,normal", "--quit-after", "1800"], records[0],
+                     111)
+    code = creator[1].wait(r"^net: room (\S+) ").group(1)
+    second = player(["--server", address, "--room", code], records[1], 112)
+    creator[1].wait(r"^net: 2 of 3 players are here$")
+    third = player(["--server", address, "--room", code, "--desync-at", "400"], records[2], 113, program=FAULTS)
+    statuses = [finish(p) for p, _ in (creator, second, third)]
+    check(statuses == [4, 4, 4], "one player's world differs: all three stop with status 4 (%s)" % statuses)
+    frames = set()
+    for _, lines in (creator, second, third):
+        said = [l for l in game_lines_and_net(lines) if "differ at frame" in l]
+        frames.update(l.split("differ at frame ")[1].split()[0] for l in said)
+    check(len(frames) == 1, "every side names the same frame (%s)" % sorted(frames))
+
+
+def game_lines_and_net(lines):
+    game_lines(lines)
+    return lines.seen
+
+
 def main():
     work = tempfile.mkdtemp(prefix="kabumi-battle-room-")
     server = Server(server_program, "--joins-per-second", "100", "--join-burst", "100")
@@ -163,6 +188,7 @@ def main():
         started_by_creator(server, work)
         refused_alone(server, work)
         corner_help_carried(server, work)
+        one_differs(server, work)
     except AssertionError as e:
         check(False, str(e))
     finally:
