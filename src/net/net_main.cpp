@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "clock/clock.h"
 #include "demo/replay.h"
@@ -14,6 +15,7 @@
 #include "net/net.h"
 #include "net/net_console.h"
 #include "net/net_frames.h"
+#include "net/net_relay.h"
 #include "net/net_recording.h"
 #include "net/net_status.h"
 #include "net/net_window.h"
@@ -32,6 +34,8 @@ static const char* const usage =
     "       kabumi-net --join HOST[:PORT] [--record FILE]   play in the game hosted at HOST\n"
     "       kabumi-net --server HOST[:PORT] [--room CODE] [--record FILE]\n"
     "                  through the relay server at HOST: create a room (its code is printed) or join one\n"
+    "       kabumi-net --server HOST[:PORT] --room CODE --watch [--record FILE]\n"
+    "                  watch the room's game from its first frame (its recording is the players' own)\n"
     "       kabumi-net --help                               show this help\n"
     "Test options: --headless (no window, no sound), --script SEED (random keys), --quit-after FRAMES,\n"
     "              --speed FACTOR (frames that many times faster), --stats (figures on standard error).\n"
@@ -47,6 +51,7 @@ struct Options {
     unsigned seed = 0;
     int quitAfter = -1;
     bool stats = false;
+    bool watch = false;
 };
 
 static Options options;
@@ -158,12 +163,16 @@ static bool parseArguments(int argc, char** argv, bool& help)
             ++i;
         } else if (a == "--stats") {
             options.stats = true;
+        } else if (a == "--watch") {
+            options.watch = true;
         } else {
             return refuse("unknown option " + a);
         }
     }
     if (!roomCode.empty() && !options.session.relay)
         return refuse("--room goes with --server");
+    if (options.watch && roomCode.empty())
+        return refuse("--watch goes with --server and --room");
     if (options.session.relay) {
         // The room's creator plays player 1, as the host of a direct game does.
         options.session.host = roomCode.empty();
@@ -448,6 +457,65 @@ static void endBySignal(int number)
     raise(number);
 }
 
+// ---- Watching ----
+
+// Every seat's inputs from frame 0, as the server sends them.
+static std::vector<NetInput> seatInputs[RELAY_MAX_SEATS];
+
+static void watchedInputs(int seat, uint32_t first, const uint8_t* inputs, int count)
+{
+    std::vector<NetInput>& held = seatInputs[seat];
+    for (int i = 0; i < count; ++i)
+        if (first + i == held.size())
+            held.push_back((NetInput)(inputs[2 * i] | inputs[2 * i + 1] << 8));
+}
+
+// Frames run between two looks at the window and the network, while catching up.
+static const int FRAMES_PER_PASS = 240;
+
+// Watches a room: each frame runs once both players' inputs for it are there, at full speed while behind
+// (not drawn, no sound), then as they come. Ends when the server says the game is over.
+static int watchRoom()
+{
+    if (!netWatchRoom(options.session.address, options.session.port, roomCode.c_str(), watchedInputs))
+        return NET_EXIT_USAGE;
+    netStatus.phase = NET_PHASE_WAITING;
+    snprintf(netStatus.room, sizeof netStatus.room, "%s", roomCode.c_str());
+    for (;;) {
+        if (options.session.pump && !options.session.pump())
+            return NET_EXIT_DONE;
+        NetEvent event = netPoll(20);
+        if (event.kind == NET_CONNECTED)
+            break;
+        if (event.kind == NET_DISCONNECTED || !netListening())
+            return NET_EXIT_LOST;
+    }
+    view = camera;
+    beginNetFrames(KABUMI_VERSION);
+    waiting = false;
+    netStatus.phase = NET_PHASE_PLAYING;
+    int frame = 0;
+    bool over = false;
+    for (;;) {
+        if (!options.headless) {
+            glutMainLoopEvent();
+            if (leaveNow)
+                return NET_EXIT_DONE;
+        }
+        NetEvent event = netPoll(frame < (int)std::min(seatInputs[0].size(), seatInputs[1].size()) ? 0 : 5);
+        over = over || event.kind == NET_DISCONNECTED;
+        int known = (int)std::min(seatInputs[0].size(), seatInputs[1].size());
+        for (int n = 0; n < FRAMES_PER_PASS && frame < known; ++n, ++frame) {
+            bool behind = frame + 2 < known;
+            runNetFrame(frame, seatInputs[0][frame], seatInputs[1][frame], behind);
+            confirmNetFrame(frame, seatInputs[0][frame], seatInputs[1][frame]);
+        }
+        // Every input came before the word that the game is over; any other end loses the rest of the game.
+        if (over && frame >= known)
+            return relayGameOver() ? NET_EXIT_DONE : NET_EXIT_LOST;
+    }
+}
+
 int main(int argc, char** argv)
 {
     setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -494,6 +562,10 @@ int main(int argc, char** argv)
         options.session.pump = pumpWindow;
     }
     int status = 0;
+    if (options.watch) {
+        endProgram(watchRoom());
+        return 0;
+    }
     if (!connectSession(options.session, status))
         endProgram(status);
     view = camera;

@@ -230,6 +230,9 @@ bool sessionTick(int& status)
             break;
         }
     }
+    // A line that dropped may come back: the watch starts again once it does (the layer gives up in time).
+    if (netAwaitingReturn())
+        session.lastHeard = session.lastProgress = t;
     if (session.endFrame < 0 && t - session.lastHeard > LOST_SECONDS) {
         netSay("lost the other player (nothing heard for %.0f s)", LOST_SECONDS);
         return finish(status, NET_EXIT_LOST);
