@@ -21,15 +21,16 @@ static std::string serverName;
 static int serverPort;
 static char joinCode[RELAY_CODE_TEXT];  // empty: this side creates the room
 static int seat = -1;
-static bool partner;      // the other seat is taken
-static int partnerSeat = -1;
+static int roomSeats = 2;  // the seats of the room this side creates
+static bool present[RELAY_MAX_SEATS];  // the other seats taken
+static bool partner;      // some other seat is taken
 static bool listening;
 static bool everConnected;
 static ENetAddress serverAddress;
 static char roomCode[RELAY_CODE_TEXT];  // the room this side sits in, once the server said so
 static uint8_t token[RELAY_TOKEN_SIZE];  // what takes this side's seat back; said to no one
 static bool tokenHeld;
-static bool partnerAway;    // the server holds the other seat for its player, whose line is in trouble
+static bool away[RELAY_MAX_SEATS];  // the server holds these seats for their players, whose lines are in trouble
 static bool returning;      // this side's connection to the server dropped mid-game: calling it again
 static double returningSince;
 static bool watching;       // this side watches the room; it plays no seat
@@ -84,8 +85,9 @@ static bool callServer(const char* name, int port, const char* code)
     return true;
 }
 
-bool netCreateRoom(const char* name, int port)
+bool netCreateRoom(const char* name, int port, int seats)
 {
+    roomSeats = seats;
     return callServer(name, port, nullptr);
 }
 
@@ -133,13 +135,33 @@ static void dropLastPacket()
 }
 
 // The room is gone for this side: nobody else can come.
+static void noteMembers()
+{
+    partner = false;
+    for (bool taken : present)
+        partner = partner || taken;
+}
+
 static NetEvent roomGone()
 {
     listening = false;
+    for (bool& taken : present)
+        taken = false;
     partner = false;
     NetEvent event;
     event.kind = NET_DISCONNECTED;
     return event;
+}
+
+// "the other player" in a room of two, "player N" in a larger one; with "'s" when owning.
+static const char* seatName(int s, bool owning)
+{
+    static char name[32];
+    if (roomSeats == 2 && netStatus.seats <= 2)
+        snprintf(name, sizeof name, "the other player%s", owning ? "'s" : "");
+    else
+        snprintf(name, sizeof name, "player %d%s", s + 1, owning ? "'s" : "");
+    return name;
 }
 
 // What the server said, as the game's layer tells it; NET_NOTHING for what the game need not hear.
@@ -164,9 +186,10 @@ static NetEvent heard(ENetPacket* packet)
         tokenHeld = true;
         return event;
     case RELAY_AWAY:
-        if (partner && m.seat == partnerSeat && !partnerAway) {
-            partnerAway = true;
-            netSay("the other player's connection was lost, waiting up to %.0f s for him to come back", RETURN_SECONDS);
+        if (m.seat != seat && present[m.seat] && !away[m.seat]) {
+            away[m.seat] = true;
+            netSay("%s connection was lost, waiting up to %.0f s for him to come back", seatName(m.seat, true),
+                   RETURN_SECONDS);
         }
         return event;
     case RELAY_ROOM:
@@ -177,6 +200,8 @@ static NetEvent heard(ENetPacket* packet)
         }
         seat = m.seat;
         snprintf(roomCode, sizeof roomCode, "%s", m.code);
+        netStatus.seat = m.seat;
+        netStatus.seats = m.seats;
         snprintf(netStatus.room, sizeof netStatus.room, "%s", m.code);
         snprintf(netStatus.link, sizeof netStatus.link, "http://%s:%d/?room=%s", serverName.c_str(), serverPort, m.code);
         if (!joinCode[0]) {
@@ -188,20 +213,26 @@ static NetEvent heard(ENetPacket* packet)
         }
         return event;
     case RELAY_JOINED:
-        if (partner && m.seat == partnerSeat && partnerAway) {
-            partnerAway = false;
-            netSay("the other player is back");
+        if (m.seat != seat && present[m.seat] && away[m.seat]) {
+            away[m.seat] = false;
+            netSay("%s is back", seatName(m.seat, false));
         }
-        if (m.seat != seat && !partner) {
-            partner = true;
-            partnerSeat = m.seat;
+        if (m.seat != seat && !present[m.seat]) {
+            present[m.seat] = true;
+            netStatus.taken[m.seat] = true;
+            noteMembers();
             event.kind = NET_CONNECTED;
+            event.seat = m.seat;
         }
         return event;
     case RELAY_LEFT:
-        if (m.seat != seat && partner) {
-            partner = false;
+        if (m.seat != seat && present[m.seat]) {
+            present[m.seat] = false;
+            away[m.seat] = false;
+            netStatus.taken[m.seat] = false;
+            noteMembers();
             event.kind = NET_DISCONNECTED;
+            event.seat = m.seat;
         }
         return event;
     case RELAY_REFUSED:
@@ -213,8 +244,9 @@ static NetEvent heard(ENetPacket* packet)
         return roomGone();
     case RELAY_DATA:
     case RELAY_INPUT_DATA:
-        // Only the other seat's packets reach the game; the server has checked whose they are.
-        if (!partner || m.seat == seat)
+    case RELAY_START_DATA:
+        // Only the other seats' packets reach the game (a watcher's: the start); the server checked whose they are.
+        if (watching ? m.kind != RELAY_START_DATA : m.seat == seat || !present[m.seat])
             return event;
         lastPacket = packet;
         event.kind = NET_PACKET;
@@ -222,6 +254,7 @@ static NetEvent heard(ENetPacket* packet)
         event.size = m.payloadSize;
         // The server passes each packet on as it came: reliable ones on the reliable channel.
         event.reliable = (packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0;
+        event.seat = m.seat;
         return event;
     default:
         return event;
@@ -279,7 +312,7 @@ NetEvent relayPoll(int waitMs)
             size_t size = returning ? writeRelayReturn(out, roomCode, token, false)
                           : watching ? writeRelayWatch(out, joinCode)
                           : joinCode[0] ? writeRelayJoin(out, joinCode)
-                                        : writeRelayCreate(out, 2);
+                                        : writeRelayCreate(out, roomSeats);
             sendToServer(out, size, true);
         } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
             server = nullptr;
@@ -306,6 +339,8 @@ NetEvent relayPoll(int waitMs)
 static size_t writeGamePacket(uint8_t* out, const uint8_t* data, size_t size)
 {
     Packet packet;
+    if (readPacket(data, size, packet) && packet.kind == PACKET_START && seat == 0)
+        return writeRelayData(out, seat, data, size, RELAY_START_DATA);
     if (readPacket(data, size, packet) && packet.kind == PACKET_INPUT) {
         const InputPacket& p = packet.input;
         size_t length = writeRelayInputs(out, RELAY_INPUT_DATA, seat, p.first, p.inputs, p.count, data, size);
@@ -330,7 +365,10 @@ bool relayGameOver()
 
 bool relayAwaitingReturn()
 {
-    if (partnerAway || returning)
+    for (int s = 0; s < RELAY_MAX_SEATS; ++s)
+        if (away[s] && present[s])
+            return true;
+    if (returning)
         return true;
     // Silence from the server: ENet has not called it lost yet, but it is on its way to be.
     return server && partner && host->serviceTime - server->lastReceiveTime > SERVER_QUIET_MS;
@@ -352,13 +390,22 @@ uint64_t relayBytesReceived()
     return host ? host->totalReceivedData : 0;
 }
 
-void relayDrop()
+void relayDrop(int dropped)
 {
-    if (!server || !partner)
+    for (int s = 0; s < RELAY_MAX_SEATS && dropped < 0; ++s)
+        if (present[s])
+            dropped = s;
+    if (!server || dropped < 0 || dropped >= RELAY_MAX_SEATS || !present[dropped])
         return;
     uint8_t out[RELAY_MESSAGE_LIMIT];
-    sendToServer(out, writeRelaySeat(out, RELAY_DROP, partnerSeat), true);
-    partner = false;
+    sendToServer(out, writeRelaySeat(out, RELAY_DROP, dropped), true);
+    present[dropped] = false;
+    noteMembers();
+}
+
+int relaySeat()
+{
+    return seat;
 }
 
 void relayClose(int waitMs)
@@ -382,6 +429,8 @@ void relayClose(int waitMs)
         enet_host_destroy(host);
     host = nullptr;
     server = nullptr;
+    for (bool& taken : present)
+        taken = false;
     partner = false;
     listening = false;
     enet_deinitialize();

@@ -75,11 +75,11 @@ size_t writeRelayJoin(uint8_t* out, const char* code)
     return n ? n + 1 : 0;
 }
 
-size_t writeRelayData(uint8_t* out, int seat, const uint8_t* payload, size_t size)
+size_t writeRelayData(uint8_t* out, int seat, const uint8_t* payload, size_t size, RelayKind kind)
 {
     if (size > RELAY_PAYLOAD_LIMIT)
         return 0;
-    out[0] = RELAY_DATA;
+    out[0] = kind;
     out[1] = (uint8_t)seat;
     if (size)
         memcpy(out + 2, payload, size);
@@ -199,6 +199,7 @@ bool readRelayMessage(const uint8_t* data, size_t size, RelayMessage& message)
     case RELAY_JOIN:
         return readCode(data + 1, size - 1, message.code);
     case RELAY_DATA:
+    case RELAY_START_DATA:
         message.seat = data[1];
         message.payload = data + 2;
         message.payloadSize = size - 2;

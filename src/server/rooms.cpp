@@ -293,6 +293,7 @@ static void watchRoom(Member* member, const char* code)
     room->watchers.push_back(member);
     member->watching = room;
     memset(member->sent, 0, sizeof member->sent);
+    member->startSent = false;
     serverSay("%s watches room %s (%zu watching)", member->name.c_str(), room->code, room->watchers.size());
     uint8_t out[RELAY_MESSAGE_LIMIT];
     send(member, out, writeRelayWatching(out, room->seats, room->code), true);
@@ -358,10 +359,17 @@ void memberMessage(Member* member, const uint8_t* data, size_t size, bool reliab
     switch (message.kind) {
     case RELAY_DATA:
     case RELAY_INPUT_DATA:
+    case RELAY_START_DATA:
         if (!member->room)
             return drop(member, "data from outside a room");
         if (message.seat != member->seat)
             return drop(member, "data in another seat's name");
+        if (message.kind == RELAY_START_DATA) {
+            // Only the creator starts the game, once; watchers are told how before any input.
+            if (member->seat != 0 || !member->room->start.empty())
+                return drop(member, "a second start, or one not from the room's creator");
+            member->room->start.assign(data, data + size);
+        }
         if (message.kind == RELAY_INPUT_DATA) {
             member->playing = true;
             if (!keepInputs(member->room, member->seat, message))
@@ -517,6 +525,13 @@ static void feedWatcher(Room* room, Member* w)
 {
     uint8_t out[RELAY_MESSAGE_LIMIT];
     uint16_t inputs[RELAY_INPUTS_LIMIT];
+    // A player catching up knows how his game started; a watcher learns it first.
+    if (!w->startSent && w->room != room) {
+        if (room->start.empty())
+            return;
+        send(w, room->start.data(), room->start.size(), true);
+        w->startSent = true;
+    }
     for (int s = 0; s < room->seats; ++s) {
         const InputLog& log = room->log[s];
         for (int m = 0; m < INPUT_MESSAGES_PER_TICK && w->sent[s] < log.frames; ++m) {

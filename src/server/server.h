@@ -84,6 +84,7 @@ struct Member {
     bool leaving = false;      // he said he leaves on purpose: his seat is not held
     Room* watching = nullptr;  // the room he watches (then he sits in none)
     uint32_t sent[RELAY_MAX_SEATS] = {};  // a watcher's or returning player's inputs sent so far, each seat
+    bool startSent = false;               // a watcher was sent how the game started
     // The web side's messages waiting for the socket to take them (each with libwebsockets' room before it).
     std::deque<std::vector<uint8_t>> outgoing;
     // The web side's message being put together from its fragments.
@@ -104,6 +105,7 @@ struct Room {
     bool logFull = false;              // the inputs outgrew INPUT_RUNS_LIMIT and are no longer kept
     std::vector<Member*> watchers;     // and players catching up
     bool over = false;                 // every player has gone; the room stays while its watchers catch up
+    std::vector<uint8_t> start;        // the creator's message that started the game, as watchers get it first
 };
 
 extern ServerOptions serverOptions;

@@ -257,6 +257,8 @@ def describe(message):
         return f"closed {message[1]}"
     if kind == "d":
         return f"data {message[1]} {message[2:].hex() or '-'}"
+    if kind == "g":
+        return f"start {message[1]} {message[2:].hex()}"
     if kind == "t":
         return f"token {message[1:].hex()}"
     if kind == "w":

@@ -438,6 +438,12 @@ def test_watchers_get_every_input_from_frame_0(server):
     a, b, code = pair(server, udp, web)
     watchers = []
     try:
+        # The creator's start, relayed as it came and kept; only one, and only from him.
+        a.raw(b"g\x00S\x00")
+        assert b.receive(skip=SEATS) == "start 0 5300"
+        b.raw(b"g\x01S\x00")
+        a.raw(b"g\x00S\x01")
+        server.lines.wait(r"dropped a packet \(a second start, or one not from the room's creator\)")
         a.raw(input_data(0, 0, [1, 1, 2]))
         assert b.receive(skip=SEATS) == f"inputdata 0 0 {hex_inputs([1, 1, 2])} 49"
         b.raw(input_data(1, 0, [5] * 10, b"xy"))
@@ -447,13 +453,14 @@ def test_watchers_get_every_input_from_frame_0(server):
         a.raw(input_data(0, 2, [2, 3, 3]))
         said = b.receive(skip=SEATS)
         assert said == f"inputdata 0 2 {hex_inputs([2, 3, 3])} 49", ("the packet after the gap was dropped", said)
-        server.lines.wait(r"dropped a packet \(inputs after a gap\)")
         late_udp, late_web = udp(server), web(server)
         watchers = [late_udp, late_web]
         late_udp.say(f"watch {code}")
         assert late_udp.lines.wait(r"^watching .*").group(0) == f"watching 2 {code}"
+        assert late_udp.lines.wait(r"^start .*").group(0) == "start 0 5300", "first how the game started"
         late_web.send_raw(b"v" + code.replace("-", "").encode())
         assert late_web.receive(skip=SEATS) == f"watching 2 {code}"
+        assert late_web.receive(skip=SEATS) == "start 0 5300"
         # Each seat from frame 0, in the order they came; then what comes later, as it comes.
         expected = [f"inputs 0 0 {hex_inputs([1, 1, 2, 3, 3])}", f"inputs 1 0 {hex_inputs([5] * 10)}"]
         assert sorted([late_udp.receive(INPUTS), late_udp.receive(INPUTS)]) == expected
