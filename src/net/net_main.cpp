@@ -591,7 +591,7 @@ static int watchRoom()
     }
     view = camera;
     beginNetFrames(KABUMI_VERSION, agreedCornerHelp());
-    waiting = false;
+    // (waiting stays set: a watcher's Escape ends his watching, with no game of his own to leave)
     netStatus.phase = NET_PHASE_PLAYING;
     int frame = 0;
     bool over = false;
