@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -29,9 +30,17 @@ static void checkRooms()
         for (int s = 0; s < room->seats; ++s)
             if (room->seat[s] && (room->seat[s]->room != room || room->seat[s]->seat != s))
                 abort();
-    for (Member* member : members)
+    for (Member* member : members) {
         if (member->room && member->room->seat[member->seat] != member)
             abort();
+        if (member->watching && std::find(member->watching->watchers.begin(), member->watching->watchers.end(),
+                                          member) == member->watching->watchers.end())
+            abort();
+    }
+    for (Room* room : rooms)
+        for (Member* w : room->watchers)
+            if (w->watching != room)
+                abort();
 }
 
 // Unconnected ENet peers stand for the members: whatever is sent to them goes nowhere.
@@ -61,12 +70,22 @@ int fuzzRelayMessages(const uint8_t* data, size_t size)
             // Codes are random: a join of twelve letters names an open room instead, chosen by its first letter.
             uint8_t message[RELAY_MESSAGE_LIMIT + 1];
             const uint8_t* bytes = data + at;
-            if (length == RELAY_CODE_LETTERS + 1 && data[at] == RELAY_JOIN && !rooms.empty()) {
-                const char* code = rooms[data[at + 1] % rooms.size()]->code;
-                message[0] = RELAY_JOIN;
-                for (int i = 0, n = 1; code[i]; ++i)
-                    if (code[i] != '-')
-                        message[n++] = (uint8_t)code[i];
+            bool named = length == RELAY_CODE_LETTERS + 1 && (data[at] == RELAY_JOIN || data[at] == RELAY_WATCH);
+            // Tokens are random too: a return of the right length names a room and the token of one of its seats.
+            bool returning = length == RELAY_CODE_LETTERS + RELAY_TOKEN_SIZE + 2 && data[at] == RELAY_RETURN;
+            if ((named || returning) && !rooms.empty()) {
+                const Room* room = rooms[data[at + 1] % rooms.size()];
+                message[0] = data[at];
+                int n = 1;
+                for (int i = 0; room->code[i]; ++i)
+                    if (room->code[i] != '-')
+                        message[n++] = (uint8_t)room->code[i];
+                if (returning) {
+                    const uint8_t* token = room->token[data[at + 2] % room->seats];
+                    for (size_t i = 0; i < RELAY_TOKEN_SIZE; ++i)
+                        message[n++] = token[i];
+                    message[n++] = data[at + length - 1];
+                }
                 bytes = message;
             }
             memberMessage(member[who], bytes, length, reliable);
@@ -84,6 +103,8 @@ int fuzzRelayMessages(const uint8_t* data, size_t size)
         if (m)
             memberGone(m);
     checkRooms();
+    // Seats held for players who may come back keep their rooms until the server gives them up.
+    closeAllRooms(RELAY_SHUTDOWN);
     if (!rooms.empty() || !members.empty())
         abort();
     forgetAddresses();
@@ -140,7 +161,10 @@ int fuzzWebSocket(const uint8_t* data, size_t size)
     for (int round = 0; round < 16 && !members.empty(); ++round)
         webServiceOnce();
     checkRooms();
-    if (members.empty())
+    if (members.empty()) {
+        // Seats held for players who may come back would keep their rooms past this input.
+        closeAllRooms(RELAY_SHUTDOWN);
         forgetAddresses();
+    }
     return 0;
 }

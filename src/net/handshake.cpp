@@ -468,6 +468,12 @@ const NetGame& agreedGame()
     return netGame();
 }
 
+int watchGame(const StartPacket& start)
+{
+    agreeOn(start);
+    return session.players;
+}
+
 bool agreedCornerHelp()
 {
     return session.agreedCornerHelp;

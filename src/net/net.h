@@ -51,6 +51,9 @@ int netSeat();
 void netSend(const uint8_t* data, size_t size, bool reliable);
 // The packet sent to a caller when the game already has its player.
 void netSetRefusal(const uint8_t* data, size_t size);
+// True while the other player's line (or this side's) dropped and may come back: the game waits instead of
+// calling him lost.
+bool netAwaitingReturn();
 // The round trip to the other player as the layer measures it, in milliseconds.
 int netRoundTrip();
 // Bytes handed to UDP and received from it since the start (headers of the layer included, not UDP's or IP's).

@@ -201,6 +201,11 @@ void netSend(const uint8_t* data, size_t size, bool reliable)
     enet_host_flush(host);
 }
 
+bool netAwaitingReturn()
+{
+    return relayActive() && relayAwaitingReturn();
+}
+
 int netRoundTrip()
 {
     if (relayActive())

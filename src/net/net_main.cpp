@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "clock/clock.h"
 #include "demo/replay.h"
@@ -15,6 +16,7 @@
 #include "net/net.h"
 #include "net/net_console.h"
 #include "net/net_frames.h"
+#include "net/net_relay.h"
 #include "net/net_recording.h"
 #include "net/net_status.h"
 #include "net/net_window.h"
@@ -35,6 +37,8 @@ static const char* const usage =
     "       kabumi-net --join HOST[:PORT] [--record FILE]   play in the game hosted at HOST\n"
     "       kabumi-net --server HOST[:PORT] [--room CODE] [--record FILE]\n"
     "                  through the relay server at HOST: create a room (its code is printed) or join one\n"
+    "       kabumi-net --server HOST[:PORT] --room CODE --watch [--record FILE]\n"
+    "                  watch the room's game from its first frame (its recording is the players' own)\n"
     "       kabumi-net --server HOST[:PORT] --battle SEATS [--wins N] [--hurry SECONDS] [--arena N] [--record FILE]\n"
     "                  a room for a battle: you play seat 1; SEATS gives seats 2 to 4, each online (a player\n"
     "                  who joins the room), easy, normal, hard (the computer) or off, as online,online,hard\n"
@@ -54,6 +58,7 @@ struct Options {
     unsigned seed = 0;
     int quitAfter = -1;
     bool stats = false;
+    bool watch = false;
 };
 
 static Options options;
@@ -206,6 +211,8 @@ static bool parseArguments(int argc, char** argv, bool& help)
             ++i;
         } else if (a == "--stats") {
             options.stats = true;
+        } else if (a == "--watch") {
+            options.watch = true;
         } else if (a == "--battle") {
             if (!parseSeats(value))
                 return refuse(std::string("--battle ") + value +
@@ -239,6 +246,8 @@ static bool parseArguments(int argc, char** argv, bool& help)
     }
     if (!roomCode.empty() && !options.session.relay)
         return refuse("--room goes with --server");
+    if (options.watch && roomCode.empty())
+        return refuse("--watch goes with --server and --room");
     bool battle = options.session.game.battle;
     if (battle && (!options.session.relay || !roomCode.empty()))
         return refuse("--battle goes with --server, for the room's creator");
@@ -542,6 +551,77 @@ static void endBySignal(int number)
     raise(number);
 }
 
+// ---- Watching ----
+
+// Every seat's inputs from frame 0, as the server sends them.
+static std::vector<NetInput> seatInputs[RELAY_MAX_SEATS];
+
+static void watchedInputs(int seat, uint32_t first, const uint8_t* inputs, int count)
+{
+    std::vector<NetInput>& held = seatInputs[seat];
+    for (int i = 0; i < count; ++i)
+        if (first + i == held.size())
+            held.push_back((NetInput)(inputs[2 * i] | inputs[2 * i + 1] << 8));
+}
+
+// Frames run between two looks at the window and the network, while catching up.
+static const int FRAMES_PER_PASS = 240;
+
+// Watches a room: each frame runs once both players' inputs for it are there, at full speed while behind
+// (not drawn, no sound), then as they come. Ends when the server says the game is over.
+static int watchRoom()
+{
+    if (!netWatchRoom(options.session.address, options.session.port, roomCode.c_str(), watchedInputs))
+        return NET_EXIT_USAGE;
+    netStatus.phase = NET_PHASE_WAITING;
+    snprintf(netStatus.room, sizeof netStatus.room, "%s", roomCode.c_str());
+    int players = 2;
+    for (;;) {
+        if (options.session.pump && !options.session.pump())
+            return NET_EXIT_DONE;
+        NetEvent event = netPoll(20);
+        Packet start;
+        // The room's creator's start comes first: how many play, and the game they play.
+        if (event.kind == NET_PACKET && readPacket(event.data, event.size, start) && start.kind == PACKET_START) {
+            players = watchGame(start.start);
+            break;
+        }
+        if (event.kind == NET_DISCONNECTED || !netListening())
+            return NET_EXIT_LOST;
+    }
+    view = camera;
+    beginNetFrames(KABUMI_VERSION, agreedCornerHelp());
+    // (waiting stays set: a watcher's Escape ends his watching, with no game of his own to leave)
+    netStatus.phase = NET_PHASE_PLAYING;
+    int frame = 0;
+    bool over = false;
+    for (;;) {
+        if (!options.headless) {
+            glutMainLoopEvent();
+            if (leaveNow)
+                return NET_EXIT_DONE;
+        }
+        int known = (int)seatInputs[0].size();
+        for (int p = 1; p < players; ++p)
+            known = std::min(known, (int)seatInputs[p].size());
+        NetEvent event = netPoll(frame < known ? 0 : 5);
+        over = over || event.kind == NET_DISCONNECTED;
+        known = (int)seatInputs[0].size();
+        for (int p = 1; p < players; ++p)
+            known = std::min(known, (int)seatInputs[p].size());
+        for (int n = 0; n < FRAMES_PER_PASS && frame < known; ++n, ++frame) {
+            NetInput inputs[NET_MAX_PLAYERS] = {};
+            for (int p = 0; p < players; ++p)
+                inputs[p] = seatInputs[p][frame];
+            runNetFrame(frame, inputs, frame + 2 < known);
+            confirmNetFrame(frame, inputs);
+        }
+        // Every input came before the word that the game is over; any other end loses the rest of the game.
+        if (over && frame >= known)
+            return relayGameOver() ? NET_EXIT_DONE : NET_EXIT_LOST;
+    }
+}
+
 int main(int argc, char** argv)
 {
     setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -588,6 +668,10 @@ int main(int argc, char** argv)
         options.session.pump = pumpWindow;
     }
     int status = 0;
+    if (options.watch) {
+        endProgram(watchRoom());
+        return 0;
+    }
     if (!connectSession(options.session, status))
         endProgram(status);
     view = camera;

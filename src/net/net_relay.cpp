@@ -6,10 +6,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "net/net_console.h"
 #include "net/net_status.h"
+#include "net/packet.h"
 #include "relay/relay.h"
 
 static ENetHost* host;
@@ -24,6 +26,28 @@ static bool present[RELAY_MAX_SEATS];  // the other seats taken
 static bool partner;      // some other seat is taken
 static bool listening;
 static bool everConnected;
+static ENetAddress serverAddress;
+static char roomCode[RELAY_CODE_TEXT];  // the room this side sits in, once the server said so
+static uint8_t token[RELAY_TOKEN_SIZE];  // what takes this side's seat back; said to no one
+static bool tokenHeld;
+static bool away[RELAY_MAX_SEATS];  // the server holds these seats for their players, whose lines are in trouble
+static bool returning;      // this side's connection to the server dropped mid-game: calling it again
+static double returningSince;
+static bool watching;       // this side watches the room; it plays no seat
+static RelayInputsHandler inputsHandler;
+static bool gameOver;       // the server said every player has left
+
+static double secondsNow()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (double)t.tv_sec + t.tv_nsec * 1e-9;
+}
+
+// How long a player whose connection dropped has to come back (the server holds his seat as long).
+static const double RETURN_SECONDS = 30.0;
+// The server pings every half second: this much silence from it means trouble on the line.
+static const enet_uint32 SERVER_QUIET_MS = 1000;
 
 // Silence from the server for this long ends the game (the game's own watch is shorter).
 static const enet_uint32 TIMEOUT_MINIMUM_MS = 2000;
@@ -52,6 +76,7 @@ static bool callServer(const char* name, int port, const char* code)
         netSay("cannot call %s", name);
         return false;
     }
+    serverAddress = address;
     enet_peer_timeout(server, 0, TIMEOUT_MINIMUM_MS, TIMEOUT_MAXIMUM_MS);
     serverName = name;
     serverPort = port;
@@ -74,6 +99,13 @@ bool netJoinRoom(const char* name, int port, const char* code)
         return false;
     }
     return callServer(name, port, shown);
+}
+
+bool netWatchRoom(const char* name, int port, const char* code, RelayInputsHandler handler)
+{
+    watching = true;
+    inputsHandler = handler;
+    return netJoinRoom(name, port, code);
 }
 
 bool relayActive()
@@ -121,6 +153,17 @@ static NetEvent roomGone()
     return event;
 }
 
+// "the other player" in a room of two, "player N" in a larger one; with "'s" when owning.
+static const char* seatName(int s, bool owning)
+{
+    static char name[32];
+    if (roomSeats == 2 && netStatus.seats <= 2)
+        snprintf(name, sizeof name, "the other player%s", owning ? "'s" : "");
+    else
+        snprintf(name, sizeof name, "player %d%s", s + 1, owning ? "'s" : "");
+    return name;
+}
+
 // What the server said, as the game's layer tells it; NET_NOTHING for what the game need not hear.
 static NetEvent heard(ENetPacket* packet)
 {
@@ -129,8 +172,34 @@ static NetEvent heard(ENetPacket* packet)
     if (!readRelayMessage(packet->data, packet->dataLength, m))
         return event;
     switch (m.kind) {
+    case RELAY_WATCHING:
+        netSay("watching room %s on %s port %d", m.code, serverName.c_str(), serverPort);
+        snprintf(roomCode, sizeof roomCode, "%s", m.code);
+        event.kind = NET_CONNECTED;
+        return event;
+    case RELAY_INPUTS:
+        if (watching && inputsHandler)
+            inputsHandler(m.seat, m.first, m.inputs, m.inputCount);
+        return event;
+    case RELAY_TOKEN:
+        memcpy(token, m.token, RELAY_TOKEN_SIZE);
+        tokenHeld = true;
+        return event;
+    case RELAY_AWAY:
+        if (m.seat != seat && present[m.seat] && !away[m.seat]) {
+            away[m.seat] = true;
+            netSay("%s connection was lost, waiting up to %.0f s for him to come back", seatName(m.seat, true),
+                   RETURN_SECONDS);
+        }
+        return event;
     case RELAY_ROOM:
+        if (returning) {
+            returning = false;
+            netSay("back in room %s", m.code);
+            return event;
+        }
         seat = m.seat;
+        snprintf(roomCode, sizeof roomCode, "%s", m.code);
         netStatus.seat = m.seat;
         netStatus.seats = m.seats;
         snprintf(netStatus.room, sizeof netStatus.room, "%s", m.code);
@@ -144,6 +213,10 @@ static NetEvent heard(ENetPacket* packet)
         }
         return event;
     case RELAY_JOINED:
+        if (m.seat != seat && present[m.seat] && away[m.seat]) {
+            away[m.seat] = false;
+            netSay("%s is back", seatName(m.seat, false));
+        }
         if (m.seat != seat && !present[m.seat]) {
             present[m.seat] = true;
             netStatus.taken[m.seat] = true;
@@ -155,6 +228,7 @@ static NetEvent heard(ENetPacket* packet)
     case RELAY_LEFT:
         if (m.seat != seat && present[m.seat]) {
             present[m.seat] = false;
+            away[m.seat] = false;
             netStatus.taken[m.seat] = false;
             noteMembers();
             event.kind = NET_DISCONNECTED;
@@ -165,11 +239,14 @@ static NetEvent heard(ENetPacket* packet)
         netSay("the server refused: %s", relayReasonText(m.reason));
         return roomGone();
     case RELAY_CLOSED:
+        gameOver = m.reason == RELAY_GAME_OVER;
         netSay("the server closed the room: %s", relayReasonText(m.reason));
         return roomGone();
     case RELAY_DATA:
-        // Only the other seats' packets reach the game; the server has checked whose they are.
-        if (m.seat == seat || !present[m.seat])
+    case RELAY_INPUT_DATA:
+    case RELAY_START_DATA:
+        // Only the other seats' packets reach the game (a watcher's: the start); the server checked whose they are.
+        if (watching ? m.kind != RELAY_START_DATA : m.seat == seat || !present[m.seat])
             return event;
         lastPacket = packet;
         event.kind = NET_PACKET;
@@ -186,6 +263,28 @@ static NetEvent heard(ENetPacket* packet)
 
 // Services of ENet at most a poll, so a flood cannot hold the game's frames up.
 static const int SERVICE_PASSES = 1024;
+
+// The connection to the server dropped in the middle of a game: this side calls it again, and takes its seat
+// back with its token, for as long as the server holds the seat. False once that time is over.
+static bool callAgain()
+{
+    if (!returning) {
+        if (!tokenHeld || !partner || watching)
+            return false;
+        returning = true;
+        returningSince = secondsNow();
+        netSay("lost the connection to the server; calling it again for up to %.0f s", RETURN_SECONDS);
+    }
+    if (secondsNow() - returningSince > RETURN_SECONDS) {
+        netSay("could not reach the server again within %.0f s", RETURN_SECONDS);
+        return false;
+    }
+    server = enet_host_connect(host, &serverAddress, 2, 0);
+    if (!server)
+        return false;
+    enet_peer_timeout(server, 0, TIMEOUT_MINIMUM_MS, TIMEOUT_MAXIMUM_MS);
+    return true;
+}
 
 static bool socketHoldsData()
 {
@@ -210,13 +309,19 @@ NetEvent relayPoll(int waitMs)
         if (event.type == ENET_EVENT_TYPE_CONNECT) {
             everConnected = true;
             uint8_t out[RELAY_MESSAGE_LIMIT];
-            sendToServer(out, joinCode[0] ? writeRelayJoin(out, joinCode) : writeRelayCreate(out, roomSeats), true);
+            size_t size = returning ? writeRelayReturn(out, roomCode, token, false)
+                          : watching ? writeRelayWatch(out, joinCode)
+                          : joinCode[0] ? writeRelayJoin(out, joinCode)
+                                        : writeRelayCreate(out, roomSeats);
+            sendToServer(out, size, true);
         } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
+            server = nullptr;
+            if (callAgain())
+                continue;
             if (everConnected)
                 netSay("lost the connection to the server at %s port %d", serverName.c_str(), serverPort);
             else
                 netSay("no server answered at %s port %d", serverName.c_str(), serverPort);
-            server = nullptr;
             return roomGone();
         } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
             result = heard(event.packet);
@@ -229,12 +334,44 @@ NetEvent relayPoll(int waitMs)
     return result;
 }
 
+// A packet of this side's inputs goes with them where the server can read them, so the room keeps them for
+// watchers and for a player who comes back.
+static size_t writeGamePacket(uint8_t* out, const uint8_t* data, size_t size)
+{
+    Packet packet;
+    if (readPacket(data, size, packet) && packet.kind == PACKET_START && seat == 0)
+        return writeRelayData(out, seat, data, size, RELAY_START_DATA);
+    if (readPacket(data, size, packet) && packet.kind == PACKET_INPUT) {
+        const InputPacket& p = packet.input;
+        size_t length = writeRelayInputs(out, RELAY_INPUT_DATA, seat, p.first, p.inputs, p.count, data, size);
+        if (length)
+            return length;
+    }
+    return writeRelayData(out, seat, data, size);
+}
+
 void relaySend(const uint8_t* data, size_t size, bool reliable)
 {
     uint8_t out[RELAY_MESSAGE_LIMIT];
-    size_t length = server && partner ? writeRelayData(out, seat, data, size) : 0;
+    size_t length = server && partner && !returning ? writeGamePacket(out, data, size) : 0;
     if (length)
         sendToServer(out, length, reliable);
+}
+
+bool relayGameOver()
+{
+    return gameOver;
+}
+
+bool relayAwaitingReturn()
+{
+    for (int s = 0; s < RELAY_MAX_SEATS; ++s)
+        if (away[s] && present[s])
+            return true;
+    if (returning)
+        return true;
+    // Silence from the server: ENet has not called it lost yet, but it is on its way to be.
+    return server && partner && host->serviceTime - server->lastReceiveTime > SERVER_QUIET_MS;
 }
 
 int relayRoundTrip()
@@ -275,6 +412,9 @@ void relayClose(int waitMs)
 {
     dropLastPacket();
     if (server && waitMs > 0) {
+        // Leaving on purpose: the server holds no seat for this side.
+        uint8_t out[RELAY_MESSAGE_LIMIT];
+        sendToServer(out, writeRelayLeave(out), true);
         enet_peer_disconnect_later(server, 0);
         ENetEvent event;
         for (int waited = 0; waited < waitMs; waited += 20) {

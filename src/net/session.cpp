@@ -306,6 +306,12 @@ bool sessionTick(int& status)
             break;
         }
     }
+    // A line that dropped may come back: the watch starts again once it does (the layer gives up in time).
+    if (netAwaitingReturn()) {
+        session.lastProgress = t;
+        for (int m = 0; m < session.players; ++m)
+            session.lastHeardFrom[m] = t;
+    }
     for (int m = 0; m < session.players; ++m) {
         if (isOther(m) && session.endFrame < 0 && t - session.lastHeardFrom[m] > LOST_SECONDS) {
             netSay("lost %s (nothing heard for %.0f s)", otherName(m), LOST_SECONDS);

@@ -41,6 +41,8 @@ int localPlayer();
 // What the handshake agreed: the game and corner help.
 const NetGame& agreedGame();
 bool agreedCornerHelp();
+// A watcher plays the game the room creator's start packet names; returns its players.
+int watchGame(const StartPacket& start);
 // The room's creator starts the game with the players already there (the others' seats go to the computer).
 void startWithPlayersThere();
 // This side's input for a new frame; false when the player leaves instead.

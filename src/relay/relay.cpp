@@ -75,11 +75,11 @@ size_t writeRelayJoin(uint8_t* out, const char* code)
     return n ? n + 1 : 0;
 }
 
-size_t writeRelayData(uint8_t* out, int seat, const uint8_t* payload, size_t size)
+size_t writeRelayData(uint8_t* out, int seat, const uint8_t* payload, size_t size, RelayKind kind)
 {
     if (size > RELAY_PAYLOAD_LIMIT)
         return 0;
-    out[0] = RELAY_DATA;
+    out[0] = kind;
     out[1] = (uint8_t)seat;
     if (size)
         memcpy(out + 2, payload, size);
@@ -106,6 +106,69 @@ size_t writeRelayReason(uint8_t* out, RelayKind kind, int reason)
 {
     out[0] = kind;
     out[1] = (uint8_t)reason;
+    return 2;
+}
+
+size_t writeRelayInputs(uint8_t* out, RelayKind kind, int seat, uint32_t first, const uint16_t* inputs, int count,
+                        const uint8_t* payload, size_t size)
+{
+    bool data = kind == RELAY_INPUT_DATA;
+    size_t head = data ? 7 : 6;
+    size_t length = head + 2 * (size_t)count + size;
+    if (count < (data ? 0 : 1) || count > RELAY_INPUTS_LIMIT || length > RELAY_MESSAGE_LIMIT || (!data && size))
+        return 0;
+    out[0] = kind;
+    out[1] = (uint8_t)seat;
+    for (int i = 0; i < 4; ++i)
+        out[2 + i] = (uint8_t)(first >> (8 * i));
+    if (data)
+        out[6] = (uint8_t)count;
+    for (int i = 0; i < count; ++i) {
+        out[head + 2 * i] = (uint8_t)inputs[i];
+        out[head + 2 * i + 1] = (uint8_t)(inputs[i] >> 8);
+    }
+    if (size)
+        memcpy(out + head + 2 * count, payload, size);
+    return length;
+}
+
+size_t writeRelayWatch(uint8_t* out, const char* code)
+{
+    out[0] = RELAY_WATCH;
+    size_t n = writeCodeLetters(out + 1, code);
+    return n ? n + 1 : 0;
+}
+
+size_t writeRelayWatching(uint8_t* out, int seats, const char* code)
+{
+    out[0] = RELAY_WATCHING;
+    out[1] = (uint8_t)seats;
+    size_t n = writeCodeLetters(out + 2, code);
+    return n ? n + 2 : 0;
+}
+
+size_t writeRelayToken(uint8_t* out, const uint8_t* token)
+{
+    out[0] = RELAY_TOKEN;
+    memcpy(out + 1, token, RELAY_TOKEN_SIZE);
+    return 1 + RELAY_TOKEN_SIZE;
+}
+
+size_t writeRelayReturn(uint8_t* out, const char* code, const uint8_t* token, bool catchUp)
+{
+    out[0] = RELAY_RETURN;
+    size_t n = writeCodeLetters(out + 1, code);
+    if (!n)
+        return 0;
+    memcpy(out + 1 + n, token, RELAY_TOKEN_SIZE);
+    out[1 + n + RELAY_TOKEN_SIZE] = catchUp ? 1 : 0;
+    return 2 + n + RELAY_TOKEN_SIZE;
+}
+
+size_t writeRelayLeave(uint8_t* out)
+{
+    out[0] = RELAY_LEAVE;
+    out[1] = 0;
     return 2;
 }
 
@@ -136,10 +199,49 @@ bool readRelayMessage(const uint8_t* data, size_t size, RelayMessage& message)
     case RELAY_JOIN:
         return readCode(data + 1, size - 1, message.code);
     case RELAY_DATA:
+    case RELAY_START_DATA:
         message.seat = data[1];
         message.payload = data + 2;
         message.payloadSize = size - 2;
         return message.seat < RELAY_MAX_SEATS;
+    case RELAY_INPUT_DATA:
+    case RELAY_INPUTS: {
+        bool withData = data[0] == RELAY_INPUT_DATA;
+        size_t head = withData ? 7 : 6;
+        if (size < head)
+            return false;
+        message.seat = data[1];
+        message.first = (uint32_t)data[2] | (uint32_t)data[3] << 8 | (uint32_t)data[4] << 16 | (uint32_t)data[5] << 24;
+        message.inputCount = withData ? data[6] : (int)((size - head) / 2);
+        message.inputs = data + head;
+        size_t inputBytes = 2 * (size_t)message.inputCount;
+        if (message.seat >= RELAY_MAX_SEATS || message.inputCount > RELAY_INPUTS_LIMIT || head + inputBytes > size)
+            return false;
+        // Frames stay far from the overflow of the counts the readers add them to.
+        if (message.first >= (1u << 30) || (!withData && (message.inputCount < 1 || head + inputBytes != size)))
+            return false;
+        message.payload = data + head + inputBytes;
+        message.payloadSize = size - head - inputBytes;
+        return true;
+    }
+    case RELAY_WATCH:
+        return readCode(data + 1, size - 1, message.code);
+    case RELAY_WATCHING:
+        message.seats = data[1];
+        return message.seats >= 2 && message.seats <= RELAY_MAX_SEATS && readCode(data + 2, size - 2, message.code);
+    case RELAY_TOKEN:
+        if (size != 1 + RELAY_TOKEN_SIZE)
+            return false;
+        memcpy(message.token, data + 1, RELAY_TOKEN_SIZE);
+        return true;
+    case RELAY_RETURN:
+        if (size != 2 + RELAY_CODE_LETTERS + RELAY_TOKEN_SIZE || data[size - 1] > 1)
+            return false;
+        memcpy(message.token, data + 1 + RELAY_CODE_LETTERS, RELAY_TOKEN_SIZE);
+        message.catchUp = data[size - 1] == 1;
+        return readCode(data + 1, RELAY_CODE_LETTERS, message.code);
+    case RELAY_LEAVE:
+        return size == 2 && data[1] == 0;
     case RELAY_ROOM:
         if (size < 3)
             return false;
@@ -150,6 +252,7 @@ bool readRelayMessage(const uint8_t* data, size_t size, RelayMessage& message)
     case RELAY_JOINED:
     case RELAY_LEFT:
     case RELAY_DROP:
+    case RELAY_AWAY:
         message.seat = data[1];
         return size == 2 && message.seat < RELAY_MAX_SEATS;
     case RELAY_REFUSED:
@@ -174,6 +277,10 @@ const char* relayReasonText(int reason)
     case RELAY_SHUTDOWN: return "the server is shutting down";
     case RELAY_BAD_SEATS: return "a room has 2 to 4 seats";
     case RELAY_DROPPED: return "the room's creator let this player go";
+    case RELAY_GAME_OVER: return "the game is over";
+    case RELAY_TOO_LONG: return "the game has gone on too long to be watched or caught up with";
+    case RELAY_NOT_HELD: return "no seat of that room is held for this player";
+    case RELAY_TOO_MANY_WATCHERS: return "that room has as many watchers as it may";
     default: return "refused by the server";
     }
 }

@@ -28,6 +28,7 @@ struct ServerOptions {
     std::string codePrefix;           // the first letters of every room's code: they name this server
     double drainSeconds = 600.0;      // after SIGTERM, how long running games may go on before they are closed
     std::string trustedProxy;         // the reverse proxy whose X-Forwarded-For names a browser's address
+    double returnSeconds = 30.0;      // how long a seat waits for a player whose connection dropped
 };
 
 // A code prefix leaves at least this many random letters (40 bits) in a code.
@@ -46,6 +47,24 @@ struct AddressRecord {
     double tokensAt = 0.0;
 };
 
+// A player whose game sends 60 packets a second and who says nothing for this long is reported away.
+const double AWAY_SECONDS = 1.5;
+// What a room keeps of one seat's inputs: runs of a held input, so a long game of few changes stays small.
+// 32,768 changes (256 kB) are about two hours of busy play; past that no one new may watch or catch up.
+const size_t INPUT_RUNS_LIMIT = 32768;
+const int WATCHERS_PER_ROOM = 16;
+
+struct InputRun {
+    uint32_t first;  // the frame the input begins to be held
+    uint16_t input;
+};
+
+// One seat's inputs from frame 0, as the server relayed them.
+struct InputLog {
+    std::vector<InputRun> runs;
+    uint32_t frames = 0;
+};
+
 struct Member {
     Transport transport;
     void* handle = nullptr;  // the ENet peer or the libwebsockets connection
@@ -59,6 +78,13 @@ struct Member {
     long long dropped = 0;     // packets dropped: too fast, too long, malformed, outside a room, another seat
     bool droppedSaid = false;  // the first drop has its line; the count comes when he leaves
     bool closing = false;      // told to go; nothing more of his is read
+    double lastHeard = 0.0;
+    bool playing = false;      // his game's inputs came: from now on his silence means trouble on his line
+    bool quiet = false;        // the others were told he is away
+    bool leaving = false;      // he said he leaves on purpose: his seat is not held
+    Room* watching = nullptr;  // the room he watches (then he sits in none)
+    uint32_t sent[RELAY_MAX_SEATS] = {};  // a watcher's or returning player's inputs sent so far, each seat
+    bool startSent = false;               // a watcher was sent how the game started
     // The web side's messages waiting for the socket to take them (each with libwebsockets' room before it).
     std::deque<std::vector<uint8_t>> outgoing;
     // The web side's message being put together from its fragments.
@@ -73,6 +99,13 @@ struct Room {
     AddressRecord* owner = nullptr;
     double lastRelayed = 0.0;
     long long relayed = 0;
+    uint8_t token[RELAY_MAX_SEATS][RELAY_TOKEN_SIZE] = {};
+    double awaySince[RELAY_MAX_SEATS] = {};  // the seat is held for its player since then (0: not away)
+    InputLog log[RELAY_MAX_SEATS];
+    bool logFull = false;              // the inputs outgrew INPUT_RUNS_LIMIT and are no longer kept
+    std::vector<Member*> watchers;     // and players catching up
+    bool over = false;                 // every player has gone; the room stays while its watchers catch up
+    std::vector<uint8_t> start;        // the creator's message that started the game, as watchers get it first
 };
 
 extern ServerOptions serverOptions;
@@ -106,6 +139,8 @@ bool draining();
 
 // ---- The transports ----
 void sendToMember(Member* member, const uint8_t* data, size_t size, bool reliable);
+// Messages sent to him that his transport has not passed on yet.
+size_t memberBacklog(Member* member);
 void disconnectMember(Member* member);
 
 bool udpStart();
@@ -115,6 +150,7 @@ int udpSocket();
 // Sends what waits for the UDP side's peers.
 void udpFlush();
 void udpSend(Member* member, const uint8_t* data, size_t size, bool reliable);
+size_t udpBacklog(Member* member);
 void udpDisconnect(Member* member);
 // Says goodbye to every peer and closes the socket.
 void udpStop();
@@ -128,5 +164,6 @@ bool webAdoptSocket(int fd);
 // One pass of the loop that does not wait.
 void webServiceOnce();
 void webSend(Member* member, const uint8_t* data, size_t size);
+size_t webBacklog(Member* member);
 void webDisconnect(Member* member);
 void webStop();

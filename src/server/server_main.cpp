@@ -23,7 +23,8 @@ static const char* const usage =
     "Limits: --max-rooms N (5000), --max-udp N (4000, at most 4095), --max-web N (4000),\n"
     "  --rooms-per-address N (8), --members-per-address N (16), --joins-per-second X (2), --join-burst N (10),\n"
     "  --outside-seconds S (30: a connection in no room for that long is closed),\n"
-    "  --idle-seconds S (600), --packets-per-second X (200), --packet-burst N (200)\n";
+    "  --idle-seconds S (600), --packets-per-second X (200), --packet-burst N (200),\n"
+    "  --return-seconds S (30: how long a player whose connection dropped has to come back to his seat)\n";
 
 static bool readNumber(const char* text, double low, double high, double& value)
 {
@@ -68,6 +69,7 @@ static int parseArguments(int argc, char** argv)
         {"--packets-per-second", 1, 1e6, false, nullptr, &o.packetsPerSecond},
         {"--packet-burst", 1, 1e6, false, nullptr, &o.packetBurst},
         {"--drain-seconds", 0, 1e7, false, nullptr, &o.drainSeconds},
+        {"--return-seconds", 0.1, 3600, false, nullptr, &o.returnSeconds},
     };
     portInt = o.port;
     for (int i = 1; i < argc; ++i) {

@@ -120,6 +120,11 @@ void udpSend(Member* member, const uint8_t* data, size_t size, bool reliable)
         enet_packet_destroy(packet);
 }
 
+size_t udpBacklog(Member* member)
+{
+    return enet_list_size(&((ENetPeer*)member->handle)->outgoingCommands);
+}
+
 void udpDisconnect(Member* member)
 {
     enet_peer_disconnect_later((ENetPeer*)member->handle, 0);

@@ -296,6 +296,11 @@ void webSend(Member* member, const uint8_t* data, size_t size)
     lws_callback_on_writable((lws*)member->handle);
 }
 
+size_t webBacklog(Member* member)
+{
+    return member->outgoing.size();
+}
+
 void webDisconnect(Member* member)
 {
     lws_callback_on_writable((lws*)member->handle);

@@ -16,3 +16,8 @@ void disconnectMember(Member* member)
     else
         webDisconnect(member);
 }
+
+size_t memberBacklog(Member* member)
+{
+    return member->transport == TRANSPORT_UDP ? udpBacklog(member) : webBacklog(member);
+}

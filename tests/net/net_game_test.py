@@ -527,6 +527,7 @@ def command_line(work):
              (["--record", "x.rec"], "kabumi-net: give --host, --join or --server"),
              (["--server", "h", "--room"], "kabumi-net: --room needs a value"),
              (["--join", "h", "--room", "ACDE-FHJK-MNPR"], "kabumi-net: --room goes with --server"),
+             (["--server", "h", "--watch"], "kabumi-net: --watch goes with --server and --room"),
              (["--hots"], "kabumi-net: unknown option --hots")]
     for args, said in cases:
         result = subprocess.run([NET] + args, cwd=GAME_DIR, capture_output=True, text=True, timeout=30)

@@ -390,6 +390,7 @@ case_refusals() {
     refuse "--maps with an empty name" "--maps needs a folder" -- --maps=
     refuse "an unknown option" "unknown option --map" -- --map maps
     refuse "--record without a network game" "--record records a network game" -- --record game.rec
+    refuse "--watch without a room" "--watch watches a room: give --server HOST and --room CODE too" -- --watch
     refuse "--join without a host" "--join needs a value" -- --join
     refuse "--record without a file" "--record needs a value: the file to record into" -- --host --record
     refuse "--host 0" '--host takes a UDP port from 1 to 65535, not "0"' -- --host 0

@@ -32,7 +32,11 @@ TEST(RelayMessages, EachWrittenMessageReadsBack)
         EXPECT_EQ(memcmp(m.payload, payload, size), 0);
     }
     EXPECT_EQ(writeRelayData(out, 0, payload, RELAY_PAYLOAD_LIMIT + 1), 0u);
-    const RelayKind seatKinds[] = {RELAY_JOINED, RELAY_LEFT};
+    ASSERT_TRUE(readRelayMessage(out, writeRelayData(out, 0, payload, 9, RELAY_START_DATA), m));
+    EXPECT_EQ(m.kind, RELAY_START_DATA);
+    ASSERT_EQ(m.payloadSize, 9u);
+    EXPECT_EQ(memcmp(m.payload, payload, 9), 0);
+    const RelayKind seatKinds[] = {RELAY_JOINED, RELAY_LEFT, RELAY_AWAY};
     for (RelayKind kind : seatKinds) {
         ASSERT_TRUE(readRelayMessage(out, writeRelaySeat(out, kind, 1), m));
         EXPECT_EQ(m.kind, kind);
@@ -45,6 +49,66 @@ TEST(RelayMessages, EachWrittenMessageReadsBack)
     }
 }
 
+TEST(RelayMessages, InputsWatchingAndComingBackReadBack)
+{
+    uint8_t out[RELAY_MESSAGE_LIMIT];
+    RelayMessage m;
+    uint16_t inputs[RELAY_INPUTS_LIMIT];
+    for (int i = 0; i < RELAY_INPUTS_LIMIT; ++i)
+        inputs[i] = (uint16_t)(0x7f3f ^ (i * 257));
+    const uint8_t payload[] = {'I', 1, 2, 3};
+    // (kind, seat, first frame, inputs, payload bytes): the data kind carries a game packet after its inputs.
+    struct Case {
+        RelayKind kind;
+        int seat;
+        uint32_t first;
+        int count;
+        size_t payloadSize;
+    };
+    const Case cases[] = {
+        {RELAY_INPUT_DATA, 1, 0, 0, sizeof payload},  {RELAY_INPUT_DATA, 3, 70000, 64, sizeof payload},
+        {RELAY_INPUT_DATA, 0, (1u << 30) - 1, 1, 0}, {RELAY_INPUTS, 2, 123456, 1, 0},
+        {RELAY_INPUTS, 0, 5, RELAY_INPUTS_LIMIT, 0},
+    };
+    for (const Case& c : cases) {
+        size_t n = writeRelayInputs(out, c.kind, c.seat, c.first, inputs, c.count, payload, c.payloadSize);
+        ASSERT_TRUE(readRelayMessage(out, n, m)) << (char)c.kind << c.count;
+        EXPECT_EQ(m.kind, c.kind);
+        EXPECT_EQ(m.seat, c.seat);
+        EXPECT_EQ(m.first, c.first);
+        ASSERT_EQ(m.inputCount, c.count);
+        for (int i = 0; i < c.count; ++i)
+            EXPECT_EQ(relayInput(m, i), inputs[i]) << i;
+        ASSERT_EQ(m.payloadSize, c.payloadSize);
+        EXPECT_EQ(memcmp(m.payload, payload, c.payloadSize), 0);
+    }
+    uint8_t big[RELAY_PAYLOAD_LIMIT] = {};
+    EXPECT_EQ(writeRelayInputs(out, RELAY_INPUT_DATA, 0, 0, inputs, 64, big, sizeof big), 0u) << "too long";
+    EXPECT_EQ(writeRelayInputs(out, RELAY_INPUTS, 0, 0, inputs, 0, nullptr, 0), 0u) << "nothing to watch";
+    ASSERT_TRUE(readRelayMessage(out, writeRelayWatch(out, "acde-fhjk-mnpr"), m));
+    EXPECT_EQ(m.kind, RELAY_WATCH);
+    EXPECT_STREQ(m.code, "ACDE-FHJK-MNPR");
+    ASSERT_TRUE(readRelayMessage(out, writeRelayWatching(out, 4, "ACDEFHJKMNPR"), m));
+    EXPECT_EQ(m.kind, RELAY_WATCHING);
+    EXPECT_EQ(m.seats, 4);
+    EXPECT_STREQ(m.code, "ACDE-FHJK-MNPR");
+    uint8_t token[RELAY_TOKEN_SIZE];
+    for (size_t i = 0; i < RELAY_TOKEN_SIZE; ++i)
+        token[i] = (uint8_t)(0xa5 + i * 13);
+    ASSERT_TRUE(readRelayMessage(out, writeRelayToken(out, token), m));
+    EXPECT_EQ(m.kind, RELAY_TOKEN);
+    EXPECT_EQ(memcmp(m.token, token, RELAY_TOKEN_SIZE), 0);
+    for (bool catchUp : {false, true}) {
+        ASSERT_TRUE(readRelayMessage(out, writeRelayReturn(out, "ACDE-FHJK-MNPR", token, catchUp), m));
+        EXPECT_EQ(m.kind, RELAY_RETURN);
+        EXPECT_STREQ(m.code, "ACDE-FHJK-MNPR");
+        EXPECT_EQ(memcmp(m.token, token, RELAY_TOKEN_SIZE), 0);
+        EXPECT_EQ(m.catchUp, catchUp);
+    }
+    ASSERT_TRUE(readRelayMessage(out, writeRelayLeave(out), m));
+    EXPECT_EQ(m.kind, RELAY_LEAVE);
+}
+
 TEST(RelayMessages, MalformedOnesAreRefused)
 {
     struct Case {
@@ -54,11 +118,28 @@ TEST(RelayMessages, MalformedOnesAreRefused)
     const Case cases[] = {
         {"empty", ""},
         {"kind alone", "d"},
-        {"unknown kind", "q\x01"},
+        {"unknown kind", "g\x01"},
+        {"leave with a byte that is not 0", "q\x01"},
+        {"inputs and data: more inputs than bytes", std::string("p\x00\x00\x00\x00\x00\x03\x01\x00\x02\x00", 11)},
+        {"inputs and data: cut before the count", std::string("p\x00\x00\x00\x00\x00", 6)},
+        {"inputs and data: seat 4", std::string("p\x04\x00\x00\x00\x00\x00", 7)},
+        {"inputs and data: beyond the last frame read", std::string("p\x00\x00\x00\x00\x40\x00", 7)},
+        {"inputs: none", std::string("i\x00\x00\x00\x00\x00", 6)},
+        {"inputs: an odd byte", std::string("i\x00\x00\x00\x00\x00\x01\x00\x02", 9)},
+        {"inputs: more than a message carries", std::string("i\x00\x00\x00\x00\x00", 6) + std::string(2 * (RELAY_INPUTS_LIMIT + 1), '\x01')},
+        {"watch with a short code", "vACDEFHJKMNP"},
+        {"watching one seat", "o\x01" "ACDEFHJKMNPR"},
+        {"token one byte short", "t" + std::string(RELAY_TOKEN_SIZE - 1, 'x')},
+        {"return without its token", "uACDEFHJKMNPR"},
+        {"return without its last byte", "uACDEFHJKMNPR" + std::string(RELAY_TOKEN_SIZE, 'x')},
+        {"return asking for what no one offers", "uACDEFHJKMNPR" + std::string(RELAY_TOKEN_SIZE, 'x') + "\x02"},
+        {"return with a look-alike letter", "uACDEFHJKMNPO" + std::string(RELAY_TOKEN_SIZE, 'x') + '\x00'},
+        {"away with trailing bytes", std::string("w\x01\x01", 3)},
         {"one seat", std::string("c\x01", 2)},
         {"five seats", std::string("c\x05", 2)},
         {"create with trailing bytes", std::string("c\x02\x00", 3)},
         {"data for seat 4", std::string("d\x04hello", 7)},
+        {"a start for seat 4", std::string("g\x04S\x00", 4)},
         {"data for seat 255", std::string("d\xffhello", 7)},
         {"join with a short code", "jACDEFHJKMNP"},
         {"join with a long code", "jACDEFHJKMNPRT"},

@@ -76,7 +76,7 @@ def same_game(name, sides, records):
 
 
 def four_seats(server, work):
-    """Three players and a computer; the third player behind the proxy."""
+    """Three players and a computer; the third player behind the proxy; a watcher who comes once they play."""
     address = "127.0.0.1:%d" % server.port
     records = [os.path.join(work, "four_%d.rec" % n) for n in range(3)]
     creator = player(["--server", address, "--battle", "online,online,hard", "--hurry", "30", "--quit-after", "2400"],
@@ -90,7 +90,11 @@ def four_seats(server, work):
                               "--reorder", "2"], stdout=subprocess.DEVNULL)
     third = player(["--server", "127.0.0.1:%d" % proxy_port, "--room", code], records[2], 73)
     creator[1].wait(r"^net: 3 players are in the game; slowest round trip \d+ ms, input delay \d frames?$")
-    output = same_game("four seats", [creator, second, third], records)
+    # A watcher once the seats are full: the creator's start tells him the battle's setup.
+    records.append(os.path.join(work, "four_watcher.rec"))
+    watcher = player(["--server", address, "--room", code, "--watch"], records[3], 0)
+    watcher[1].wait(r"^net: watching room %s on 127\.0\.0\.1 port %d$" % (code, server.port))
+    output = same_game("four seats", [creator, second, third, watcher], records)
     finish(proxy)
     if output is None:
         return

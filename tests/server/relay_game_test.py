@@ -92,6 +92,75 @@ def relayed_game(server, work, name, seed, impairment, flood=False):
     server.lines.wait(r"room %s closed" % code.group(1))
 
 
+def same_recordings(name, paths):
+    recordings = [open(path, "rb").read() for path in paths]
+    check(len(recordings[0]) > 10000 and all(r == recordings[0] for r in recordings),
+          "%s: every side wrote the same recording (%s bytes)" % (name, ", ".join(str(len(r)) for r in recordings)))
+
+
+def late_watcher(server, work):
+    """A watcher who comes once the game is well under way starts from frame 0, catches up and follows."""
+    host_rec, join_rec, watch_rec = (os.path.join(work, "watched_%s.rec" % side) for side in ("host", "join", "watch"))
+    host = peer(["--server", "127.0.0.1:%d" % server.port], host_rec, 51, ["--quit-after", "3600"])
+    host_lines = Lines(host.stdout, "the room's creator")
+    code = host_lines.wait(r"^net: room (\S+) ").group(1)
+    joiner = peer(["--server", "127.0.0.1:%d" % server.port, "--room", code], join_rec, 51)
+    join_lines = Lines(joiner.stdout, "the joiner")
+    # Under way: the game runs 20 s at the very least (3,600 frames three times faster than 60 a second).
+    server.lines.wait(r"took seat 1 of room %s" % code)
+    join_lines.wait(r"^net: in room ")
+    time.sleep(1.5)
+    watcher = peer(["--server", "127.0.0.1:%d" % server.port, "--room", code.lower(), "--watch"], watch_rec, 0)
+    watch_lines = Lines(watcher.stdout, "the watcher")
+    watch_lines.wait(r"^net: watching room %s on 127\.0\.0\.1 port %d$" % (code, server.port))
+    hs, js, ws = finish(host), finish(joiner), finish(watcher)
+    check(hs == 0 and js == 0 and ws == 0, "late watcher: all three end with status 0 (%s, %s, %s)" % (hs, js, ws))
+    if hs or js or ws:
+        print("\n".join(host_lines.seen[-5:] + join_lines.seen[-5:] + watch_lines.seen[-5:]), watcher.stderr.read())
+        return
+    same_recordings("late watcher", [host_rec, join_rec, watch_rec])
+    # (pending() adds what came since to seen)
+    watch_lines.pending()
+    host_lines.pending()
+    watched, played = game_lines(watch_lines.seen), game_lines(host_lines.seen)
+    check(watched == played, "late watcher: the watcher printed the players' game lines")
+    if watched != played:
+        import difflib
+        print("\n".join(difflib.unified_diff(played, watched, "player", "watcher", lineterm="", n=1)))
+    server.lines.wait(r"room %s closed" % code)
+
+
+def dropped_player_comes_back(server, work):
+    """The joiner's line to the server is cut (its proxy killed) and mended within 30 s: the game goes on."""
+    host_rec, join_rec = os.path.join(work, "back_host.rec"), os.path.join(work, "back_join.rec")
+    host = peer(["--server", "127.0.0.1:%d" % server.port], host_rec, 61, ["--quit-after", "2400"])
+    host_lines = Lines(host.stdout, "the room's creator")
+    code = host_lines.wait(r"^net: room (\S+) ").group(1)
+    proxy_port = free_udp_tcp_port()
+    proxy_command = [PROXY, "--listen", str(proxy_port), "--to", str(server.port), "--idle", "60"]
+    proxy = subprocess.Popen(proxy_command, stdout=subprocess.DEVNULL)
+    joiner = peer(["--server", "127.0.0.1:%d" % proxy_port, "--room", code], join_rec, 61)
+    join_lines = Lines(joiner.stdout, "the joiner")
+    join_lines.wait(r"^net: in room ")
+    time.sleep(1.5)
+    proxy.kill()
+    proxy.wait()
+    host_lines.wait(r"^net: the other player's connection was lost, waiting up to 30 s for him to come back$")
+    join_lines.wait(r"^net: lost the connection to the server; calling it again for up to 30 s$")
+    proxy = subprocess.Popen(proxy_command, stdout=subprocess.DEVNULL)
+    join_lines.wait(r"^net: back in room %s$" % code)
+    host_lines.wait(r"^net: the other player is back$")
+    hs, js = finish(host), finish(joiner)
+    proxy.kill()
+    proxy.wait()
+    check(hs == 0 and js == 0, "a dropped player comes back: both end with status 0 (%s, %s)" % (hs, js))
+    if hs or js:
+        print("\n".join(host_lines.seen[-8:] + join_lines.seen[-8:]), host.stderr.read(), joiner.stderr.read())
+        return
+    same_recordings("a dropped player comes back", [host_rec, join_rec])
+    server.lines.wait(r"udp 127\.0\.0\.1:\d+ came back to seat 1 of room %s$" % code)
+
+
 def silent_caller(server, work):
     host_rec, join_rec = os.path.join(work, "silent_host.rec"), os.path.join(work, "silent_join.rec")
     host = peer(["--server", "127.0.0.1:%d" % server.port], host_rec, 41, ["--quit-after", "600"])
@@ -130,6 +199,8 @@ def main():
         relayed_game(server, work, "round_trip_150_loss_5", 32,
                      ["--delay", "25", "--jitter", "7", "--loss", "5", "--duplicate", "2", "--reorder", "2"])
         relayed_game(server, work, "creator_flooded_with_empty_datagrams", 33, [], flood=True)
+        late_watcher(server, work)
+        dropped_player_comes_back(server, work)
         silent_caller(server, work)
         wrong_code(server, work)
     finally:

@@ -67,6 +67,17 @@ static void received(const ENetEvent& event)
         printf("data %d %s %d\n", m.seat, hex(m.payload, m.payloadSize).c_str(),
                (event.packet->flags & ENET_PACKET_FLAG_RELIABLE) ? 1 : 0);
         break;
+    case RELAY_INPUT_DATA:
+        printf("inputdata %d %u %s %s\n", m.seat, m.first, hex(m.inputs, 2 * m.inputCount).c_str(),
+               hex(m.payload, m.payloadSize).c_str());
+        break;
+    case RELAY_INPUTS:
+        printf("inputs %d %u %s\n", m.seat, m.first, hex(m.inputs, 2 * m.inputCount).c_str());
+        break;
+    case RELAY_START_DATA: printf("start %d %s\n", m.seat, hex(m.payload, m.payloadSize).c_str()); break;
+    case RELAY_TOKEN: printf("token %s\n", hex(m.token, RELAY_TOKEN_SIZE).c_str()); break;
+    case RELAY_AWAY: printf("away %d\n", m.seat); break;
+    case RELAY_WATCHING: printf("watching %d %s\n", m.seats, m.code); break;
     default: printf("other %s\n", hex(data, size).c_str()); break;
     }
 }
@@ -115,6 +126,16 @@ static bool command(char* line)
         }
     } else if (c == "drop" && n >= 2) {
         send(out, writeRelaySeat(out, RELAY_DROP, atoi(words[1])), true);
+    } else if (c == "watch" && n >= 2) {
+        send(out, writeRelayWatch(out, words[1]), true);
+    } else if (c == "return" && n >= 3) {
+        std::vector<uint8_t> token = unhex(words[2]);
+        token.resize(RELAY_TOKEN_SIZE);
+        send(out, writeRelayReturn(out, words[1], token.data(), n >= 4 && strcmp(words[3], "catchup") == 0), true);
+    } else if (c == "leave") {
+        // As the game leaves: the goodbye goes once the server holds everything sent before it.
+        send(out, writeRelayLeave(out), true);
+        enet_peer_disconnect_later(server, 0);
     } else if (c == "close") {
         enet_peer_disconnect(server, 0);
     } else if (c == "quit") {
@@ -139,15 +160,24 @@ int main(int argc, char** argv)
     enet_address_set_host(&address, argv[1]);
     address.port = (enet_uint16)atoi(argv[2]);
     server = enet_host_connect(host, &address, 2, 0);
-    char line[8192];
+    // Commands are read from the descriptor itself: two lines that came at once are both taken at once (a
+    // buffered reader would keep the second where poll cannot see it).
+    std::string input;
     bool running = true;
     while (running) {
         pollfd fds[2] = {{0, POLLIN, 0}, {(int)host->socket, POLLIN, 0}};
         poll(fds, 2, 10);
         if (fds[0].revents & (POLLIN | POLLHUP)) {
-            if (!fgets(line, sizeof line, stdin))
+            char chunk[8192];
+            ssize_t n = read(0, chunk, sizeof chunk);
+            if (n <= 0)
                 break;
-            running = command(line);
+            input.append(chunk, (size_t)n);
+            for (size_t end; running && (end = input.find('\n')) != std::string::npos;) {
+                std::string line = input.substr(0, end + 1);
+                input.erase(0, end + 1);
+                running = command(&line[0]);
+            }
         }
         ENetEvent event;
         while (enet_host_service(host, &event, 0) > 0) {

@@ -137,6 +137,9 @@ class UdpMember:
     def receive(self, pattern=r"^(data \d \S+|left \d|joined \d|closed \d+)"):
         return self.lines.wait(pattern).group(0)
 
+    def raw(self, message, reliable=True):
+        self.say(f"raw {message.hex()}" + (" reliable" if reliable else ""))
+
     def close(self):
         if self.process.poll() is None:
             try:
@@ -211,17 +214,26 @@ class WebMember:
 
     def create(self, seats=2):
         self.send_raw(bytes([ord("c"), seats]))
-        return describe(self.read_message())
+        return self.receive()
 
     def join(self, code):
         self.send_raw(b"j" + code.replace("-", "").encode())
-        return describe(self.read_message())
+        return self.receive()
 
     def send(self, seat, payload, reliable=True):
         self.send_raw(bytes([ord("d"), seat]) + payload)
 
-    def receive(self, timeout=WAIT):
-        return describe(self.read_message(timeout))
+    def receive(self, timeout=WAIT, skip=()):
+        """The next message in words, but for the token, which is kept, and messages beginning as in skip."""
+        while True:
+            said = describe(self.read_message(timeout))
+            if said.startswith("token "):
+                self.token = said.split()[1]
+            elif not said.startswith(tuple(skip)) or said == "disconnected":
+                return said
+
+    def raw(self, message, reliable=True):
+        self.send_raw(message)
 
     def close(self):
         self.socket.close()
@@ -245,4 +257,19 @@ def describe(message):
         return f"closed {message[1]}"
     if kind == "d":
         return f"data {message[1]} {message[2:].hex() or '-'}"
+    if kind == "g":
+        return f"start {message[1]} {message[2:].hex()}"
+    if kind == "t":
+        return f"token {message[1:].hex()}"
+    if kind == "w":
+        return f"away {message[1]}"
+    if kind == "o":
+        code = message[2:].decode()
+        return f"watching {message[1]} {code[0:4]}-{code[4:8]}-{code[8:12]}"
+    if kind == "i":
+        return f"inputs {message[1]} {struct.unpack('<I', message[2:6])[0]} {message[6:].hex()}"
+    if kind == "p":
+        n = message[6]
+        return (f"inputdata {message[1]} {struct.unpack('<I', message[2:6])[0]} {message[7:7 + 2 * n].hex()} "
+                f"{message[7 + 2 * n:].hex()}")
     return "other " + message.hex()

@@ -4,8 +4,10 @@ Usage: server_test.py KABUMI_SERVER RELAY_MEMBER"""
 import http.client
 import os
 import signal
+import struct
 import sys
 import tempfile
+import time
 import traceback
 
 from relay_members import Server, UdpMember, WebMember
@@ -415,6 +417,137 @@ def test_forwarded_addresses_only_from_the_trusted_proxy():
         for m in members:
             m.close()
         other.stop()
+
+
+def input_data(seat, first, inputs, payload=b"I"):
+    """A game packet carrying the sender's inputs from a frame on, as the desktop game sends it."""
+    return (b"p" + bytes([seat]) + struct.pack("<IB", first, len(inputs)) +
+            b"".join(struct.pack("<H", i) for i in inputs) + payload)
+
+
+def hex_inputs(inputs):
+    return b"".join(struct.pack("<H", i) for i in inputs).hex()
+
+
+INPUTS = r"^(inputs \d \d+ \S+|closed \d+)"
+# The tests' members do not send 60 packets a second: on a busy machine the server may report one away.
+SEATS = ("away ", "joined ")
+
+
+def test_watchers_get_every_input_from_frame_0(server):
+    a, b, code = pair(server, udp, web)
+    watchers = []
+    try:
+        # The creator's start, relayed as it came and kept; only one, and only from him.
+        a.raw(b"g\x00S\x00")
+        assert b.receive(skip=SEATS) == "start 0 5300"
+        b.raw(b"g\x01S\x00")
+        a.raw(b"g\x00S\x01")
+        server.lines.wait(r"dropped a packet \(a second start, or one not from the room's creator\)")
+        a.raw(input_data(0, 0, [1, 1, 2]))
+        assert b.receive(skip=SEATS) == f"inputdata 0 0 {hex_inputs([1, 1, 2])} 49"
+        b.raw(input_data(1, 0, [5] * 10, b"xy"))
+        assert a.receive(r"^inputdata .*") == f"inputdata 1 0 {hex_inputs([5] * 10)} 7879"
+        # A packet after a gap (one before it was lost) is not relayed: nobody holds an input the room lacks.
+        a.raw(input_data(0, 5, [9]))
+        a.raw(input_data(0, 2, [2, 3, 3]))
+        said = b.receive(skip=SEATS)
+        assert said == f"inputdata 0 2 {hex_inputs([2, 3, 3])} 49", ("the packet after the gap was dropped", said)
+        late_udp, late_web = udp(server), web(server)
+        watchers = [late_udp, late_web]
+        late_udp.say(f"watch {code}")
+        assert late_udp.lines.wait(r"^watching .*").group(0) == f"watching 2 {code}"
+        assert late_udp.lines.wait(r"^start .*").group(0) == "start 0 5300", "first how the game started"
+        late_web.send_raw(b"v" + code.replace("-", "").encode())
+        assert late_web.receive(skip=SEATS) == f"watching 2 {code}"
+        assert late_web.receive(skip=SEATS) == "start 0 5300"
+        # Each seat from frame 0, in the order they came; then what comes later, as it comes.
+        expected = [f"inputs 0 0 {hex_inputs([1, 1, 2, 3, 3])}", f"inputs 1 0 {hex_inputs([5] * 10)}"]
+        assert sorted([late_udp.receive(INPUTS), late_udp.receive(INPUTS)]) == expected
+        assert sorted([late_web.receive(skip=SEATS), late_web.receive(skip=SEATS)]) == expected
+        a.raw(input_data(0, 3, [3, 3, 4, 4]))
+        assert late_udp.receive(INPUTS) == f"inputs 0 5 {hex_inputs([4, 4])}"
+        assert late_web.receive(skip=SEATS) == f"inputs 0 5 {hex_inputs([4, 4])}"
+        # The players leave: the watchers have had everything, and the game is over for them too.
+        a.say("leave")
+        a.lines.wait("^disconnected$")
+        b.raw(b"q\x00")
+        b.close()
+        assert late_udp.receive(INPUTS) == "closed 11"
+        assert late_web.receive(skip=SEATS) == "closed 11"
+        server.lines.wait(rf"^room {code} closed")
+        stranger = udp(server)
+        watchers.append(stranger)
+        stranger.say(f"watch {code}")
+        assert stranger.lines.wait(r"^refused \d+").group(0) == "refused 1", "a closed room cannot be watched"
+    finally:
+        for m in [a, b] + watchers:
+            m.close()
+
+
+def test_a_dropped_player_comes_back_to_his_seat():
+    server = Server(server_program, "--return-seconds", "2", "--joins-per-second", "1000", "--join-burst", "1000")
+    a, b, code = pair(server, web, udp)
+    others = []
+    try:
+        token = a.token
+        assert len(token) == 32
+        a.raw(input_data(0, 0, [1, 2]))
+        b.raw(input_data(1, 0, [7]))
+        assert a.receive().startswith("inputdata 1 0")
+        # His connection drops without a goodbye: his seat is held for him, and the other hears so.
+        a.close()
+        assert b.receive(r"^(away \d|left \d|closed \d+)") == "away 0"
+        server.lines.wait(rf"^room {code}: seat 0 held for 2 s")
+        stranger, liar = web(server), web(server)
+        others += [stranger, liar]
+        assert stranger.join(code) == "refused 2", "a held seat is not given to someone else"
+        liar.send_raw(b"u" + code.replace("-", "").encode() + bytes(16) + b"\x00")
+        assert liar.receive() == "refused 13", "only his token takes the seat back"
+        back = web(server)
+        others.append(back)
+        b.raw(input_data(1, 1, [7]))
+        back.send_raw(b"u" + code.replace("-", "").encode() + bytes.fromhex(token) + b"\x00")
+        assert back.receive() == f"room 0 2 {code}"
+        assert back.receive() == "joined 1"
+        assert b.receive(r"^(joined \d|left \d)") == "joined 0", "the other hears he is back"
+        back.raw(input_data(0, 2, [3]))
+        assert b.receive(r"^inputdata .*") == f"inputdata 0 2 {hex_inputs([3])} 49"
+        # Silence alone (a cut line the server has not seen close) is reported, and so is the end of it.
+        for frame in range(3, 13):
+            back.raw(input_data(0, frame, [3]))
+            time.sleep(0.25)
+        # (b's last packet may reach the server before or after he came back)
+        assert back.receive(skip=("inputdata 1 1 ",)) == "away 1"
+        b.raw(input_data(1, 2, [7]))
+        assert back.receive() == "joined 1"
+        assert back.receive() == f"inputdata 1 2 {hex_inputs([7])} 49"
+        # Started again, he asks for the inputs from frame 0: his old connection is let go.
+        again = udp(server)
+        others.append(again)
+        again.say(f"return {code} {token} catchup")
+        assert again.lines.wait(r"^room .*").group(0) == f"room 0 2 {code}"
+        assert back.receive() == "disconnected", "the connection he left behind is closed"
+        caught = sorted([again.receive(INPUTS), again.receive(INPUTS)])
+        assert caught == [f"inputs 0 0 {hex_inputs([1, 2] + [3] * 11)}", f"inputs 1 0 {hex_inputs([7, 7, 7])}"], caught
+        # Past the time to come back, the seat is given up: the other hears he left.
+        again.close()
+        assert b.receive(r"^(away \d|left \d|closed \d+)") == "away 0"
+        said = b.receive(r"^(away \d|left \d|closed \d+)")
+        assert said == "left 0", said
+        server.lines.wait(rf"^room {code}: the player of seat 0 did not come back within 2 s")
+        # A goodbye on purpose holds nothing.
+        c, d, code2 = pair(server, web, web)
+        others += [c, d]
+        c.raw(input_data(0, 0, [1]))
+        c.raw(b"q\x00")
+        c.close()
+        assert d.receive(skip=SEATS) == f"inputdata 0 0 {hex_inputs([1])} 49"
+        assert d.receive(skip=("away ",)) == "left 0"
+    finally:
+        for m in [a, b] + others:
+            m.close()
+        server.stop()
 
 
 def test_command_line():
