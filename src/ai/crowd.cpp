@@ -3,12 +3,12 @@
 
 #include "ai/look.h"
 
-// In a crowd every cell may be reached by some enemy, so it weighs how likely: over the next two
-// seconds, step by step, the walk (or wait) that meets the fewest enemies, flames never entered,
-// ending where few ways lead in. -1 when no cell is free of flames.
 // A dead end is where a single enemy corners it: worth this much of meeting one, on top of the walk's risk.
 static const float DEAD_END_COST = 0.2f;
 
+// In a crowd every cell may be reached by some enemy, so it weighs how likely: over the next two
+// seconds, step by step, the walk (or wait) that meets the fewest enemies, flames never entered,
+// ending where few ways lead in but in no dead end. -1 when no cell is free of flames.
 int saferWalk(int here)
 {
     static std::vector<float> cost;
@@ -105,7 +105,7 @@ static int fewestLetIn()
 }
 
 // The crowd's way of play: bar the corridor with a bomb as an enemy comes, burn those in line, fetch
-// what lies safely near, open what lets in no crowd, break out towards its opponents once it has dropped
+// what lies safely near, open what lets in no crowd, break out where the fewest come in once it has dropped
 // nothing for a long while (quiet, in seconds), and otherwise take the walk that meets the fewest
 // enemies. False when it has nothing better than the usual plan.
 bool defend(int here, bool drop, bool chains, double quiet)
@@ -127,7 +127,7 @@ bool defend(int here, bool drop, bool chains, double quiet)
     // Blocks that let in no more than a straggler open the maze towards its opponents (the escape check refuses the rest).
     if (drop && bombTargets(BLOCKS, "open", 1 << 20, here, chains, true))
         return true;
-    // Long held back, it opens the way towards its opponents whatever comes through.
+    // Long held back, it opens the way out of its room.
     if (drop && quiet >= RESTLESS_SECONDS) {
         // Through the block that lets in the fewest; whatever comes through only when no such bomb leaves a way out.
         int kept = look.stragglers;
