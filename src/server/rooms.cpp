@@ -375,6 +375,12 @@ void memberMessage(Member* member, const uint8_t* data, size_t size, bool reliab
             if (!keepInputs(member->room, member->seat, message))
                 return drop(member, "inputs after a gap");
         }
+        if (message.kind != RELAY_DATA) {
+            // The others get the game's packet as any other: what the server keeps is its business alone.
+            uint8_t plain[RELAY_MESSAGE_LIMIT];
+            return relay(member, plain, writeRelayData(plain, member->seat, message.payload, message.payloadSize),
+                         reliable);
+        }
         return relay(member, data, size, reliable);
     case RELAY_DROP:
         return dropSeat(member, message.seat);

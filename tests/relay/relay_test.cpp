@@ -118,7 +118,7 @@ TEST(RelayMessages, MalformedOnesAreRefused)
     const Case cases[] = {
         {"empty", ""},
         {"kind alone", "d"},
-        {"unknown kind", "g\x01"},
+        {"unknown kind", "e\x01"},
         {"leave with a byte that is not 0", "q\x01"},
         {"inputs and data: more inputs than bytes", std::string("p\x00\x00\x00\x00\x00\x03\x01\x00\x02\x00", 11)},
         {"inputs and data: cut before the count", std::string("p\x00\x00\x00\x00\x00", 6)},

@@ -440,19 +440,19 @@ def test_watchers_get_every_input_from_frame_0(server):
     try:
         # The creator's start, relayed as it came and kept; only one, and only from him.
         a.raw(b"g\x00S\x00")
-        assert b.receive(skip=SEATS) == "start 0 5300"
+        assert b.receive(skip=SEATS) == "data 0 5300", "the others get the game's packet as any other"
         b.raw(b"g\x01S\x00")
         a.raw(b"g\x00S\x01")
         server.lines.wait(r"dropped a packet \(a second start, or one not from the room's creator\)")
         a.raw(input_data(0, 0, [1, 1, 2]))
-        assert b.receive(skip=SEATS) == f"inputdata 0 0 {hex_inputs([1, 1, 2])} 49"
+        assert b.receive(skip=SEATS) == "data 0 49"
         b.raw(input_data(1, 0, [5] * 10, b"xy"))
-        assert a.receive(r"^inputdata .*") == f"inputdata 1 0 {hex_inputs([5] * 10)} 7879"
+        assert a.receive(r"^data .*") == "data 1 7879 1"
         # A packet after a gap (one before it was lost) is not relayed: nobody holds an input the room lacks.
         a.raw(input_data(0, 5, [9]))
-        a.raw(input_data(0, 2, [2, 3, 3]))
+        a.raw(input_data(0, 2, [2, 3, 3], b"I2"))
         said = b.receive(skip=SEATS)
-        assert said == f"inputdata 0 2 {hex_inputs([2, 3, 3])} 49", ("the packet after the gap was dropped", said)
+        assert said == "data 0 4932", ("the packet after the gap was dropped", said)
         late_udp, late_web = udp(server), web(server)
         watchers = [late_udp, late_web]
         late_udp.say(f"watch {code}")
@@ -494,7 +494,7 @@ def test_a_dropped_player_comes_back_to_his_seat():
         assert len(token) == 32
         a.raw(input_data(0, 0, [1, 2]))
         b.raw(input_data(1, 0, [7]))
-        assert a.receive().startswith("inputdata 1 0")
+        assert a.receive(skip=SEATS) == "data 1 49"
         # His connection drops without a goodbye: his seat is held for him, and the other hears so.
         a.close()
         assert b.receive(r"^(away \d|left \d|closed \d+)") == "away 0"
@@ -511,17 +511,17 @@ def test_a_dropped_player_comes_back_to_his_seat():
         assert back.receive() == f"room 0 2 {code}"
         assert back.receive() == "joined 1"
         assert b.receive(r"^(joined \d|left \d)") == "joined 0", "the other hears he is back"
-        back.raw(input_data(0, 2, [3]))
-        assert b.receive(r"^inputdata .*") == f"inputdata 0 2 {hex_inputs([3])} 49"
+        back.raw(input_data(0, 2, [3], b"I3"))
+        assert b.receive(r"^data .*") == "data 0 4933 1"
         # Silence alone (a cut line the server has not seen close) is reported, and so is the end of it.
         for frame in range(3, 13):
             back.raw(input_data(0, frame, [3]))
             time.sleep(0.25)
         # (b's last packet may reach the server before or after he came back)
-        assert back.receive(skip=("inputdata 1 1 ",)) == "away 1"
-        b.raw(input_data(1, 2, [7]))
+        assert back.receive(skip=("data 1 49",)) == "away 1"
+        b.raw(input_data(1, 2, [7], b"I7"))
         assert back.receive() == "joined 1"
-        assert back.receive() == f"inputdata 1 2 {hex_inputs([7])} 49"
+        assert back.receive() == "data 1 4937"
         # Started again, he asks for the inputs from frame 0: his old connection is let go.
         again = udp(server)
         others.append(again)
@@ -542,7 +542,7 @@ def test_a_dropped_player_comes_back_to_his_seat():
         c.raw(input_data(0, 0, [1]))
         c.raw(b"q\x00")
         c.close()
-        assert d.receive(skip=SEATS) == f"inputdata 0 0 {hex_inputs([1])} 49"
+        assert d.receive(skip=SEATS) == "data 0 49"
         assert d.receive(skip=("away ",)) == "left 0"
     finally:
         for m in [a, b] + others:
