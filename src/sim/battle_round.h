@@ -8,3 +8,7 @@
 // hurry-up comes and its walls fall, and a decided round is finished. Runs before the list passes.
 void battleRoundStep();
 
+// One step of the round-end screen, in place of the round's: its time counts, and once it has shown for
+// ROUND_SCREEN_SECONDS the next round begins.
+void roundScreenStep();
+
