@@ -18,6 +18,8 @@
 #define glDisable webDisable
 #define glBindTexture webBindTexture
 #define glTexImage2D webTexImage2D
+#define glPushAttrib webPushAttrib
+#define glPopAttrib webPopAttrib
 #define glutKeyboardFunc webKeyboardFunc
 #define glutKeyboardUpFunc webKeyboardUpFunc
 #define glutSpecialFunc webSpecialFunc

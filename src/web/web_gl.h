@@ -29,6 +29,10 @@ void webBindTexture(GLenum target, GLuint texture);
 void webTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border,
                    GLenum format, GLenum type, const void* pixels);
 
+// The attribute stack, for the states a flat overlay changes (attrib_web.cpp).
+void webPushAttrib(GLbitfield mask);
+void webPopAttrib(void);
+
 // freeglut's calls that emscripten's GLUT lacks (glut_web.cpp). A page's window never closes under the
 // program, so the option of what its closing does is taken and changes nothing.
 #define GLUT_ACTION_ON_WINDOW_CLOSE 0x01F9
