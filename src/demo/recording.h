@@ -17,7 +17,7 @@ extern const char recordingMagic[8];
 // player coming back, whatever the bomb is for.
 // 6: battle (key 4: four seats, rounds, the hurry-up), a game against the computer names the match's winner on
 // the console, and corner help, which a recording made with it carries in a rules record.
-const int RECORDING_FORMAT = 6;
+const int RECORDING_FORMAT = 7;
 
 // One byte on disk names each record.
 enum RecordType : uint8_t {

@@ -124,6 +124,14 @@ static void deaths()
 
 void updateFrame()
 {
+    // Between rounds the arena stands still: only the keys and the round-end screen's own time go on.
+    if (betweenRounds()) {
+        processKeys();
+        roundScreenStep();
+        if (postRedisplay)
+            postRedisplay();
+        return;
+    }
     // The computer decides before the keys are read, like a player whose keys are already down.
     if (computerPlays)
         thinkComputer();
