@@ -34,7 +34,7 @@ static bool everOpen;
 static uint64_t bytesSent, bytesReceived;
 // The server's messages waiting for the game: a room that floods is read a bounded amount a poll.
 static const size_t ARRIVALS_LIMIT = 4096;
-// The round trip to the server, from its answers to our create or join (the stream has no pings of its own).
+// The round trip to the server: from our create or join to its answer (the stream has no pings of its own).
 static double calledAt;
 static int serverRoundTrip;
 
@@ -92,7 +92,6 @@ static bool callServer(const char* name, int port, const char* code)
     serverPort = port;
     snprintf(joinCode, sizeof joinCode, "%s", code ? code : "");
     listening = true;
-    calledAt = emscripten_get_now();
     return true;
 }
 
@@ -223,6 +222,7 @@ NetEvent netPoll(int waitMs)
         if (arrival.kind == Arrival::OPENED) {
             everOpen = true;
             uint8_t out[RELAY_MESSAGE_LIMIT];
+            calledAt = emscripten_get_now();
             sendToServer(out, joinCode[0] ? writeRelayJoin(out, joinCode) : writeRelayCreate(out, 2));
         } else if (arrival.kind == Arrival::CLOSED) {
             if (everOpen)

@@ -11,7 +11,8 @@ import os from 'node:os';
 import path from 'node:path';
 import { launch, openPage, SAFETY_MS } from './browser.mjs';
 
-const [pageDir, gameDir, serverProgram, tcpProxy, udpProxy, framesText, ...cases] = process.argv.slice(2);
+const [pageDir, gameDir, serverProgram, tcpProxy, udpProxy] = process.argv.slice(2, 7).map((p) => path.resolve(p));
+const [framesText, ...cases] = process.argv.slice(7);
 const frames = Number(framesText);
 const env = { ...process.env, XDG_CONFIG_HOME: fs.mkdtempSync(path.join(os.tmpdir(), 'kabumi-online-bench-')), SDL_AUDIODRIVER: 'dummy' };
 
@@ -83,7 +84,7 @@ for (const [index, item] of cases.entries()) {
     } else {
       proxy = started(udpProxy, ['--listen', '0', '--to', String(port), '--delay', String(rtt / 2), '--loss', String(loss),
         '--seed', String(7 + index), '--idle', '5']);
-      const proxyPort = (await proxy.line(/^(\d+)\n/))[1];
+      const proxyPort = (await proxy.line(/listening on 127\.0\.0\.1:(\d+)/))[1];
       const joiner = started(path.join(gameDir, 'kabumi-net'),
         ['--headless', '--server', `127.0.0.1:${proxyPort}`, '--room', code, '--script', String(200 + index),
           '--quit-after', String(frames), '--stats'], { cwd: gameDir });

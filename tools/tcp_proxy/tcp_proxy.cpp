@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -136,6 +137,8 @@ int main(int argc, char** argv)
     }
     double recovery = s.recovery >= 0.0 ? s.recovery : 1.25 * 2.0 * s.delay + 1.0 / 60.0;
     randomState = s.seed;
+    // A side that closed while bytes were on their way to it ends its link, not the proxy.
+    signal(SIGPIPE, SIG_IGN);
     int listener = socket(AF_INET, SOCK_STREAM, 0);
     int one = 1;
     setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
