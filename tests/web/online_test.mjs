@@ -1,6 +1,6 @@
-// A desktop and a page in one game through the relay server, which serves the page itself: the desktop's
-// network program creates a room, the page opens the room's link and joins, both play scripted keys until the
-// page leaves, and both recordings are byte-identical and accepted by kabumi-demo check. A room whose creator
+// A desktop and a page in one game through the relay server, which serves the page itself: one of them creates
+// a room, the other joins by its link or code, both play scripted keys until the page leaves, and both
+// recordings are byte-identical and accepted by kabumi-demo check; two pages the same way. A room whose creator
 // is of another build refuses the page, and the page says so in words.
 // Usage: node online_test.mjs PAGE_DIR GAME_DIR SERVER FAULTS WORK_DIR
 import { spawn, spawnSync } from 'node:child_process';
@@ -129,6 +129,25 @@ try {
     }
     check(page.problems.length === 0, `${who}: no fault on the page: ` + page.problems.join('; '));
     await context.close();
+  }
+
+  // ---- Two pages in one game: one creates the room, the other opens its link and leaves after 600 frames ----
+  {
+    const contexts = [await browser.createBrowserContext(), await browser.createBrowserContext()];
+    const creator = await openPage(contexts[0], `${base}/online.html?create&script=21`);
+    await creator.waitForLine('net: room ');
+    const link = await creator.page.evaluate(() => document.getElementById('room-link').value);
+    const joiner = await openPage(contexts[1], `${link}&script=22&quit-after=600`);
+    const outcomes = [await pageOutcome(joiner), await pageOutcome(creator)];
+    check(Buffer.compare(Buffer.from(outcomes[0].recording), Buffer.from(outcomes[1].recording)) === 0,
+      `two pages: both recordings are byte-identical (${outcomes[0].recording.length} and ${outcomes[1].recording.length} bytes)`);
+    const twoRec = path.join(workDir, 'two-pages.rec');
+    fs.writeFileSync(twoRec, Buffer.from(outcomes[0].recording));
+    const result = spawnSync(path.join(gameDir, 'kabumi-demo'), ['check', twoRec], { cwd: gameDir, env, encoding: 'utf8' });
+    check(result.status === 0, `two pages: kabumi-demo check accepts their recording (status ${result.status})`);
+    check(creator.problems.length + joiner.problems.length === 0,
+      'two pages: no fault on either page: ' + creator.problems.concat(joiner.problems).join('; '));
+    for (const context of contexts) await context.close();
   }
 
   // ---- A room whose creator is of another build: the page is refused, in words ----
