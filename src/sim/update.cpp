@@ -138,7 +138,7 @@ void updateFrame()
     // In battle each computer seat says what its player holds, in seat order.
     if (battleMode)
         for (int seat = 0; seat < SEAT_COUNT; ++seat)
-            if (battleSetup.seats[seat] >= SEAT_COMPUTER)
+            if (battleSetup.seats[seat] >= SEAT_COMPUTER && battleSetup.seats[seat] < SEAT_COMPUTER + STRENGTH_COUNT)
                 seatInput[seat] = thinkComputerSeat(seat);
     processKeys();
     Actor* players[SEAT_COUNT];

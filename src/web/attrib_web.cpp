@@ -1,33 +1,35 @@
-// glPushAttrib and glPopAttrib, which WebGL and emscripten's GL emulation lack: the states a flat overlay changes
-// (switches, viewport, clear colour, blending) are kept on a small stack and put back.
+// glPushAttrib and glPopAttrib, which WebGL lacks: the states a flat overlay changes (switches, viewport, clear
+// colour, blending, the texture environment) are kept on a small stack and put back through the fixed function.
 #include <GL/gl.h>
 #include <GL/glext.h>
 
 #include "web/web_gl.h"
 
 struct KeptState {
-    GLboolean enabled[8];
+    GLboolean enabled[4];
     GLint viewport[4];
     GLfloat clear[4];
     GLint blendSource, blendTarget;
+    GLint textureEnvMode;
 };
 
-static const GLenum switches[8] = {GL_DEPTH_TEST, GL_LIGHTING, GL_SCISSOR_TEST, GL_FOG,
-                                   GL_BLEND,      GL_TEXTURE_2D, GL_CULL_FACE,  GL_ALPHA_TEST};
+static const GLenum switches[4] = {GL_DEPTH_TEST, GL_SCISSOR_TEST, GL_BLEND, GL_TEXTURE_2D};
 // Deeper than any drawing nests them; a push past it keeps nothing and its pop puts nothing back.
-static KeptState stack[8];
+static const int DEPTH = 8;
+static KeptState stack[DEPTH];
 static int depth;
 
 extern "C" void webPushAttrib(GLbitfield)
 {
-    if (depth < 8) {
+    if (depth < DEPTH) {
         KeptState& kept = stack[depth];
-        for (int i = 0; i < 8; ++i)
-            kept.enabled[i] = glIsEnabled(switches[i]);
+        for (int i = 0; i < 4; ++i)
+            kept.enabled[i] = fixedIsEnabled(switches[i]);
         glGetIntegerv(GL_VIEWPORT, kept.viewport);
         glGetFloatv(GL_COLOR_CLEAR_VALUE, kept.clear);
         glGetIntegerv(GL_BLEND_SRC_RGB, &kept.blendSource);
         glGetIntegerv(GL_BLEND_DST_RGB, &kept.blendTarget);
+        kept.textureEnvMode = fixedTextureEnvMode();
     }
     ++depth;
 }
@@ -37,16 +39,17 @@ extern "C" void webPopAttrib(void)
     if (depth == 0)
         return;
     --depth;
-    if (depth >= 8)
+    if (depth >= DEPTH)
         return;
     const KeptState& kept = stack[depth];
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 4; ++i) {
         if (kept.enabled[i])
-            glEnable(switches[i]);
+            fixedEnable(switches[i]);
         else
-            glDisable(switches[i]);
+            fixedDisable(switches[i]);
     }
-    glViewport(kept.viewport[0], kept.viewport[1], kept.viewport[2], kept.viewport[3]);
+    webViewport(kept.viewport[0], kept.viewport[1], kept.viewport[2], kept.viewport[3]);
     glClearColor(kept.clear[0], kept.clear[1], kept.clear[2], kept.clear[3]);
-    glBlendFunc((GLenum)kept.blendSource, (GLenum)kept.blendTarget);
+    webBlendFunc((GLenum)kept.blendSource, (GLenum)kept.blendTarget);
+    webTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, kept.textureEnvMode);
 }

@@ -27,8 +27,9 @@ static std::string serverName;
 static int serverPort;
 static char joinCode[RELAY_CODE_TEXT];  // empty: this side creates the room
 static int seat = -1;
-static bool partner;
-static int partnerSeat = -1;
+static int roomSeats = 2;              // the seats of the room this side creates
+static bool present[RELAY_MAX_SEATS];  // the other seats taken
+static bool partner;                   // some other seat is taken
 static bool listening;
 static bool everOpen;
 static uint64_t bytesSent, bytesReceived;
@@ -107,8 +108,9 @@ bool netJoin(const char*, int)
     return false;
 }
 
-bool netCreateRoom(const char* name, int port)
+bool netCreateRoom(const char* name, int port, int seats)
 {
+    roomSeats = seats;
     return callServer(name, port, nullptr);
 }
 
@@ -139,9 +141,18 @@ static void sendToServer(const uint8_t* data, size_t size)
         bytesSent += size;
 }
 
+static void noteMembers()
+{
+    partner = false;
+    for (bool taken : present)
+        partner = partner || taken;
+}
+
 static NetEvent roomGone()
 {
     listening = false;
+    for (bool& taken : present)
+        taken = false;
     partner = false;
     NetEvent event;
     event.kind = NET_DISCONNECTED;
@@ -168,6 +179,8 @@ static NetEvent heard(const std::vector<uint8_t>& bytes)
     switch (m.kind) {
     case RELAY_ROOM:
         seat = m.seat;
+        netStatus.seat = m.seat;
+        netStatus.seats = m.seats;
         serverRoundTrip = (int)(emscripten_get_now() - calledAt + 0.5);
         snprintf(netStatus.room, sizeof netStatus.room, "%s", m.code);
         noteLink(m.code);
@@ -177,16 +190,21 @@ static NetEvent heard(const std::vector<uint8_t>& bytes)
             netSay("in room %s on %s port %d", m.code, serverName.c_str(), serverPort);
         return event;
     case RELAY_JOINED:
-        if (m.seat != seat && !partner) {
-            partner = true;
-            partnerSeat = m.seat;
+        if (m.seat != seat && !present[m.seat]) {
+            present[m.seat] = true;
+            netStatus.taken[m.seat] = true;
+            noteMembers();
             event.kind = NET_CONNECTED;
+            event.seat = m.seat;
         }
         return event;
     case RELAY_LEFT:
-        if (m.seat != seat && partner) {
-            partner = false;
+        if (m.seat != seat && present[m.seat]) {
+            present[m.seat] = false;
+            netStatus.taken[m.seat] = false;
+            noteMembers();
             event.kind = NET_DISCONNECTED;
+            event.seat = m.seat;
         }
         return event;
     case RELAY_REFUSED:
@@ -196,7 +214,7 @@ static NetEvent heard(const std::vector<uint8_t>& bytes)
         netSay("the server closed the room: %s", relayReasonText(m.reason));
         return roomGone();
     case RELAY_DATA:
-        if (!partner || m.seat == seat)
+        if (m.seat == seat || !present[m.seat])
             return event;
         lastMessage.assign(m.payload, m.payload + m.payloadSize);
         event.kind = NET_PACKET;
@@ -204,6 +222,7 @@ static NetEvent heard(const std::vector<uint8_t>& bytes)
         event.size = lastMessage.size();
         // The stream loses nothing and keeps the order: every packet came as a reliable one does.
         event.reliable = true;
+        event.seat = m.seat;
         return event;
     default:
         return event;
@@ -223,7 +242,7 @@ NetEvent netPoll(int waitMs)
             everOpen = true;
             uint8_t out[RELAY_MESSAGE_LIMIT];
             calledAt = emscripten_get_now();
-            sendToServer(out, joinCode[0] ? writeRelayJoin(out, joinCode) : writeRelayCreate(out, 2));
+            sendToServer(out, joinCode[0] ? writeRelayJoin(out, joinCode) : writeRelayCreate(out, roomSeats));
         } else if (arrival.kind == Arrival::CLOSED) {
             if (everOpen)
                 netSay("lost the connection to the server at %s port %d", serverName.c_str(), serverPort);
@@ -239,13 +258,27 @@ NetEvent netPoll(int waitMs)
     return result;
 }
 
-void netDrop()
+void netDropSeat(int dropped)
 {
-    if (!partner)
+    for (int s = 0; s < RELAY_MAX_SEATS && dropped < 0; ++s)
+        if (present[s])
+            dropped = s;
+    if (dropped < 0 || dropped >= RELAY_MAX_SEATS || !present[dropped])
         return;
     uint8_t out[RELAY_MESSAGE_LIMIT];
-    sendToServer(out, writeRelaySeat(out, RELAY_DROP, partnerSeat));
-    partner = false;
+    sendToServer(out, writeRelaySeat(out, RELAY_DROP, dropped));
+    present[dropped] = false;
+    noteMembers();
+}
+
+void netDrop()
+{
+    netDropSeat(-1);
+}
+
+int netSeat()
+{
+    return seat;
 }
 
 void netSend(const uint8_t* data, size_t size, bool)
@@ -285,6 +318,8 @@ void netClose(int)
     }
     socket = 0;
     arrivals.clear();
+    for (bool& taken : present)
+        taken = false;
     partner = false;
     listening = false;
 }

@@ -18,7 +18,26 @@
 #define glDisable webDisable
 #define glBindTexture webBindTexture
 #define glTexImage2D webTexImage2D
+#define glMatrixMode webMatrixMode
+#define glLoadIdentity webLoadIdentity
+#define glPushMatrix webPushMatrix
+#define glPopMatrix webPopMatrix
+#define glTranslatef webTranslatef
+#define glScalef webScalef
+#define glRotatef webRotatef
+#define gluPerspective webPerspective
+#define glOrtho webOrtho
+#define glTexEnvi webTexEnvi
+#define glClear webClear
+#define glScissor webScissor
+#define glViewport webViewport
+#define glBlendFunc webBlendFunc
+#define glDepthMask webDepthMask
+#define glTexParameteri webTexParameteri
+#define glTexParameterf webTexParameterf
+#define glutSwapBuffers webSwapBuffers
 #define glPushAttrib webPushAttrib
+#define glVertex2f(x, y) webVertex3f((x), (y), 0.0f)
 #define glPopAttrib webPopAttrib
 #define glutKeyboardFunc webKeyboardFunc
 #define glutKeyboardUpFunc webKeyboardUpFunc

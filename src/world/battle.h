@@ -13,6 +13,8 @@ enum {
     SEAT_PAD1 = 3,
     SEAT_COMPUTER = 7,
     SEAT_KIND_COUNT = 10,
+    // A player of a network game, whose held controls come with the frame; the local setup never offers it.
+    SEAT_ONLINE = SEAT_KIND_COUNT,
 };
 
 // The setup a match is played with: remembered between games, chosen on the setup screen.

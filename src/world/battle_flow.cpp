@@ -51,9 +51,10 @@ static void beginRound()
     battleScore.roundWinner = -1;
     battleScore.screenTime = 0.0;
     for (int seat = 0; seat < SEAT_COUNT; ++seat) {
-        // A pad's controls are written only when they change: one held across rounds still holds.
-        bool pad = battleSetup.seats[seat] >= SEAT_PAD1 && battleSetup.seats[seat] < SEAT_COMPUTER;
-        if (!pad)
+        // A pad's or an online player's controls are written only when they change: one held across rounds still holds.
+        int kind = battleSetup.seats[seat];
+        bool pad = kind >= SEAT_PAD1 && kind < SEAT_COMPUTER;
+        if (!pad && kind != SEAT_ONLINE)
             seatInput[seat] = ComputerInput{0, false, false};
         battleScore.standing[seat] = false;
         battleSeats[seat] = nullptr;
