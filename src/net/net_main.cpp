@@ -1,6 +1,9 @@
 // kabumi-net: a game over the network: two players (the host player 1, the joiner player 2), or a battle whose
 // online seats the room's members take in turn.
 #include <GL/freeglut.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <signal.h>
 #include <unistd.h>
 
@@ -485,7 +488,9 @@ static void endedIdle()
         drawNetEnded(endedStatus, sessionPeerLeft());
         endShownAt = now();
     }
+#ifndef __EMSCRIPTEN__
     usleep(20000);
+#endif
 }
 
 static void endProgram(int status)
@@ -497,6 +502,10 @@ static void endProgram(int status)
     if (options.stats)
         printSessionStats();
     fflush(stdout);
+#ifdef __EMSCRIPTEN__
+    // The page offers the recording as soon as it is whole, before the end screen's key.
+    EM_ASM({ if (Module.gameEnded) Module.gameEnded($0); }, status);
+#endif
     if (options.headless || ownLeave)
         _exit(status);
     // The window says why the game ended and waits for a key, with the same exit status after it.
@@ -506,14 +515,32 @@ static void endProgram(int status)
     glutKeyboardFunc(endedKey);
     glutSpecialFunc(endedSpecial);
     glutIdleFunc(endedIdle);
-    // Closed by the window manager instead: the same status.
+#ifndef __EMSCRIPTEN__
+    // Closed by the window manager instead: the same status (a page's window never closes under the program).
     glutCloseFunc(closeEnded);
+#endif
     if (!inMainLoop) {
         inMainLoop = true;
         glutMainLoop();
     }
 }
 
+#ifdef __EMSCRIPTEN__
+// The page calls this once an animation frame: the frames due since the last one run now (a few at most, so a
+// tab that was hidden catches up without freezing), and packets wait in the browser until then.
+static void netIdle()
+{
+    int status = 0;
+    for (int due = 0; due < 4; ++due) {
+        if (!sessionTick(status)) {
+            endProgram(status);
+            return;
+        }
+        if (sessionWait() > 0.0)
+            break;
+    }
+}
+#else
 static void netIdle()
 {
     int status = 0;
@@ -523,11 +550,15 @@ static void netIdle()
     if (wait > 0.0)
         usleep((useconds_t)((wait < 0.002 ? wait : 0.002) * 1e6));
 }
+#endif
 
 // While waiting for the other player the window answers its events; Escape calls the waiting off.
 static bool pumpWindow()
 {
+#ifndef __EMSCRIPTEN__
+    // The page's events come while the network layer's waits give the browser its turn.
     glutMainLoopEvent();
+#endif
     // Redrawn as the wait changes and now and then; never while the two meet, whose probes time the round trip.
     static double drawnAt;
     static int drawnPhase = -1;

@@ -4,7 +4,10 @@
 // escapes a frame ends it the same way, with status 1, and the page hears of the fault first (onCrash).
 Module['quit'] = function (status, toThrow) {
   if (!(toThrow instanceof ExitStatus) && Module['onCrash']) Module['onCrash'](toThrow);
-  if (runtimeKeepaliveCounter > 0) {
+  // main's return while a wait of the network program gives the browser its turn is no end: the program goes on
+  // when the wait is over.
+  var waiting = typeof Asyncify !== 'undefined' && Asyncify.currData;
+  if (runtimeKeepaliveCounter > 0 && !waiting) {
     runtimeKeepaliveCounter = 0;
     // This time the runtime ends: the exit handlers run, the page hears of it, and the frames stop.
     exit(status);

@@ -392,6 +392,21 @@ GLuint fixedBoundTexture(void)
     return boundTexture;
 }
 
+GLboolean fixedIsEnabled(GLenum cap)
+{
+    if (cap == GL_TEXTURE_2D)
+        return texturing;
+    int i = capabilityIndex(cap);
+    if (i < 0)
+        return GL_FALSE;
+    return capabilityOn[i] < 0 ? glIsEnabled(cap) : (GLboolean)capabilityOn[i];
+}
+
+GLint fixedTextureEnvMode(void)
+{
+    return textureEnvMode;
+}
+
 void fixedNoteTexture(GLuint texture, bool alpha)
 {
     if (texture >= textureAlpha.size())

@@ -37,3 +37,6 @@
 #define glTexParameterf webTexParameterf
 #define glutSwapBuffers webSwapBuffers
 #define glFinish webFinish
+#define glPushAttrib webPushAttrib
+#define glVertex2f(x, y) webVertex3f((x), (y), 0.0f)
+#define glPopAttrib webPopAttrib

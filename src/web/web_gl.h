@@ -45,6 +45,9 @@ void fixedEnable(GLenum cap);
 void fixedDisable(GLenum cap);
 void fixedBindTexture(GLenum target, GLuint texture);
 GLuint fixedBoundTexture(void);
+// What the fixed function has switched on (lighting and fog never are), and its texture environment's mode.
+GLboolean fixedIsEnabled(GLenum cap);
+GLint fixedTextureEnvMode(void);
 void fixedNoteTexture(GLuint texture, bool alpha);
 void fixedColour(GLfloat r, GLfloat g, GLfloat b, GLfloat a);
 void fixedBegin(GLenum mode);
@@ -73,6 +76,10 @@ void webFinish(void);
 // Texture uploads in the formats WebGL takes (textures_web.cpp).
 void webTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border,
                    GLenum format, GLenum type, const void* pixels);
+
+// The attribute stack, for the states a flat overlay changes (attrib_web.cpp).
+void webPushAttrib(GLbitfield mask);
+void webPopAttrib(void);
 
 // freeglut's calls that emscripten's GLUT lacks (glut_web.cpp). A page's window never closes under the
 // program, so the option of what its closing does is taken and changes nothing.

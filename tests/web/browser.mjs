@@ -187,6 +187,11 @@ export function check(condition, message) {
   }
 }
 
+// The checks that failed so far, for a test that runs its own servers.
+export function failureCount() {
+  return failures;
+}
+
 // Runs the test with a browser and the site, and exits 0 when every check passed.
 export async function run(folders, test) {
   const server = await serve(folders);

@@ -154,7 +154,9 @@ def main():
     for name in pages:
         with open(os.path.join(args.parts_dir, name), encoding='utf-8') as f:
             html = f.read()
-        program = 'kabumi-demo' if 'kabumi-demo.js' in html else 'kabumi'
+        # The program a page runs is the script it marks as its game's.
+        named = re.search(r'<script class="game" src="([^"]+)\.js">', html)
+        program = named.group(1) if named else 'kabumi'
         files = {'program': entries[program + '.wasm'], 'data': entries['game.data'], 'index': index}
         manifest = '<script>var kabumiFiles = ' + json.dumps(files, separators=(',', ':')) + ';</script>\n'
         # The two large downloads start as the page is read, before any script has run; the loader's fetches

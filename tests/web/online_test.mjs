@@ -1,0 +1,176 @@
+// A desktop and a page in one game through the relay server, which serves the page itself: one of them creates
+// a room, the other joins by its link or code, both play scripted keys until the page leaves, and both
+// recordings are byte-identical and accepted by kabumi-demo check; two pages the same way. A room whose creator
+// is of another build refuses the page, and the page says so in words.
+// Usage: node online_test.mjs PAGE_DIR GAME_DIR SERVER FAULTS WORK_DIR
+import { spawn, spawnSync } from 'node:child_process';
+import dgram from 'node:dgram';
+import fs from 'node:fs';
+import net from 'node:net';
+import path from 'node:path';
+import { check, failureCount, launch, openPage, SAFETY_MS } from './browser.mjs';
+
+const [pageDir, gameDir, serverProgram, faultsProgram, workDir] = process.argv.slice(2).map((p) => path.resolve(p));
+fs.rmSync(workDir, { recursive: true, force: true });
+fs.mkdirSync(workDir, { recursive: true });
+// No test reads the player's own settings.
+const env = { ...process.env, XDG_CONFIG_HOME: path.join(workDir, 'config'), SDL_AUDIODRIVER: 'dummy' };
+
+// A port free for both TCP and UDP on 127.0.0.1, as the server takes both.
+async function freePort() {
+  for (;;) {
+    const port = await new Promise((resolve) => {
+      const server = net.createServer();
+      server.listen(0, '127.0.0.1', () => { const p = server.address().port; server.close(() => resolve(p)); });
+    });
+    const free = await new Promise((resolve) => {
+      const socket = dgram.createSocket('udp4');
+      socket.on('error', () => resolve(false));
+      socket.bind(port, '127.0.0.1', () => socket.close(() => resolve(true)));
+    });
+    if (free) return port;
+  }
+}
+
+// A program whose standard output is read line by line; waits end on a line, the limit only stops a hung one.
+function started(program, args, name, options = {}) {
+  const child = spawn(program, args, { env, stdio: ['ignore', 'pipe', 'pipe'], ...options });
+  const watched = { child, lines: [], waiters: [], name };
+  let rest = '';
+  child.stdout.on('data', (chunk) => {
+    rest += chunk;
+    const parts = rest.split('\n');
+    rest = parts.pop();
+    watched.lines.push(...parts);
+    watched.waiters = watched.waiters.filter((w) => !w());
+  });
+  child.stderr.on('data', () => {});
+  watched.exited = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
+  watched.waitFor = (pattern) => new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`${name}: no line ${pattern}; it said: ${watched.lines.slice(-6).join(' | ')}`)), SAFETY_MS);
+    const test = () => {
+      const found = watched.lines.map((line) => pattern.exec(line)).find((m) => m);
+      if (found) { clearTimeout(timer); resolve(found); }
+      return !!found;
+    };
+    if (!test()) watched.waiters.push(test);
+  });
+  watched.finish = async () => {
+    const timer = setTimeout(() => child.kill('SIGKILL'), SAFETY_MS);
+    const code = await watched.exited;
+    clearTimeout(timer);
+    return code;
+  };
+  return watched;
+}
+
+const port = await freePort();
+const server = started(serverProgram, ['--address', '127.0.0.1', '--port', String(port), '--web', pageDir], 'the server');
+await server.waitFor(/^listening on /);
+const base = `http://127.0.0.1:${port}`;
+const browser = await launch();
+let failed = false;
+
+// The page's recording and its end, once the game is over.
+async function pageOutcome(page) {
+  await page.page.waitForFunction(() => window.Module && Module.recording, { timeout: SAFETY_MS });
+  return page.page.evaluate(() => ({
+    recording: Array.from(Module.recording),
+    status: document.getElementById('status').textContent,
+    link: !document.getElementById('recording').hidden,
+  }));
+}
+
+try {
+  // ---- A desktop and a page in one game, either one creating the room; the page leaves after 900 frames ----
+  for (const pageCreates of [false, true]) {
+    const who = pageCreates ? 'page creates' : 'desktop creates';
+    const deskRec = path.join(workDir, `desktop-${pageCreates}.rec`);
+    const deskArgs = ['--headless', '--server', `127.0.0.1:${port}`, '--script', '11', '--record', deskRec];
+    let page, desk, code;
+    // Each page in a profile of its own: nothing kept by the service worker of the one before.
+    const context = await browser.createBrowserContext();
+    if (!pageCreates) {
+      desk = started(path.join(gameDir, 'kabumi-net'), deskArgs, 'the desktop', { cwd: gameDir });
+      const room = await desk.waitFor(/^net: room (\S+) (\S+)$/);
+      code = room[1];
+      check(room[2] === `${base}/?room=${code}`, `${who}: the desktop's room line gives the link to the server's page (${room[2]})`);
+      page = await openPage(context, `${room[2]}&script=12&quit-after=900`);
+      await page.waitForLine('net: joined the game at ');
+      check(/\/online\.html\?room=/.test(page.page.url()), `${who}: the room's link opens the online page on that room`);
+    } else {
+      page = await openPage(context, `${base}/online.html?create&script=12&quit-after=900`);
+      await page.waitForLine('net: room ');
+      const shown = await page.page.evaluate(() => ({
+        code: document.getElementById('room-code').textContent,
+        link: document.getElementById('room-link').value,
+        visible: !document.getElementById('room-bar').hidden,
+      }));
+      code = shown.code;
+      check(shown.visible && shown.link === `${base}/?room=${code}`,
+        `${who}: the page shows the room's link to share (${shown.link}${page.problems.join('; ')})`);
+      desk = started(path.join(gameDir, 'kabumi-net'), deskArgs.concat(['--room', code]), 'the desktop', { cwd: gameDir });
+      await page.waitForLine('net: the other player joined; round trip ');
+    }
+    const shownCode = await page.page.evaluate(() => document.getElementById('room-code').textContent);
+    check(shownCode === code, `${who}: the page shows the room's code (${shownCode})`);
+    const outcome = await pageOutcome(page);
+    const deskStatus = await desk.finish();
+    check(deskStatus === 0, `${who}: the desktop ends with status 0 after the page left (${deskStatus})`);
+    check(outcome.link, `${who}: the page offers its recording as a download`);
+    const pageRec = path.join(workDir, `page-${pageCreates}.rec`);
+    fs.writeFileSync(pageRec, Buffer.from(outcome.recording));
+    const deskBytes = fs.readFileSync(deskRec);
+    check(Buffer.compare(deskBytes, Buffer.from(outcome.recording)) === 0,
+      `${who}: the desktop's and the page's recordings are byte-identical (${deskBytes.length} and ${outcome.recording.length} bytes)`);
+    for (const [name, file] of [['desktop', deskRec], ['page', pageRec]]) {
+      const result = spawnSync(path.join(gameDir, 'kabumi-demo'), ['check', file], { cwd: gameDir, env, encoding: 'utf8' });
+      check(result.status === 0, `${who}: kabumi-demo check accepts the ${name}'s recording (status ${result.status})`);
+    }
+    check(page.problems.length === 0, `${who}: no fault on the page: ` + page.problems.join('; '));
+    await context.close();
+  }
+
+  // ---- Two pages in one game: one creates the room, the other opens its link and leaves after 600 frames ----
+  {
+    const contexts = [await browser.createBrowserContext(), await browser.createBrowserContext()];
+    const creator = await openPage(contexts[0], `${base}/online.html?create&script=21`);
+    await creator.waitForLine('net: room ');
+    const link = await creator.page.evaluate(() => document.getElementById('room-link').value);
+    const joiner = await openPage(contexts[1], `${link}&script=22&quit-after=600`);
+    const outcomes = [await pageOutcome(joiner), await pageOutcome(creator)];
+    check(Buffer.compare(Buffer.from(outcomes[0].recording), Buffer.from(outcomes[1].recording)) === 0,
+      `two pages: both recordings are byte-identical (${outcomes[0].recording.length} and ${outcomes[1].recording.length} bytes)`);
+    const twoRec = path.join(workDir, 'two-pages.rec');
+    fs.writeFileSync(twoRec, Buffer.from(outcomes[0].recording));
+    const result = spawnSync(path.join(gameDir, 'kabumi-demo'), ['check', twoRec], { cwd: gameDir, env, encoding: 'utf8' });
+    check(result.status === 0, `two pages: kabumi-demo check accepts their recording (status ${result.status})`);
+    check(creator.problems.length + joiner.problems.length === 0,
+      'two pages: no fault on either page: ' + creator.problems.concat(joiner.problems).join('; '));
+    for (const context of contexts) await context.close();
+  }
+
+  // ---- A room whose creator is of another build: the page is refused, in words ----
+  const odd = started(faultsProgram, ['--headless', '--server', `127.0.0.1:${port}`, '--script', '13',
+    '--announce-build', '123456789abcdef', '--quit-after', '600'], 'the creator of another build', { cwd: gameDir });
+  const oddRoom = await odd.waitFor(/^net: room (\S+) (\S+)$/);
+  const context = await browser.createBrowserContext();
+  const refused = await openPage(context, `${base}/?room=${oddRoom[1]}`);
+  await refused.page.waitForFunction(() => window.Module && Module.endedWith !== undefined, { timeout: SAFETY_MS });
+  const words = await refused.page.evaluate(() => document.getElementById('status').textContent);
+  const endedWith = await refused.page.evaluate(() => Module.endedWith);
+  check(endedWith === 5, `the refused page's game ends with the refusal's status 5 (${endedWith})`);
+  check(/refused/.test(words) && /different versions of the game's rules/.test(words),
+    `the page says why it was refused: "${words}"`);
+  await odd.waitFor(/^net: refused a caller: the two sides were built from different versions/);
+  odd.child.kill('SIGTERM');
+  await odd.finish();
+} catch (error) {
+  failed = true;
+  console.log('FAILED: ' + (error.stack || error));
+} finally {
+  await browser.close();
+  server.child.kill('SIGTERM');
+  await server.finish();
+}
+process.exit(failed || failureCount() > 0 ? 1 : 0);
