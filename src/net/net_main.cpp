@@ -628,7 +628,10 @@ static int watchRoom()
     bool over = false;
     for (;;) {
         if (!options.headless) {
+#ifndef __EMSCRIPTEN__
+            // The page's events come while the network layer's waits give the browser its turn.
             glutMainLoopEvent();
+#endif
             if (leaveNow)
                 return NET_EXIT_DONE;
         }

@@ -11,6 +11,7 @@
 
 #include "net/net.h"
 #include "net/net_console.h"
+#include "net/net_relay.h"
 #include "net/net_status.h"
 #include "relay/relay.h"
 
@@ -287,6 +288,23 @@ void netSend(const uint8_t* data, size_t size, bool)
     size_t length = partner ? writeRelayData(out, seat, data, size) : 0;
     if (length)
         sendToServer(out, length);
+}
+
+bool netWatchRoom(const char*, int, const char*, RelayInputsHandler)
+{
+    netSay("a page cannot watch a room yet: watch it with the desktop game (kabumi --watch)");
+    return false;
+}
+
+bool relayGameOver()
+{
+    return false;
+}
+
+// The page's inputs go to the server as plain data, so it holds no seat for a page that drops: no return.
+bool netAwaitingReturn()
+{
+    return false;
 }
 
 void netSetRefusal(const uint8_t*, size_t)
