@@ -1,8 +1,11 @@
 // Render benchmark: loads the assets as the game does, plays the scripted game at a fixed 1/60 s step,
 // and checksums every frame read back before its swap. Under callgrind, collect benchDraw and benchSwap.
-// Usage (under an X server): kabumi_render_bench RUN_FOLDER [--map FILE] [--frames N] [--list FILE] [--png N FILE]
-//                            [--measure-from N] [--window WIDTHxHEIGHT] [--camera follow|arena]
-// --camera arena draws the same frames through the camera that shows the whole arena (key C).
+// Usage (under an X server): kabumi_render_bench RUN_FOLDER [--map FILE | --battle N] [--frames N] [--list FILE]
+//                            [--png N FILE] [--measure-from N] [--window WIDTHxHEIGHT] [--camera follow|arena]
+//                            [--players 1|2|computer]
+// --camera arena draws the same frames through the camera that shows the whole arena (key C). --battle N plays
+// a battle on arena N with the first setup: player 1 on the script's keys against three computers at normal.
+// --players 2 adds a second player who stands still, --players computer the computer at normal in his place.
 #include <GL/freeglut.h>
 #include <unistd.h>
 
@@ -15,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/opponent.h"
 #include "assets/load_assets.h"
 #include "input/camera_choice.h"
 #include "png.h"
@@ -23,7 +27,10 @@
 #include "clock/clock.h"
 #include "render/window.h"
 #include "sim/frame_steps.h"
+#include "world/battle.h"
+#include "world/flow.h"
 #include "world/map.h"
+#include "world/state_hash.h"
 #include "world/world.h"
 
 namespace {
@@ -37,6 +44,8 @@ struct Options {
     std::string pngPath;
     int measureFrom = 0;
     bool arenaCamera = false;
+    int battleArena = 0;  // 0: no battle
+    std::string players = "1";
 };
 Options options;
 
@@ -67,8 +76,8 @@ std::string absolute(const std::string& path)
 
 void usage()
 {
-    printf("usage: kabumi_render_bench RUN_FOLDER [--map FILE] [--frames N] [--list FILE] [--png N FILE]\n"
-           "       [--measure-from N] [--window WIDTHxHEIGHT] [--camera follow|arena]\n");
+    printf("usage: kabumi_render_bench RUN_FOLDER [--map FILE | --battle N] [--frames N] [--list FILE] [--png N FILE]\n"
+           "       [--measure-from N] [--window WIDTHxHEIGHT] [--camera follow|arena] [--players 1|2|computer]\n");
     exit(2);
 }
 
@@ -82,6 +91,14 @@ void parseOptions(int argc, char** argv)
         bool hasValue = i + 1 < argc;
         if (arg == "--map" && hasValue) {
             options.mapPath = absolute(argv[++i]);
+        } else if (arg == "--battle" && hasValue) {
+            options.battleArena = atoi(argv[++i]);
+            if (options.battleArena <= 0)
+                usage();
+        } else if (arg == "--players" && hasValue) {
+            options.players = argv[++i];
+            if (options.players != "1" && options.players != "2" && options.players != "computer")
+                usage();
         } else if (arg == "--frames" && hasValue) {
             options.frames = atoi(argv[++i]);
             if (options.frames <= 0)
@@ -107,6 +124,8 @@ void parseOptions(int argc, char** argv)
             usage();
         }
     }
+    if (options.battleArena > 0 && (!options.mapPath.empty() || options.players != "1"))
+        usage();
 }
 
 // The cost of a drawn frame as the game pays it: the update, both passes, and the rasteriser's work.
@@ -211,10 +230,10 @@ void run()
         printf("render bench: cannot write %s\n", options.listPath.c_str());
         exit(1);
     }
-    uint64_t all = 0xcbf29ce484222325ull, allViews = all;
+    uint64_t all = 0xcbf29ce484222325ull, allViews = all, world = all;
     double drawSeconds = 0.0;
     for (int frame = 0; frame < options.frames; ++frame) {
-        applyScript(frame);
+        applyScript(frame, options.battleArena > 0);
         bool measured = frame >= options.measureFrom;
         auto start = std::chrono::steady_clock::now();
         if (measured)
@@ -222,6 +241,8 @@ void run()
         else
             warmupDraw();
         drawSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        // The world after each frame: two runs that print the same trace drew the same frames.
+        world = (world ^ worldStateHash()) * 0x100000001b3ull;
         std::vector<unsigned char> pixels = readWindow();
         uint64_t sum = checksum(pixels);
         all = (all ^ sum) * 0x100000001b3ull;
@@ -241,10 +262,17 @@ void run()
     }
     if (list)
         fclose(list);
-    printf("render bench: map %s, window %dx%d, %s camera\n", options.mapPath.empty() ? "01" : options.mapPath.c_str(),
-           windowWidth, windowHeight, options.arenaCamera ? "arena" : "following");
+    if (options.battleArena > 0)
+        printf("render bench: battle on arena %.2d, seats in play %d, window %dx%d, %s camera\n", options.battleArena,
+               filledSeats(), windowWidth, windowHeight, options.arenaCamera ? "arena" : "following");
+    else
+            printf("render bench: map %s, %s, window %dx%d, %s camera\n",
+               options.mapPath.empty() ? "01" : options.mapPath.c_str(),
+               computerPlays ? "against the computer" : twoPlayerMode ? "two players" : "one player", windowWidth,
+               windowHeight, options.arenaCamera ? "arena" : "following");
     printf("frames: %d\nchecksum: %016llx\n", options.frames, (unsigned long long)all);
     printf("view checksum: %016llx (the square view alone)\n", (unsigned long long)allViews);
+    printf("world trace: %016llx (every frame's world; the same under either camera)\n", (unsigned long long)world);
     printf("measured frames: %d (from frame %d)\n", std::max(0, options.frames - options.measureFrom),
            options.measureFrom);
     printf("draw time: %.1f ms a frame (wall clock: it swings with the machine's load)\n",
@@ -252,6 +280,10 @@ void run()
     printf("end: player1 %.2f %.2f lives %d, blocks %zu, bombs %zu, flames %zu, enemies %zu, power-ups %zu\n",
            player1.x, player1.z, player1.lives, blocks.size(), bombs.size(), flames.size(), enemies.size(),
            powerUps.size());
+    if (options.battleArena > 0)
+        printf("battle: round %d, seats standing %d %d %d %d, hurry-up %s\n", battleScore.round,
+               battleScore.standing[0], battleScore.standing[1], battleScore.standing[2], battleScore.standing[3],
+               battleScore.hurry ? "on" : "not yet");
 }
 
 void benchDisplay()
@@ -280,6 +312,19 @@ int main(int argc, char** argv)
     clockCounter = ClockCounter{frameRate, readTicks};
     loadAssets();
     cameraChoice.arenaInGames = options.arenaCamera;
+    cameraChoice.arenaInBattle = options.arenaCamera;
+    battleSetup.arena = options.battleArena;
+    if (options.battleArena > arenaCount) {
+        printf("render bench: no arena %d (%d found in arenas/)\n", options.battleArena, arenaCount);
+        return 1;
+    }
+    // As keys 2 and 3 set the game up, before the map puts the players on it.
+    twoPlayerMode = options.players != "1";
+    computerPlays = options.players == "computer";
+    if (twoPlayerMode) {
+        resetComputer();
+        gameFlow(FLOW_NEW_GAME);
+    }
     if (!options.mapPath.empty() && !loadMap(options.mapPath.c_str())) {
         printf("render bench: cannot read the map %s\n", options.mapPath.c_str());
         return 1;

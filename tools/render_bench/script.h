@@ -15,5 +15,6 @@ extern const int scriptStepCount;
 // Frames the script is meant to run: its last step and the explosion it waits for.
 extern const int scriptFrames;
 
-// Presses and releases the keys of every step of this frame through the game's key callbacks.
-void applyScript(int frame);
+// Presses and releases the keys of every step of this frame through the game's key callbacks; the opening
+// starts a one-player game, or with battle a match with the setup as it stands.
+void applyScript(int frame, bool battle);
