@@ -96,6 +96,7 @@ try {
   const { profile } = await session.send('Profiler.stop');
   await page.page.tracing.stop();
   const line = page.lines.find((l) => / frames\/s/.test(l));
+  if (!line) throw new Error('the timedemo printed no frame rate; its last lines: ' + page.lines.slice(-5).join(' | '));
   console.log(`timedemo ${recording}: ${line}`);
   const frames = Number((line.match(/^(\d+) frames/) || [0, 1])[1]);
   for (const kind of Object.keys(after)) {

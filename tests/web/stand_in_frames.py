@@ -16,13 +16,14 @@ from harness import Display  # noqa: E402
 fixed_bench, stand_in_bench, run_folder = sys.argv[1:4]
 
 # Frames where the sky, walls, blocks, players, a bomb, flames (drawn without depth writes), the panel and its
-# numbers all show; the arena camera and a wide window (dark bars, cut by the scissor) too.
+# numbers all show; the arena camera, a wide window (dark bars, cut by the scissor) and battle's panel too.
 CASES = [
     ("start of the scripted game", ["--frames", "2"], 1),
     ("a bomb dropped", ["--frames", "130"], 129),
     ("flames", ["--frames", "200"], 199),
     ("the arena camera", ["--frames", "200", "--camera", "arena"], 199),
     ("a wide window", ["--frames", "200", "--window", "800x600"], 199),
+    ("a battle of four, players 3 and 4 in their colours", ["--battle", "1", "--frames", "200"], 199),
 ]
 
 # As for the page's start screen: a pixel differs when a channel is more than CLOSE apart; at most FEW_DIFFERENT
