@@ -64,7 +64,9 @@ const EXPECTED_NOTES = [/AudioContext was not allowed to start/];
 
 // A page of the site with its console: lines (the programs' standard output, in order), notes (standard
 // error and warnings) and problems (errors, uncaught exceptions, failed requests), and waits on the lines.
-export async function openPage(browser, url, { beforeLoad } = {}) {
+// aborted: a request the browser gave up (net::ERR_ABORTED, as a preload the loader's own fetch replaced) is no
+// fault; the page's waits still fail if what it needed never came.
+export async function openPage(browser, url, { beforeLoad, aborted } = {}) {
   const page = await browser.newPage();
   await page.setViewport({ width: 640, height: 720 });
   const watched = { page, lines: [], notes: [], problems: [], waiters: [] };
@@ -83,7 +85,12 @@ export async function openPage(browser, url, { beforeLoad } = {}) {
     settle();
   });
   page.on('pageerror', (error) => { watched.problems.push('uncaught: ' + error.message); settle(); });
-  page.on('requestfailed', (request) => { watched.problems.push('request failed: ' + request.url()); settle(); });
+  page.on('requestfailed', (request) => {
+    const why = request.failure() ? request.failure().errorText : '';
+    if (aborted && why === 'net::ERR_ABORTED') return;
+    watched.problems.push('request failed: ' + request.url() + (why ? ' (' + why + ')' : ''));
+    settle();
+  });
   watched.until = (test, what) => new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error('gave up waiting for ' + what + '; problems: ' +
       watched.problems.join('; ') + '; last lines: ' + watched.lines.slice(-5).join(' | '))), SAFETY_MS);

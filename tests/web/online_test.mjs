@@ -95,17 +95,19 @@ try {
       const room = await desk.waitFor(/^net: room (\S+) (\S+)$/);
       code = room[1];
       check(room[2] === `${base}/?room=${code}`, `${who}: the desktop's room line gives the link to the server's page (${room[2]})`);
-      page = await openPage(context, `${room[2]}&script=12&quit-after=900`);
+      page = await openPage(context, `${room[2]}&script=12&quit-after=900`, { aborted: true });
       await page.waitForLine('net: joined the game at ');
       check(/\/online\.html\?room=/.test(page.page.url()), `${who}: the room's link opens the online page on that room`);
     } else {
-      page = await openPage(context, `${base}/online.html?create&script=12&quit-after=900`);
+      page = await openPage(context, `${base}/online.html?create&script=12&quit-after=900`, { aborted: true });
       await page.waitForLine('net: room ');
       const shown = await page.page.evaluate(() => ({
         code: document.getElementById('room-code').textContent,
         link: document.getElementById('room-link').value,
-        visible: !document.getElementById('room-bar').hidden,
+        visible: getComputedStyle(document.getElementById('room-bar')).display !== 'none',
+        choice: getComputedStyle(document.getElementById('online')).display,
       }));
+      check(shown.choice === 'none', `${who}: the choice of a room goes once the room is chosen (${shown.choice})`);
       code = shown.code;
       check(shown.visible && shown.link === `${base}/?room=${code}`,
         `${who}: the page shows the room's link to share (${shown.link}${page.problems.join('; ')})`);
@@ -134,10 +136,10 @@ try {
   // ---- Two pages in one game: one creates the room, the other opens its link and leaves after 600 frames ----
   {
     const contexts = [await browser.createBrowserContext(), await browser.createBrowserContext()];
-    const creator = await openPage(contexts[0], `${base}/online.html?create&script=21`);
+    const creator = await openPage(contexts[0], `${base}/online.html?create&script=21`, { aborted: true });
     await creator.waitForLine('net: room ');
     const link = await creator.page.evaluate(() => document.getElementById('room-link').value);
-    const joiner = await openPage(contexts[1], `${link}&script=22&quit-after=600`);
+    const joiner = await openPage(contexts[1], `${link}&script=22&quit-after=600`, { aborted: true });
     const outcomes = [await pageOutcome(joiner), await pageOutcome(creator)];
     check(Buffer.compare(Buffer.from(outcomes[0].recording), Buffer.from(outcomes[1].recording)) === 0,
       `two pages: both recordings are byte-identical (${outcomes[0].recording.length} and ${outcomes[1].recording.length} bytes)`);
@@ -155,7 +157,7 @@ try {
     '--announce-build', '123456789abcdef', '--quit-after', '600'], 'the creator of another build', { cwd: gameDir });
   const oddRoom = await odd.waitFor(/^net: room (\S+) (\S+)$/);
   const context = await browser.createBrowserContext();
-  const refused = await openPage(context, `${base}/?room=${oddRoom[1]}`);
+  const refused = await openPage(context, `${base}/?room=${oddRoom[1]}`, { aborted: true });
   await refused.page.waitForFunction(() => window.Module && Module.endedWith !== undefined, { timeout: SAFETY_MS });
   const words = await refused.page.evaluate(() => document.getElementById('status').textContent);
   const endedWith = await refused.page.evaluate(() => Module.endedWith);
