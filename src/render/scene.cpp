@@ -207,6 +207,12 @@ static void drawWalls()
     }
 }
 
+static void drawFlames()
+{
+    for (Flame* flame : flames)
+        drawStill(flame->x, flame->z, flame->model);
+}
+
 void drawWorld()
 {
     Viewport view = squareViewport(windowWidth, windowHeight);
@@ -216,11 +222,19 @@ void drawWorld()
     viewVolume = worldViewVolume(view, scene, pose);
     double cx, cz;
     viewCentre(&cx, &cz);
+    bool wholeArena = arenaCameraOn();
     // The arena camera's sky and floor stand round what it looks at.
-    if (arenaCameraOn())
+    if (wholeArena)
         cx = pose.targetX, cz = pose.targetZ;
-    drawPlaced(floorStep(cx), 0.0, floorStep(cz), floorList);
-    drawPlaced(cx, 0.0, cz, skyLists);
+    if (!wholeArena) {
+        drawPlaced(floorStep(cx), 0.0, floorStep(cz), floorList);
+        drawPlaced(cx, 0.0, cz, skyLists);
+    }
+    // The arena camera has every wall and block on screen at once: the solid models skip their far faces (each
+    // is wound outwards), and the floor and sky come after them, so the depth test turns their hidden pixels
+    // away before they are textured. Flames are see-through: they go over the floor.
+    if (wholeArena)
+        glEnable(GL_CULL_FACE);
     // The players in the order the drawn-frame timers take them: their blinking draws from the generator.
     Actor* players[SEAT_COUNT];
     int count = playersInPlay(players);
@@ -231,13 +245,19 @@ void drawWorld()
         drawBlock(*block);
     for (Bomb* bomb : bombs)
         drawBomb(*bomb);
-    for (Flame* flame : flames)
-        drawStill(flame->x, flame->z, flame->model);
+    if (!wholeArena)
+        drawFlames();
     for (Enemy* enemy : enemies)
         drawActor(*enemy);
     for (PowerUp* powerUp : powerUps)
         drawPowerUp(*powerUp);
     drawExit(levelExit);
+    if (wholeArena) {
+        glDisable(GL_CULL_FACE);
+        drawPlaced(floorStep(cx), 0.0, floorStep(cz), floorList);
+        drawPlaced(cx, 0.0, cz, skyLists);
+        drawFlames();
+    }
     drawFireEffects();
     // The sky mask is transparent in places, so it goes last over everything.
     drawPlaced(cx, 0.0, cz, skyLists + 1);
