@@ -370,9 +370,10 @@ TEST_F(DrawTest, RecordsOutOfViewAreNotDrawnButKeepTheirTimersAndRandomDraws)
     EXPECT_EQ(listsCalled().size(), 21u);
 }
 
-// The arena camera has the whole arena on screen: the solid models are drawn with their far faces culled, and
+// The arena camera has the whole arena on screen: the solid models are drawn with their far faces culled, the
+// walls and blocks nearest first, and
 // the floor, the sky and the see-through flames after them with culling off again; the following camera keeps
-// the written order and never culls. Either way the same records are drawn.
+// the written order and never culls. Either way the same records are drawn, in the same place.
 TEST_F(DrawTest, TheArenaCameraCullsSolidModelsAndLaysTheFloorAfterThem)
 {
     struct Case {
@@ -400,7 +401,8 @@ TEST_F(DrawTest, TheArenaCameraCullsSolidModelsAndLaysTheFloorAfterThem)
 
         drawWorld();
 
-        Case expected = arena ? Case{{P1, P1 + 1, P1 + 2, P1 + 2, WALL, WALL, blockModel, BOMB, ENEMY, ENEMY + 1,
+        // The arena camera's walls and blocks nearest first: it looks towards -z.
+        Case expected = arena ? Case{{P1, P1 + 1, P1 + 2, P1 + 2, WALL, blockModel, WALL, BOMB, ENEMY, ENEMY + 1,
                                       ENEMY + 2, ENEMY + 2, POWERUPS + KIND_GHOST, EXIT},
                                      {FLOOR, SKY, FLAME, SKY + 1}}
                               : Case{{},
@@ -416,6 +418,8 @@ TEST_F(DrawTest, TheArenaCameraCullsSolidModelsAndLaysTheFloorAfterThem)
         }
         EXPECT_EQ(culled, expected.culled);
         EXPECT_EQ(unculled, expected.unculled);
+        ASSERT_EQ(callsOf(WALL).size(), 2u);
+        EXPECT_NEAR_VEC(origin(callsOf(WALL)[0]), (arena ? Vec3{8.5, 0, 8.5} : Vec3{0.5, 0, 0.5}));
         // Culling is off again for the panel and whatever else draws next.
         EXPECT_FALSE(culling);
     }
