@@ -119,16 +119,18 @@ int fuzzRecording(const uint8_t* data, size_t size)
     return 0;
 }
 
-static void runNothing(int, NetInput, NetInput, bool) {}
-static void confirmNothing(int, NetInput, NetInput) {}
+static void runNothing(int, const NetInput*, bool) {}
+static void confirmNothing(int, const NetInput*) {}
 
 int fuzzNetPacket(const uint8_t* data, size_t size)
 {
     // One session across inputs, as a game meets packet after packet: stale, repeated and far ones among them.
-    static Rollback session;
+    // And a game of four, whose packets go to the player the sender's frame names.
+    static Rollback session, four;
     static bool started;
     if (!started) {
         startRollback(session, 0, runNothing, confirmNothing);
+        startRollback(four, 0, runNothing, confirmNothing, 4);
         started = true;
     }
     Packet packet;
@@ -136,6 +138,10 @@ int fuzzNetPacket(const uint8_t* data, size_t size)
         addRemoteInputs(session, packet.input.first, packet.input.inputs, packet.input.count);
         addLocalInput(session, packet.input.count ? packet.input.inputs[0] : 0);
         advanceRollback(session);
+        int from = 1 + (int)(packet.input.senderFrame % 3);
+        addPlayerInputs(four, from, packet.input.first, packet.input.inputs, packet.input.count);
+        addLocalInput(four, packet.input.count ? packet.input.inputs[0] : 0);
+        advanceRollback(four);
     }
     return 0;
 }

@@ -4,7 +4,7 @@
 # console output NAME.out each must reproduce; then checks each one.
 # Usage: scripts/record_corpus.sh [build folder (default build)] [games (default: all)]
 # Games: one_player (map 01 to its exit, power-ups, then map 02), two_players, game_over, battle (four
-# computers on the first arena to the hurry-up and the round's end).
+# computers on the first arena to the hurry-up, the round's end and on into the second round by itself).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -49,6 +49,20 @@ void writeRules(std::string& out, bool cornerHelp)
     out += (char)1;
 }
 
+int64_t packSeats(const int* seats)
+{
+    int64_t packed = 0;
+    for (int seat = 0; seat < 4; ++seat)
+        packed |= (int64_t)(seats[seat] & 15) << (4 * seat);
+    return packed;
+}
+
+void unpackSeats(int64_t packed, int* seats)
+{
+    for (int seat = 0; seat < 4; ++seat)
+        seats[seat] = (int)((packed >> (4 * seat)) & 15);
+}
+
 void writeRecord(std::string& out, RecordType type)
 {
     out += (char)type;
@@ -236,6 +250,24 @@ Step readBody(Cursor& in, Record& r, int64_t& lastClock)
     case REC_END:
     case REC_RULES:
         return in.flag(r.a);
+    case REC_SETUP:
+    case REC_SEAT: {
+        int n = r.type == REC_SETUP ? 4 : 3;
+        for (int i = 0; i < n; ++i) {
+            Step s = in.signedNumber(*numbers[i], MOUSE_LIMIT);
+            if (s != STEP_OK)
+                return s;
+        }
+        // Within what a setup screen offers and a seat holds, so a replay sets nothing out of range.
+        bool fits = r.type == REC_SETUP ? r.a >= 0 && r.a < 65536 && r.b >= 1 && r.b <= 9 && r.c >= 30 && r.c <= 300 &&
+                                              r.d >= 0 && r.d <= 99
+                                        : r.a >= 0 && r.a < 4 && r.b >= 0 && r.b < 16 && r.c >= 0 && r.c < 4;
+        if (!fits) {
+            in.why = r.type == REC_SETUP ? "a battle setup out of range" : "a seat's controls out of range";
+            return STEP_DAMAGED;
+        }
+        return STEP_OK;
+    }
     default: {
         char why[48];
         snprintf(why, sizeof why, "unknown record 0x%02x", (unsigned)r.type);

@@ -17,7 +17,9 @@ extern const char recordingMagic[8];
 // player coming back, whatever the bomb is for.
 // 6: battle (key 4: four seats, rounds, the hurry-up), a game against the computer names the match's winner on
 // the console, and corner help, which a recording made with it carries in a rules record.
-const int RECORDING_FORMAT = 6;
+// 7: battle's round-end screen goes on by itself after three seconds; a network battle keeps its setup and
+// each online seat's held controls in records of their own.
+const int RECORDING_FORMAT = 7;
 
 // One byte on disk names each record.
 enum RecordType : uint8_t {
@@ -36,6 +38,8 @@ enum RecordType : uint8_t {
     REC_END = 'E',           // the game ended: 1 inside a callback (the quit key), 0 between callbacks
     REC_FRAME_END = 'F',     // end of a frame: everything before it is whole
     REC_RULES = 'R',         // the rules a game was played under: corner help (0/1); first in frame 0, if at all
+    REC_SETUP = 'B',         // a battle's setup: the seats' kinds (4 bits each, seat 1 lowest), wins, hurry-up, arena
+    REC_SEAT = 'P',          // an online seat's held controls from now on: seat, move bits, bomb (1) and detonate (2)
 };
 
 struct Record {
@@ -62,6 +66,9 @@ void writeOutput(std::string& out, const std::string& text);
 void writeChecksum(std::string& out, uint64_t checksum);
 // The rules record, written only for a game whose rules differ from the built ones (corner help on).
 void writeRules(std::string& out, bool cornerHelp);
+// The seats' kinds of a battle setup packed as REC_SETUP holds them, and back.
+int64_t packSeats(const int* seats);
+void unpackSeats(int64_t packed, int* seats);
 
 // Largest magnitude of a mouse coordinate, button or state the reader accepts.
 const int64_t MOUSE_LIMIT = 1000000;

@@ -9,6 +9,7 @@
 #include "sim/drawn_frame.h"
 #include "sim/frame_steps.h"
 #include "sound/samples.h"
+#include "world/battle.h"
 #include "world/flow.h"
 #include "world/state_hash.h"
 #include "world/world.h"
@@ -153,6 +154,15 @@ static void dispatch(const Record& r, void (*drawFrame)())
         break;
     case REC_MOTION:
         mouseMotion((int)r.a, (int)r.b);
+        break;
+    case REC_SETUP:
+        unpackSeats(r.a, battleSetup.seats);
+        battleSetup.winsToTake = (int)r.b;
+        battleSetup.hurrySeconds = (int)r.c;
+        battleSetup.arena = (int)r.d;
+        break;
+    case REC_SEAT:
+        seatInput[r.a] = ComputerInput{(unsigned)r.b, (r.c & 1) != 0, (r.c & 2) != 0};
         break;
     case REC_UPDATE:
         // No pad is read: a recording holds the pads' presses as the keys they pressed.

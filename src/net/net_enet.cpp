@@ -18,6 +18,7 @@ static ENetPacket* lastPacket;   // handed out by netPoll, destroyed at the next
 static uint8_t refusal[64];
 static size_t refusalSize;
 static bool started;
+static bool hosting;
 
 // Silence from the other side for this long ends the game (the game's own watch is shorter).
 static const enet_uint32 TIMEOUT_MINIMUM_MS = 2000;
@@ -54,6 +55,7 @@ bool netHost(int port)
     address.port = (enet_uint16)port;
     // Two peers: the player, and room to answer a third machine with a refusal.
     host = enet_host_create(&address, 2, 2, 0, 0);
+    hosting = true;
     if (!host) {
         printf("net: cannot listen on UDP port %d (is another game using it?)\n", port);
         return false;
@@ -108,10 +110,21 @@ static void turnAway(ENetPeer* caller)
     enet_peer_disconnect_later(caller, 0);
 }
 
+void netDropSeat(int seat)
+{
+    if (relayActive())
+        relayDrop(seat);
+}
+
+int netSeat()
+{
+    return relayActive() ? relaySeat() : hosting ? 0 : 1;
+}
+
 void netDrop()
 {
     if (relayActive())
-        return relayDrop();
+        return relayDrop(-1);
     if (!player)
         return;
     enet_peer_disconnect_later(player, 0);

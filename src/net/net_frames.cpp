@@ -15,6 +15,7 @@
 #include "sound/sound.h"
 #include "world/fire_trail.h"
 #include "world/state_hash.h"
+#include "world/world.h"
 
 void (*netDrawFrame)() = nullptr;
 void (*netFrameFault)(int frame) = nullptr;
@@ -38,8 +39,10 @@ void startNetFrames()
     showNetConsole();
 }
 
-void beginNetFrames(const char* gameVersion)
+void beginNetFrames(const char* gameVersion, bool cornerHelpOn)
 {
+    // The rule is the world's before its start-up checksum is taken, as a replay sets it before its start-up.
+    cornerHelp = cornerHelpOn;
     std::string output = takeNetConsole();
     if (!output.empty())
         writeOutput(startUp, output);
@@ -52,6 +55,7 @@ void beginNetFrames(const char* gameVersion)
     startNetRecording();
     std::string first;
     writeHeader(first, gameVersion);
+    writeRules(first, cornerHelpOn);
     first += startUp;
     recordNetFrame(first);
 }
@@ -72,7 +76,7 @@ static void keepOutput(FrameResult& result)
     result.output += text;
 }
 
-void runNetFrame(int frame, NetInput player1, NetInput player2, bool replaying)
+void runNetFrame(int frame, const NetInput* inputs, bool replaying)
 {
     FrameResult& result = results[frame % FRAME_RING];
     result.bytes.clear();
@@ -84,7 +88,7 @@ void runNetFrame(int frame, NetInput player1, NetInput player2, bool replaying)
     takeNetConsole();
     if (netFrameFault)
         netFrameFault(frame);
-    pressNetInputs(frame, player1, player2, result.bytes);
+    pressNetInputs(frame, inputs, result.bytes);
     writeRecord(result.bytes, REC_UPDATE);
     // The pads are read into each side's input and reach the game as key events: the steps alone.
     stepDrawnFrame();
@@ -105,7 +109,7 @@ void runNetFrame(int frame, NetInput player1, NetInput player2, bool replaying)
     stopKeepingNetClock();
 }
 
-void confirmNetFrame(int frame, NetInput, NetInput)
+void confirmNetFrame(int frame, const NetInput*)
 {
     FrameResult& result = results[frame % FRAME_RING];
     writeRecord(result.bytes, REC_FRAME_END);

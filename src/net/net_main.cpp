@@ -1,4 +1,5 @@
-// kabumi-net: a two-player game over the network, the host playing player 1 and the joiner player 2.
+// kabumi-net: a game over the network: two players (the host player 1, the joiner player 2), or a battle whose
+// online seats the room's members take in turn.
 #include <GL/freeglut.h>
 #include <signal.h>
 #include <unistd.h>
@@ -25,6 +26,8 @@
 #include "render/window.h"
 #include "shell/game_window.h"
 #include "sound/sound.h"
+#include "world/battle.h"
+#include "world/world.h"
 #include "world/camera.h"
 
 static const char* const usage =
@@ -32,7 +35,11 @@ static const char* const usage =
     "       kabumi-net --join HOST[:PORT] [--record FILE]   play in the game hosted at HOST\n"
     "       kabumi-net --server HOST[:PORT] [--room CODE] [--record FILE]\n"
     "                  through the relay server at HOST: create a room (its code is printed) or join one\n"
+    "       kabumi-net --server HOST[:PORT] --battle SEATS [--wins N] [--hurry SECONDS] [--arena N] [--record FILE]\n"
+    "                  a room for a battle: you play seat 1; SEATS gives seats 2 to 4, each online (a player\n"
+    "                  who joins the room), easy, normal, hard (the computer) or off, as online,online,hard\n"
     "       kabumi-net --help                               show this help\n"
+    "Also: --corner-help (the host or the room's creator plays corner help in a game of two: every side does).\n"
     "Test options: --headless (no window, no sound), --script SEED (random keys), --quit-after FRAMES,\n"
     "              --speed FACTOR (frames that many times faster), --stats (figures on standard error).\n"
     "Exit status: 0 a player left, 2 bad command line, a recording that cannot be written or a busy UDP port,\n"
@@ -87,6 +94,46 @@ static bool parseAddress(const char* text, std::string& host, int& port)
     return !host.empty();
 }
 
+// Seats 2 to 4 of a battle's room; seat 1 is the creator's own.
+static bool parseSeats(const char* text)
+{
+    static const struct {
+        const char* name;
+        int kind;
+    } kinds[] = {{"online", SEAT_ONLINE},
+                 {"easy", SEAT_COMPUTER + STRENGTH_EASY},
+                 {"normal", SEAT_COMPUTER + STRENGTH_NORMAL},
+                 {"hard", SEAT_COMPUTER + STRENGTH_HARD},
+                 {"off", SEAT_OFF}};
+    NetGame& game = options.session.game;
+    game.battle = true;
+    game.seats[0] = SEAT_ONLINE;
+    std::string rest = text;
+    int seat = 1, online = 0;
+    size_t start = 0;
+    while (start <= rest.size()) {
+        size_t comma = rest.find(',', start);
+        std::string name = rest.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (seat >= SEAT_COUNT)
+            return false;
+        int kind = -1;
+        for (const auto& k : kinds)
+            if (name == k.name)
+                kind = k.kind;
+        if (kind < 0)
+            return false;
+        game.seats[seat++] = kind;
+        online += kind == SEAT_ONLINE;
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    for (; seat < SEAT_COUNT; ++seat)
+        game.seats[seat] = SEAT_OFF;
+    game.players = online + 1;
+    return online > 0;
+}
+
 static std::string joinHost;
 static std::string roomCode;
 
@@ -106,7 +153,8 @@ static bool parseArguments(int argc, char** argv, bool& help)
         std::string a = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         bool needsValue = a == "--join" || a == "--server" || a == "--room" || a == "--record" || a == "--script" ||
-                          a == "--quit-after" || a == "--speed";
+                          a == "--quit-after" || a == "--speed" || a == "--battle" || a == "--wins" ||
+                          a == "--hurry" || a == "--arena" || a == "--start-with";
         if (needsValue && !value)
             return refuse(a + " needs a value");
         if (a == "--help" || a == "-h") {
@@ -158,12 +206,44 @@ static bool parseArguments(int argc, char** argv, bool& help)
             ++i;
         } else if (a == "--stats") {
             options.stats = true;
+        } else if (a == "--battle") {
+            if (!parseSeats(value))
+                return refuse(std::string("--battle ") + value +
+                              ": give seats 2 to 4 as online, easy, normal, hard or off, one online at least");
+            ++i;
+        } else if (a == "--wins" || a == "--hurry" || a == "--arena" || a == "--start-with") {
+            static const struct {
+                const char* name;
+                int least, most;
+                int* value;
+            } numbers[] = {{"--wins", WINS_LEAST, WINS_MOST, &options.session.game.winsToTake},
+                           {"--hurry", HURRY_LEAST, HURRY_MOST, &options.session.game.hurrySeconds},
+                           {"--arena", 0, 99, &options.session.game.arena},
+                           {"--start-with", 2, NET_MAX_PLAYERS, &options.session.startWith}};
+            for (const auto& n : numbers) {
+                if (a != n.name)
+                    continue;
+                char* end = nullptr;
+                long v = strtol(value, &end, 10);
+                if (!*value || *end || v < n.least || v > n.most)
+                    return refuse(a + " takes a number from " + std::to_string(n.least) + " to " +
+                                  std::to_string(n.most) + ", not \"" + value + "\"");
+                *n.value = (int)v;
+            }
+            ++i;
+        } else if (a == "--corner-help") {
+            options.session.cornerHelp = true;
         } else {
             return refuse("unknown option " + a);
         }
     }
     if (!roomCode.empty() && !options.session.relay)
         return refuse("--room goes with --server");
+    bool battle = options.session.game.battle;
+    if (battle && (!options.session.relay || !roomCode.empty()))
+        return refuse("--battle goes with --server, for the room's creator");
+    if (options.session.cornerHelp && !options.session.host)
+        return refuse("--corner-help is the host's or the room's creator's choice");
     if (options.session.relay) {
         // The room's creator plays player 1, as the host of a direct game does.
         options.session.host = roomCode.empty();
@@ -212,6 +292,12 @@ static NetInput scriptedInput(int frame)
     // The host continues a paused game (the start screen, a death) after a second and a half.
     if (host && clockPaused && frame % 90 == 10)
         input |= INPUT_PAUSE;
+    // In a battle the host goes on from a round's end after a second and a half; nobody pauses.
+    if (agreedGame().battle) {
+        if (host && (screenState == SCREEN_ROUND_END || screenState == SCREEN_MATCH_END) && frame % 90 == 10)
+            input |= INPUT_PAUSE;
+        return input & ~INPUT_DETONATE;
+    }
     // The joiner pauses once in a while (the host's next press continues) and moves to the next map once.
     if (!host && frame % 700 == 400)
         input |= INPUT_PAUSE;
@@ -297,15 +383,23 @@ static void changeFov(double step)
 static void netKeyDown(unsigned char key, int, int)
 {
     switch (key) {
-    case 13: held |= INPUT_BOMB; break;
     case 8: held |= INPUT_DETONATE; break;
-    case ' ': presses |= INPUT_PAUSE; break;
     case 'R': presses |= INPUT_RESTART; break;
     case '2': presses |= INPUT_NEW_GAME; break;
     case '-': changeVolume(-10); break;
     case '+': changeVolume(10); break;
     case '.': changeFov(5.0); break;
     case ',': changeFov(-5.0); break;
+    case 13:
+    case ' ':
+        // The room's creator starts a battle with the players already there.
+        if (waiting && options.session.host)
+            startWithPlayersThere();
+        if (key == 13)
+            held |= INPUT_BOMB;
+        else
+            presses |= INPUT_PAUSE;
+        break;
     case 27:
         ownLeave = true;
         if (waiting)
@@ -497,7 +591,7 @@ int main(int argc, char** argv)
     if (!connectSession(options.session, status))
         endProgram(status);
     view = camera;
-    beginNetFrames(KABUMI_VERSION);
+    beginNetFrames(KABUMI_VERSION, agreedCornerHelp());
     // Should the two games differ, the world at that frame goes beside the recording.
     std::string report = options.recordPath.empty() ? std::string() : options.recordPath + ".world";
     setWorldReport(report.empty() ? nullptr : report.c_str());

@@ -19,8 +19,9 @@ static std::string serverName;
 static int serverPort;
 static char joinCode[RELAY_CODE_TEXT];  // empty: this side creates the room
 static int seat = -1;
-static bool partner;      // the other seat is taken
-static int partnerSeat = -1;
+static int roomSeats = 2;  // the seats of the room this side creates
+static bool present[RELAY_MAX_SEATS];  // the other seats taken
+static bool partner;      // some other seat is taken
 static bool listening;
 static bool everConnected;
 
@@ -59,8 +60,9 @@ static bool callServer(const char* name, int port, const char* code)
     return true;
 }
 
-bool netCreateRoom(const char* name, int port)
+bool netCreateRoom(const char* name, int port, int seats)
 {
+    roomSeats = seats;
     return callServer(name, port, nullptr);
 }
 
@@ -101,9 +103,18 @@ static void dropLastPacket()
 }
 
 // The room is gone for this side: nobody else can come.
+static void noteMembers()
+{
+    partner = false;
+    for (bool taken : present)
+        partner = partner || taken;
+}
+
 static NetEvent roomGone()
 {
     listening = false;
+    for (bool& taken : present)
+        taken = false;
     partner = false;
     NetEvent event;
     event.kind = NET_DISCONNECTED;
@@ -120,6 +131,8 @@ static NetEvent heard(ENetPacket* packet)
     switch (m.kind) {
     case RELAY_ROOM:
         seat = m.seat;
+        netStatus.seat = m.seat;
+        netStatus.seats = m.seats;
         snprintf(netStatus.room, sizeof netStatus.room, "%s", m.code);
         snprintf(netStatus.link, sizeof netStatus.link, "http://%s:%d/?room=%s", serverName.c_str(), serverPort, m.code);
         if (!joinCode[0]) {
@@ -131,16 +144,21 @@ static NetEvent heard(ENetPacket* packet)
         }
         return event;
     case RELAY_JOINED:
-        if (m.seat != seat && !partner) {
-            partner = true;
-            partnerSeat = m.seat;
+        if (m.seat != seat && !present[m.seat]) {
+            present[m.seat] = true;
+            netStatus.taken[m.seat] = true;
+            noteMembers();
             event.kind = NET_CONNECTED;
+            event.seat = m.seat;
         }
         return event;
     case RELAY_LEFT:
-        if (m.seat != seat && partner) {
-            partner = false;
+        if (m.seat != seat && present[m.seat]) {
+            present[m.seat] = false;
+            netStatus.taken[m.seat] = false;
+            noteMembers();
             event.kind = NET_DISCONNECTED;
+            event.seat = m.seat;
         }
         return event;
     case RELAY_REFUSED:
@@ -150,8 +168,8 @@ static NetEvent heard(ENetPacket* packet)
         netSay("the server closed the room: %s", relayReasonText(m.reason));
         return roomGone();
     case RELAY_DATA:
-        // Only the other seat's packets reach the game; the server has checked whose they are.
-        if (!partner || m.seat == seat)
+        // Only the other seats' packets reach the game; the server has checked whose they are.
+        if (m.seat == seat || !present[m.seat])
             return event;
         lastPacket = packet;
         event.kind = NET_PACKET;
@@ -159,6 +177,7 @@ static NetEvent heard(ENetPacket* packet)
         event.size = m.payloadSize;
         // The server passes each packet on as it came: reliable ones on the reliable channel.
         event.reliable = (packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0;
+        event.seat = m.seat;
         return event;
     default:
         return event;
@@ -191,7 +210,7 @@ NetEvent relayPoll(int waitMs)
         if (event.type == ENET_EVENT_TYPE_CONNECT) {
             everConnected = true;
             uint8_t out[RELAY_MESSAGE_LIMIT];
-            sendToServer(out, joinCode[0] ? writeRelayJoin(out, joinCode) : writeRelayCreate(out, 2), true);
+            sendToServer(out, joinCode[0] ? writeRelayJoin(out, joinCode) : writeRelayCreate(out, roomSeats), true);
         } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
             if (everConnected)
                 netSay("lost the connection to the server at %s port %d", serverName.c_str(), serverPort);
@@ -234,13 +253,22 @@ uint64_t relayBytesReceived()
     return host ? host->totalReceivedData : 0;
 }
 
-void relayDrop()
+void relayDrop(int dropped)
 {
-    if (!server || !partner)
+    for (int s = 0; s < RELAY_MAX_SEATS && dropped < 0; ++s)
+        if (present[s])
+            dropped = s;
+    if (!server || dropped < 0 || dropped >= RELAY_MAX_SEATS || !present[dropped])
         return;
     uint8_t out[RELAY_MESSAGE_LIMIT];
-    sendToServer(out, writeRelaySeat(out, RELAY_DROP, partnerSeat), true);
-    partner = false;
+    sendToServer(out, writeRelaySeat(out, RELAY_DROP, dropped), true);
+    present[dropped] = false;
+    noteMembers();
+}
+
+int relaySeat()
+{
+    return seat;
 }
 
 void relayClose(int waitMs)
@@ -261,6 +289,8 @@ void relayClose(int waitMs)
         enet_host_destroy(host);
     host = nullptr;
     server = nullptr;
+    for (bool& taken : present)
+        taken = false;
     partner = false;
     listening = false;
     enet_deinitialize();

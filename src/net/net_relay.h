@@ -14,7 +14,9 @@ int relayRoundTrip();
 uint64_t relayBytesSent();
 uint64_t relayBytesReceived();
 void relayClose(int waitMs);
-// Lets the other seat's member go (a caller the creator refused or who said nothing): the server frees his seat.
-void relayDrop();
+// Lets the member of a seat go (a caller the creator refused or who said nothing): the server frees his seat.
+// -1: the one other member of a room of two.
+void relayDrop(int seat);
+int relaySeat();
 // False once the server refused the room, closed it or went silent: no other player can come any more.
 bool relayListening();

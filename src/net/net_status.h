@@ -19,6 +19,9 @@ struct NetStatus {
     char room[32] = "";        // the room's code once the server gave it
     char link[200] = "";       // the room's link for a browser
     bool partner = false;      // the other seat is taken
+    int seats = 2;             // a battle's room: its online seats, each taken or not, and whose the creator's key
+    bool taken[4] = {};        // starts a battle's room with those there
+    bool mayStart = false;
     int roundTripMs = -1;      // to the other player; -1 until measured
     double lastAdvance = 0.0;  // when the game last ran a new frame (monotonic seconds)
     char said[512] = "";       // the network layer's last line, without "net: "

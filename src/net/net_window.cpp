@@ -25,7 +25,7 @@ struct Ink {
 };
 static const Ink WHITE = {0.96f, 0.96f, 0.98f}, HINT = {0.75f, 0.79f, 0.87f}, GOLD = {1.0f, 0.84f, 0.31f},
                  RED = {1.0f, 0.38f, 0.3f}, GREEN = {0.5f, 0.92f, 0.48f};
-static const Ink SEAT_INK[2] = {{0.43f, 0.78f, 1.0f}, {1.0f, 0.59f, 0.35f}};
+static const Ink SEAT_INK[4] = {{0.43f, 0.78f, 1.0f}, {1.0f, 0.59f, 0.35f}, {0.55f, 0.9f, 0.45f}, {0.95f, 0.5f, 0.85f}};
 
 static const float SIDE = 600.0f;
 
@@ -202,9 +202,28 @@ static std::string roundTrip()
     return line;
 }
 
+// A battle's room: each online seat, yours, taken or still waiting for a player.
+static float roomSeats(float y)
+{
+    for (int seat = 0; seat < netStatus.seats && seat < 4; ++seat) {
+        std::string who = seat == netStatus.seat ? "YOU" : netStatus.taken[seat] ? "JOINED" : "WAITING...";
+        std::string label = "PLAYER " + std::to_string(seat + 1) + ": ";
+        float width = textWidth(label + who, 14.0f), x = (SIDE - width) / 2.0f;
+        text(x, y, 14.0f, SEAT_INK[seat], label);
+        Ink ink = seat == netStatus.seat ? WHITE : netStatus.taken[seat] ? GREEN : HINT;
+        text(x + textWidth(label, 14.0f), y, 14.0f, ink, who);
+        y += 22.0f;
+    }
+    if (netStatus.mayStart)
+        y = paragraph(y + 2.0f, 14.0f, GOLD, "ENTER: START WITH THE PLAYERS HERE");
+    return y;
+}
+
 // Who sits where: this side, and whether the other seat is taken.
 static float seats(float y)
 {
+    if (netStatus.seats > 2)
+        return roomSeats(y - 20.0f);
     for (int seat = 0; seat < 2; ++seat) {
         std::string who = seat == netStatus.seat ? "YOU"
                           : netStatus.partner    ? (netStatus.phase == NET_PHASE_MEETING ? "JOINED" : "CONNECTED")
@@ -273,8 +292,9 @@ void drawNetWaiting()
 void drawNetLag()
 {
     beginFlat();
-    Ink seat = SEAT_INK[netStatus.seat];
-    std::string you = netStatus.seat == 0 ? "YOU: P1" : "YOU: P2";
+    int own = netStatus.seat >= 0 && netStatus.seat < 4 ? netStatus.seat : 0;
+    Ink seat = SEAT_INK[own];
+    std::string you = "YOU: P" + std::to_string(own + 1);
     std::string trip = roundTrip();
     // The game waits for the other side once no frame has run for a few frames' time.
     bool waiting = now() - netStatus.lastAdvance > 0.1;

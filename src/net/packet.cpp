@@ -89,6 +89,30 @@ size_t writeRefuse(uint8_t* out, int reason)
     return w.size;
 }
 
+size_t writeRefuseSeat(uint8_t* out, int reason, int seat)
+{
+    Writer w{out};
+    w.u8(PACKET_REFUSE);
+    w.u8((unsigned)reason);
+    w.u8((unsigned)seat);
+    return w.size;
+}
+
+size_t writeStartWith(uint8_t* out, const StartPacket& start)
+{
+    Writer w{out};
+    w.u8(PACKET_START);
+    w.u8(start.inputDelay);
+    w.u8((unsigned)start.players);
+    w.u8((start.cornerHelp ? 1u : 0u) | (start.battle ? 2u : 0u));
+    for (int i = 0; i < NET_MAX_PLAYERS; ++i)
+        w.u8(start.seats[i]);
+    w.u8(start.winsToTake);
+    w.u16(start.hurrySeconds);
+    w.u8(start.arena);
+    return w.size;
+}
+
 size_t writeInputs(uint8_t* out, const InputPacket& input)
 {
     Writer w{out};
@@ -116,6 +140,13 @@ size_t writeInputs(uint8_t* out, const InputPacket& input)
     for (int i = 0; i < checksums; ++i) {
         w.u32(input.checksums[i].frame);
         w.u64(input.checksums[i].hash);
+    }
+    if (input.players > 2) {
+        w.u8((unsigned)input.players);
+        for (int i = 0; i < input.players && i < NET_MAX_PLAYERS; ++i) {
+            w.u32(input.receivedFrom[i]);
+            w.u8((uint8_t)input.leadOver[i]);
+        }
     }
     return w.size;
 }
@@ -158,7 +189,35 @@ static bool readInputs(Reader& r, InputPacket& input)
         if (input.checksums[i].frame > FRAME_LIMIT)
             return false;
     }
+    input.players = 0;
+    if (r.ok && r.at < r.size) {
+        unsigned players = r.u8();
+        if (players < 3 || players > (unsigned)NET_MAX_PLAYERS)
+            return false;
+        input.players = (int)players;
+        for (unsigned i = 0; i < players; ++i) {
+            input.receivedFrom[i] = r.u32();
+            input.leadOver[i] = (int8_t)(uint8_t)r.u8();
+            if (input.receivedFrom[i] > FRAME_LIMIT)
+                return false;
+        }
+    }
     return r.ok;
+}
+
+// Battle's seat kinds and limits are checked by the game that applies them; here only what a packet can hold.
+static bool readStart(Reader& r, StartPacket& start)
+{
+    start.players = (int)r.u8();
+    unsigned flags = r.u8();
+    for (int i = 0; i < NET_MAX_PLAYERS; ++i)
+        start.seats[i] = (uint8_t)r.u8();
+    start.winsToTake = (uint8_t)r.u8();
+    start.hurrySeconds = (uint16_t)r.u16();
+    start.arena = (uint8_t)r.u8();
+    start.cornerHelp = flags & 1;
+    start.battle = (flags & 2) != 0;
+    return r.ok && start.players >= 2 && start.players <= NET_MAX_PLAYERS && flags <= 3;
 }
 
 bool readPacket(const uint8_t* data, size_t size, Packet& packet)
@@ -177,11 +236,20 @@ bool readPacket(const uint8_t* data, size_t size, Packet& packet)
         packet.inputDelay = (uint8_t)r.u8();
         if (packet.inputDelay > 2)
             return false;
+        packet.start = StartPacket{packet.inputDelay, 2, false, false, {0, 0, 0, 0}, 0, 0, 0};
+        if (size > 2 && !readStart(r, packet.start))
+            return false;
         break;
     case PACKET_REFUSE:
         packet.reason = (uint8_t)r.u8();
         if (packet.reason == 0 || packet.reason >= REFUSE_COUNT)
             return false;
+        packet.refusedSeat = -1;
+        if (size == 3) {
+            packet.refusedSeat = (int)r.u8();
+            if (packet.refusedSeat >= NET_MAX_PLAYERS)
+                return false;
+        }
         break;
     case PACKET_INPUT:
         if (!readInputs(r, packet.input))

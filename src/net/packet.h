@@ -13,6 +13,8 @@ const size_t NET_PACKET_LIMIT = 512;
 const uint32_t NET_FRAME_LIMIT = 1u << 30;
 // Inputs one packet carries at most (the frames the other side has not confirmed yet).
 const int NET_INPUTS_PER_PACKET = 64;
+// Players one game holds at most: the battle's seats.
+const int NET_MAX_PLAYERS = 4;
 
 // One side's input for one frame: the held controls and the commands pressed.
 typedef uint16_t NetInput;
@@ -72,8 +74,26 @@ struct InputPacket {
     int8_t lead;           // how many frames the sender ran ahead of the newest frame it heard of from the receiver
     int count;             // 0 to NET_INPUTS_PER_PACKET
     NetInput inputs[NET_INPUTS_PER_PACKET];
-    int checksumCount;     // 0 to 2
+    int checksumCount = 0; // 0 to 2
     FrameChecksum checksums[2];
+    // A game of more than two: received and lead for each player in turn (the sender's own entry unused);
+    // 0 in a game of two, whose packets hold only the fields above.
+    int players = 0;
+    uint32_t receivedFrom[NET_MAX_PLAYERS];
+    int8_t leadOver[NET_MAX_PLAYERS];
+};
+
+// What the room's creator starts a game with beyond its input delay: how many play, the rules all sides
+// must share, and a battle's setup (seats as the battle's seat kinds, one of them online for each player).
+struct StartPacket {
+    uint8_t inputDelay;
+    int players;          // 2 to NET_MAX_PLAYERS
+    bool cornerHelp;
+    bool battle;
+    uint8_t seats[NET_MAX_PLAYERS];
+    uint8_t winsToTake;
+    uint16_t hurrySeconds;
+    uint8_t arena;
 };
 
 struct Packet {
@@ -81,6 +101,8 @@ struct Packet {
     HelloPacket hello;
     uint8_t inputDelay;    // PACKET_START
     uint8_t reason;        // PACKET_REFUSE
+    int refusedSeat;       // PACKET_REFUSE in a room of more than two: the member refused; -1 otherwise
+    StartPacket start;     // PACKET_START (inputDelay repeated there)
     uint32_t frame;        // PACKET_QUIT, PACKET_DESYNC, PACKET_PING, PACKET_PONG
     InputPacket input;
 };
@@ -89,6 +111,10 @@ struct Packet {
 size_t writeHello(uint8_t* out, const HelloPacket& hello);
 size_t writeStart(uint8_t* out, int inputDelay);
 size_t writeRefuse(uint8_t* out, int reason);
+// A refusal for one member of a room of more than two: the others there hear it and stay.
+size_t writeRefuseSeat(uint8_t* out, int reason, int seat);
+// A start with more than an input delay: a game of more than two, corner help, or a battle.
+size_t writeStartWith(uint8_t* out, const StartPacket& start);
 size_t writeInputs(uint8_t* out, const InputPacket& input);
 size_t writeFrameMark(uint8_t* out, PacketKind kind, uint32_t frame);
 

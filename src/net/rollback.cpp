@@ -9,12 +9,14 @@ static int slot(int frame)
     return frame % FRAME_RING;
 }
 
-void startRollback(Rollback& r, int localPlayer, RunFrame run, ConfirmFrame confirm)
+void startRollback(Rollback& r, int localPlayer, RunFrame run, ConfirmFrame confirm, int players)
 {
+    r.players = players < 2 ? 2 : players > NET_MAX_PLAYERS ? NET_MAX_PLAYERS : players;
     r.localPlayer = localPlayer;
     r.next = 0;
-    r.known[0] = r.known[1] = 0;
-    r.checked = r.confirmed = 0;
+    for (int p = 0; p < NET_MAX_PLAYERS; ++p)
+        r.known[p] = r.checked[p] = 0;
+    r.confirmed = 0;
     r.run = run;
     r.confirm = confirm;
     r.stats = RollbackStats();
@@ -32,55 +34,73 @@ bool addLocalInput(Rollback& r, NetInput input)
     return true;
 }
 
-int addRemoteInputs(Rollback& r, uint32_t first, const NetInput* inputs, int count)
+int addPlayerInputs(Rollback& r, int player, uint32_t first, const NetInput* inputs, int count)
 {
-    int remote = 1 - r.localPlayer;
-    int& known = r.known[remote];
+    if (player < 0 || player >= r.players || player == r.localPlayer)
+        return 0;
+    int& known = r.known[player];
     if (count <= 0 || first > (uint32_t)known)
         return 0;  // a gap before this run: a later packet repeats the missing frames
     int added = 0;
     for (int i = (int)((uint32_t)known - first); i < count; ++i) {
         if (known - r.confirmed >= INPUT_REACH)
             break;
-        r.inputs[remote][slot(known)] = inputs[i] & INPUT_ALL;
+        r.inputs[player][slot(known)] = inputs[i] & INPUT_ALL;
         ++known;
         ++added;
     }
     return added;
 }
 
-NetInput predictedInput(const Rollback& r, int frame)
+int addRemoteInputs(Rollback& r, uint32_t first, const NetInput* inputs, int count)
 {
-    int remote = 1 - r.localPlayer;
-    if (frame < r.known[remote])
-        return r.inputs[remote][slot(frame)];
-    if (r.known[remote] == 0)
+    return addPlayerInputs(r, 1 - r.localPlayer, first, inputs, count);
+}
+
+int othersKnown(const Rollback& r)
+{
+    int least = -1;
+    for (int p = 0; p < r.players; ++p)
+        if (p != r.localPlayer && (least < 0 || r.known[p] < least))
+            least = r.known[p];
+    return least < 0 ? 0 : least;
+}
+
+NetInput predictedInput(const Rollback& r, int player, int frame)
+{
+    if (frame < r.known[player])
+        return r.inputs[player][slot(frame)];
+    if (r.known[player] == 0)
         return 0;
     // Presses happen once; held controls most likely stay held.
-    return r.inputs[remote][slot(r.known[remote] - 1)] & INPUT_HELD;
+    return r.inputs[player][slot(r.known[player] - 1)] & INPUT_HELD;
 }
 
 static void runWith(Rollback& r, int frame, bool replaying)
 {
-    NetInput own = r.inputs[r.localPlayer][slot(frame)];
-    NetInput other = predictedInput(r, frame);
-    r.used[slot(frame)] = other;
-    if (r.localPlayer == 0)
-        r.run(frame, own, other, replaying);
-    else
-        r.run(frame, other, own, replaying);
+    NetInput inputs[NET_MAX_PLAYERS] = {};
+    for (int p = 0; p < r.players; ++p) {
+        inputs[p] = predictedInput(r, p, frame);
+        r.used[p][slot(frame)] = inputs[p];
+    }
+    r.run(frame, inputs, replaying);
 }
 
-// Finds the first frame run with a prediction the real input now contradicts and runs again from there.
+// Finds the first frame run with a prediction some player's real input now contradicts and runs again from there.
 static void correct(Rollback& r)
 {
-    int remote = 1 - r.localPlayer;
-    int limit = r.known[remote] < r.next ? r.known[remote] : r.next;
     int wrong = -1;
-    for (int f = r.checked; f < limit; ++f) {
-        if (r.used[slot(f)] != r.inputs[remote][slot(f)]) {
-            wrong = f;
-            break;
+    int limits[NET_MAX_PLAYERS] = {};
+    for (int p = 0; p < r.players; ++p) {
+        if (p == r.localPlayer)
+            continue;
+        int limit = r.known[p] < r.next ? r.known[p] : r.next;
+        limits[p] = limit;
+        for (int f = r.checked[p]; f < limit && (wrong < 0 || f < wrong); ++f) {
+            if (r.used[p][slot(f)] != r.inputs[p][slot(f)]) {
+                wrong = f;
+                break;
+            }
         }
     }
     if (wrong >= 0) {
@@ -96,24 +116,30 @@ static void correct(Rollback& r)
         if (replayed > r.stats.longestReplay)
             r.stats.longestReplay = replayed;
     }
-    if (limit > r.checked)
-        r.checked = limit;
+    for (int p = 0; p < r.players; ++p)
+        if (p != r.localPlayer && limits[p] > r.checked[p])
+            r.checked[p] = limits[p];
 }
 
 static void confirmFrames(Rollback& r)
 {
-    int limit = r.checked < r.known[r.localPlayer] ? r.checked : r.known[r.localPlayer];
+    int limit = r.known[r.localPlayer];
+    for (int p = 0; p < r.players; ++p)
+        if (p != r.localPlayer && r.checked[p] < limit)
+            limit = r.checked[p];
     while (r.confirmed < limit) {
         int f = r.confirmed;
-        r.confirm(f, r.inputs[0][slot(f)], r.inputs[1][slot(f)]);
+        NetInput inputs[NET_MAX_PLAYERS] = {};
+        for (int p = 0; p < r.players; ++p)
+            inputs[p] = r.inputs[p][slot(f)];
+        r.confirm(f, inputs);
         ++r.confirmed;
     }
 }
 
 bool canAdvance(const Rollback& r)
 {
-    int remote = 1 - r.localPlayer;
-    return r.known[r.localPlayer] > r.next && r.next < r.known[remote] + ROLLBACK_WINDOW;
+    return r.known[r.localPlayer] > r.next && r.next < othersKnown(r) + ROLLBACK_WINDOW;
 }
 
 bool advanceRollback(Rollback& r)

@@ -2,6 +2,7 @@
 // into the rollback, and the frames run when due.
 #include "net/session.h"
 
+#include <cstdio>
 #include <ctime>
 
 #include "net/net.h"
@@ -34,7 +35,7 @@ void startSession(SampleInput sample)
 {
     session.sampleInput = sample;
     Rollback& rollback = session.rollback;
-    startRollback(rollback, localPlayer(), runNetFrame, confirmNetFrame);
+    startRollback(rollback, localPlayer(), runNetFrame, confirmNetFrame, session.players);
     // The first frames of this side's delay hold nothing.
     double t = now();
     for (int i = 0; i < session.inputDelay; ++i) {
@@ -44,19 +45,51 @@ void startSession(SampleInput sample)
     // The host began first by half a round trip: it waits that long so both start the frames together.
     session.nextFrameAt = session.options.host ? t + session.roundTripMs / 2000.0 : t;
     session.lastHeard = session.lastProgress = figures.startedAt = t;
+    for (double& heard : session.lastHeardFrom)
+        heard = t;
     figures.lastAdvance = 0.0;
+}
+
+int playerOf(int seat)
+{
+    return seat < 0 ? 1 - session.localPlayer : seat;
+}
+
+static bool isOther(int player)
+{
+    return player >= 0 && player < session.players && player != session.localPlayer;
+}
+
+static int leadOver(int player)
+{
+    int lead = session.rollback.next - session.newestHeard[player];
+    return lead < -120 ? -120 : lead > 120 ? 120 : lead;
 }
 
 static void sendInputs()
 {
     const Rollback& rollback = session.rollback;
-    int own = rollback.localPlayer, other = 1 - own;
+    int own = rollback.localPlayer;
     InputPacket p;
     p.senderFrame = (uint32_t)rollback.next;
-    p.received = (uint32_t)rollback.known[other];
-    int lead = rollback.next - session.newestHeard;
-    p.lead = (int8_t)(lead < -120 ? -120 : lead > 120 ? 120 : lead);
-    int first = session.peerReceived;
+    // The inputs from the first frame some other player lacks.
+    int first = -1;
+    if (session.players == 2) {
+        int other = 1 - own;
+        p.received = (uint32_t)rollback.known[other];
+        p.lead = (int8_t)leadOver(other);
+        first = session.peerReceived[other];
+    } else {
+        p.received = 0;
+        p.lead = 0;
+        p.players = session.players;
+        for (int m = 0; m < session.players; ++m) {
+            p.receivedFrom[m] = (uint32_t)rollback.known[m];
+            p.leadOver[m] = (int8_t)(m == own ? 0 : leadOver(m));
+            if (m != own && (first < 0 || session.peerReceived[m] < first))
+                first = session.peerReceived[m];
+        }
+    }
     if (first < rollback.known[own] - NET_INPUTS_PER_PACKET)
         first = rollback.known[own] - NET_INPUTS_PER_PACKET;
     p.first = (uint32_t)first;
@@ -93,25 +126,44 @@ static void noteRoundTrip(int frame)
     }
 }
 
-static void takeInputs(const InputPacket& p)
+static void takeInputs(const InputPacket& p, int from)
 {
     Rollback& rollback = session.rollback;
-    addRemoteInputs(rollback, p.first, p.inputs, p.count);
-    int own = rollback.known[rollback.localPlayer];
-    int received = (int)p.received < own ? (int)p.received : own;
-    if (received > session.peerReceived) {
+    int local = rollback.localPlayer;
+    // A packet of a game of two in a game of more, or the other way round, is no packet of this game.
+    if ((session.players > 2) != (p.players > 0) || (p.players > 0 && p.players != session.players)) {
+        ++figures.malformed;
+        return;
+    }
+    addPlayerInputs(rollback, from, p.first, p.inputs, p.count);
+    int own = rollback.known[local];
+    int heldThere = (int)(p.players ? p.receivedFrom[local] : p.received);
+    int lead = p.players ? p.leadOver[local] : p.lead;
+    int received = heldThere < own ? heldThere : own;
+    if (received > session.peerReceived[from]) {
         noteRoundTrip(received - 1);
-        session.peerReceived = received;
+        session.peerReceived[from] = received;
     }
     for (int i = 0; i < p.checksumCount; ++i)
         noteChecksum(p.checksums[i]);
-    if ((int)p.senderFrame > session.newestHeard)
-        session.newestHeard = (int)p.senderFrame;
+    if ((int)p.senderFrame > session.newestHeard[from])
+        session.newestHeard[from] = (int)p.senderFrame;
     // Each side's lead over the frame it last heard of holds the latency once; their difference does not:
     // half of it is how far this side runs ahead of the other.
-    double ahead = ((rollback.next - (double)p.senderFrame) - p.lead) / 2.0;
+    double ahead = ((rollback.next - (double)p.senderFrame) - lead) / 2.0;
     if (ahead > -100.0 && ahead < 100.0)
-        session.advantage = session.advantage * 0.9 + ahead * 0.1;
+        session.advantage[from] = session.advantage[from] * 0.9 + ahead * 0.1;
+}
+
+// Who another player is in a line: "the other player" in a game of two, else his player's number.
+static const char* otherName(int player)
+{
+    static char name[32];
+    if (session.players == 2)
+        return "the other player";
+    int seat = netSeatOf(netGame(), player);
+    snprintf(name, sizeof name, "player %d", (seat >= 0 ? seat : player) + 1);
+    return name;
 }
 
 static void runDueFrame()
@@ -137,8 +189,12 @@ static void runDueFrame()
         netStatus.lastAdvance = t;
     }
     sendInputs();
-    // The side ahead of the other runs a little slower until they meet.
-    double stretch = session.advantage > 0.5 ? (session.advantage < 4.0 ? session.advantage : 4.0) * 0.05 : 0.0;
+    // The side ahead of another runs a little slower until they meet: the furthest behind sets the pace.
+    double advantage = 0.0;
+    for (int m = 0; m < session.players; ++m)
+        if (isOther(m) && session.advantage[m] > advantage)
+            advantage = session.advantage[m];
+    double stretch = advantage > 0.5 ? (advantage < 4.0 ? advantage : 4.0) * 0.05 : 0.0;
     session.nextFrameAt += session.period * (1.0 + stretch);
     if (session.nextFrameAt < t - 0.25)
         session.nextFrameAt = t;
@@ -147,11 +203,10 @@ static void runDueFrame()
 // The other side sends both reliably, so a forger would need ENet's reliable sequence as well as its address.
 // A goodbye names the end of the inputs it sent: no fewer than this side holds, and no further ahead than
 // the frames the rings hold.
-static bool sensibleQuit(bool reliable, int frame)
+static bool sensibleQuit(bool reliable, int from, int frame)
 {
     const Rollback& rollback = session.rollback;
-    return reliable && frame >= rollback.known[1 - rollback.localPlayer] &&
-           frame <= rollback.known[rollback.localPlayer] + FRAME_RING;
+    return reliable && frame >= rollback.known[from] && frame <= rollback.known[rollback.localPlayer] + FRAME_RING;
 }
 
 // A difference is found at a checksum frame whose checksum this side sent, so already confirmed here.
@@ -165,7 +220,7 @@ static bool sensibleDesync(bool reliable, int frame)
 static bool progressing(double t)
 {
     const Rollback& rollback = session.rollback;
-    int inputs = rollback.known[1 - rollback.localPlayer];
+    int inputs = othersKnown(rollback);
     if (rollback.next > session.progressFrame || inputs > session.progressInputs) {
         session.progressFrame = rollback.next;
         session.progressInputs = inputs;
@@ -183,16 +238,24 @@ bool sessionTick(int& status)
         NetEvent event = netPoll(0);
         if (event.kind == NET_NOTHING)
             break;
+        int from = playerOf(event.seat);
+        if (event.kind == NET_CONNECTED && !isOther(from)) {
+            // Someone took a seat the game left empty: he has no part in it.
+            netDropSeat(event.seat);
+            continue;
+        }
         if (event.kind == NET_DISCONNECTED) {
+            if (!isOther(from))
+                continue;
             // After a goodbye the other side may close first: this side still plays its last frames.
             if (session.leaving || session.peerLeft) {
-                session.peerGone = true;
+                session.peerGone[from] = true;
                 continue;
             }
-            netSay("lost the other player (the connection closed)");
+            netSay("lost %s (the connection closed)", otherName(from));
             return finish(status, NET_EXIT_LOST);
         }
-        if (event.kind != NET_PACKET)
+        if (event.kind != NET_PACKET || !isOther(from))
             continue;
         Packet packet;
         if (!readPacket(event.data, event.size, packet)) {
@@ -201,15 +264,15 @@ bool sessionTick(int& status)
         }
         switch (packet.kind) {
         case PACKET_INPUT:
-            session.lastHeard = t;
-            takeInputs(packet.input);
+            session.lastHeardFrom[from] = t;
+            takeInputs(packet.input, from);
             break;
         case PACKET_QUIT:
-            if (!sensibleQuit(event.reliable, (int)packet.frame)) {
+            if (!sensibleQuit(event.reliable, from, (int)packet.frame)) {
                 ++figures.malformed;
                 break;
             }
-            session.lastHeard = t;
+            session.lastHeardFrom[from] = t;
             // Both left at once: the game is the frames both had inputs for.
             if (session.leaving && (int)packet.frame < session.endFrame && (int)packet.frame >= rollback.confirmed)
                 session.endFrame = (int)packet.frame;
@@ -217,7 +280,7 @@ bool sessionTick(int& status)
                 session.peerLeft = true;
                 session.endFrame = (int)packet.frame > rollback.confirmed ? (int)packet.frame : rollback.confirmed;
                 session.endingSince = t;
-                netSay("the other player left the game");
+                netSay("%s left the game", session.players == 2 ? "the other player" : otherName(from));
             }
             break;
         case PACKET_DESYNC:
@@ -230,9 +293,11 @@ bool sessionTick(int& status)
             break;
         }
     }
-    if (session.endFrame < 0 && t - session.lastHeard > LOST_SECONDS) {
-        netSay("lost the other player (nothing heard for %.0f s)", LOST_SECONDS);
-        return finish(status, NET_EXIT_LOST);
+    for (int m = 0; m < session.players; ++m) {
+        if (isOther(m) && session.endFrame < 0 && t - session.lastHeardFrom[m] > LOST_SECONDS) {
+            netSay("lost %s (nothing heard for %.0f s)", otherName(m), LOST_SECONDS);
+            return finish(status, NET_EXIT_LOST);
+        }
     }
     if (t >= session.nextFrameAt)
         runDueFrame();
@@ -245,8 +310,10 @@ bool sessionTick(int& status)
     if (session.endFrame >= 0) {
         settleRollback(rollback);
         // Over once this side has played every frame of the game and the other holds every input of it.
-        bool complete = rollback.confirmed >= session.endFrame &&
-                        (session.peerReceived >= session.endFrame || session.peerGone);
+        bool complete = rollback.confirmed >= session.endFrame;
+        for (int m = 0; m < session.players; ++m)
+            if (isOther(m) && session.peerReceived[m] < session.endFrame && !session.peerGone[m])
+                complete = false;
         if (complete || now() - session.endingSince > ENDING_SECONDS) {
             if (session.leaving)
                 netSay("left the game");

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "net/net.h"
+#include "net/net_keys.h"
 #include "net/packet.h"
 
 // Exit statuses of the network game program.
@@ -22,6 +23,11 @@ struct SessionOptions {
     int port = NET_DEFAULT_PORT;
     double speed = 1.0;             // frames come this many times faster than 60 a second (tests)
     bool (*pump)() = nullptr;       // keeps a window alive while waiting; false calls the waiting off
+    // The room's creator: what the game is (a battle names an online seat for each player, his own first),
+    // and corner help, which every side then plays with.
+    NetGame game;
+    bool cornerHelp = false;
+    int startWith = 0;  // the creator starts once this many players are in the room (tests; 0: the seats full)
 };
 
 // Another protocol version and simulation build for this side's hello (0: the game's own); set only by the
@@ -30,8 +36,13 @@ extern uint16_t announcedProtocolFault;
 extern uint64_t announcedBuildFault;
 // Hosts or joins and shakes hands; false with the exit status when no game came of it.
 bool connectSession(const SessionOptions& options, int& status);
-// The player this side plays: 0 (host) or 1 (joiner).
+// The player this side plays: 0 (host, the room's creator), 1 (joiner), or the joiner's seat in a battle's room.
 int localPlayer();
+// What the handshake agreed: the game and corner help.
+const NetGame& agreedGame();
+bool agreedCornerHelp();
+// The room's creator starts the game with the players already there (the others' seats go to the computer).
+void startWithPlayersThere();
 // This side's input for a new frame; false when the player leaves instead.
 typedef bool (*SampleInput)(int frame, NetInput& input);
 // Starts the frames once the game has started up.

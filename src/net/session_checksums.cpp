@@ -7,8 +7,8 @@
 #include "net/session_state.h"
 #include "net/world_dump.h"
 
-// The other side's checksums that came before this side confirmed their frames.
-static const int WAITING_CHECKSUMS = 8;
+// The other sides' checksums that came before this side confirmed their frames.
+static const int WAITING_CHECKSUMS = 8 * (NET_MAX_PLAYERS - 1);
 static FrameChecksum waiting[WAITING_CHECKSUMS];
 static int waitingCount;
 static std::string worldReport;
@@ -75,8 +75,9 @@ bool compareChecksums(int& status)
 
 void noteChecksum(const FrameChecksum& c)
 {
+    // Each side's sum of a frame is kept once: one that differs from another's is compared too.
     for (int i = 0; i < waitingCount; ++i)
-        if (waiting[i].frame == c.frame)
+        if (waiting[i].frame == c.frame && waiting[i].hash == c.hash)
             return;
     if (waitingCount < WAITING_CHECKSUMS)
         waiting[waitingCount++] = c;

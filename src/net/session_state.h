@@ -22,18 +22,23 @@ struct SessionState {
     double endingSince = 0.0;
     int inputDelay = 0;
     int roundTripMs = 0;
-    int peerReceived = 0;   // frames of this side's input the other side holds
+    int localPlayer = 0;    // the player this side plays: 0 the host or the room's creator
+    int players = 2;        // who play: the host's side and the joiners in their seats' order
+    int peerReceived[NET_MAX_PLAYERS] = {};  // frames of this side's input each other player holds
     int endFrame = -1;      // a player left: the game is the frames before this one
     bool cancelled = false; // the player gave up waiting for the other
     bool leaving = false;
     bool peerLeft = false;
-    bool peerGone = false;  // the connection closed after a goodbye
+    bool peerGone[NET_MAX_PLAYERS] = {};  // the player's connection closed after a goodbye
     bool over = false;      // the game has ended and the network is closed
-    double advantage = 0.0; // frames this side runs ahead of the other, smoothed
-    int newestHeard = 0;    // the newest frame the other side said it was at
+    double advantage[NET_MAX_PLAYERS] = {};  // frames this side runs ahead of each other player, smoothed
+    int newestHeard[NET_MAX_PLAYERS] = {};   // the newest frame each other player said he was at
+    double lastHeardFrom[NET_MAX_PLAYERS] = {};
     double lastProgress = 0.0;  // when this side's frames or the other side's inputs last moved on
     int progressFrame = 0;      // the frame to run next and the other side's inputs held, then
     int progressInputs = 0;
+    bool agreedCornerHelp = false;
+    bool startWanted = false;   // the room's creator starts with the players there (his key)
     double inputSentAt[FRAME_RING] = {};  // when each of this side's inputs was first sent, for the round trip shown
 };
 
@@ -60,8 +65,10 @@ void countFrame(double cpuSpent, double at);
 // The processor time this thread has used, in seconds.
 double cpuNow();
 
-// The other side's checksums: kept until this side confirms their frames.
+// Another side's checksums: kept until this side confirms their frames.
 void noteChecksum(const FrameChecksum& c);
+// The player a packet or a goodbye came from: the relay's seat, or the one other player of a direct game.
+int playerOf(int seat);
 // Compares the kept checksums with this side's; ends the game (status 4) and returns false when they differ.
 bool compareChecksums(int& status);
 // The two games differ at frame: says so, keeps the world's text, tells the other side when found here.

@@ -20,8 +20,8 @@ void countFrame(double spent, double t)
     figures.cpuFrames += 1;
     if (spent > figures.cpuMost)
         figures.cpuMost = spent;
-    // Once the other side has begun: waiting for it to start up (on the start screen) is no freeze.
-    bool begun = rollback.known[1 - rollback.localPlayer] > 0;
+    // Once the other sides have begun: waiting for it to start up (on the start screen) is no freeze.
+    bool begun = othersKnown(rollback) > 0;
     if (begun && figures.lastAdvance > 0.0 && t - figures.lastAdvance > figures.longestGap)
         figures.longestGap = t - figures.lastAdvance;
     // A freeze a player notices: longer than 100 ms of the game's time.

@@ -14,6 +14,11 @@ static int letterValue(char c)
     return c && at ? (int)(at - ALPHABET) : -1;
 }
 
+bool isRoomCodeLetter(char c)
+{
+    return letterValue(c) >= 0;
+}
+
 void roomCodeFromBits(uint64_t bits, char* code)
 {
     int n = 0;

@@ -70,5 +70,7 @@ void roomCodeFromBits(uint64_t bits, char* code);
 // A code as a person may type it (any case, with or without dashes and spaces) as shown; false when it is not
 // twelve letters of the alphabet.
 bool normaliseRoomCode(const char* text, char* code);
+// True for a letter of the codes' alphabet, in either case.
+bool isRoomCodeLetter(char c);
 // What a reason means, in words.
 const char* relayReasonText(int reason);

@@ -13,6 +13,7 @@ ServerOptions serverOptions;  // set from the command line before anything start
 std::vector<Member*> members;
 std::vector<Room*> rooms;
 std::vector<AddressRecord*> addresses;
+static bool drainingNow;
 
 static AddressRecord* addressNamed(const char* text)
 {
@@ -83,6 +84,10 @@ static bool randomCode(char* code)
     if (getrandom(&bits, sizeof bits, 0) != (ssize_t)sizeof bits)
         return false;
     roomCodeFromBits(bits, code);
+    // The prefix names the server; what is left stays random (at least 40 bits).
+    const std::string& prefix = serverOptions.codePrefix;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        code[i + i / 4] = prefix[i];
     return true;
 }
 
@@ -114,6 +119,8 @@ static void seatMember(Room* room, Member* member, int seat)
 static void createRoom(Member* member, int seats)
 {
     AddressRecord* from = member->address;
+    if (drainingNow)
+        return refuse(member, RELAY_SHUTDOWN, "a new room");
     if (from->rooms >= serverOptions.roomsPerAddress)
         return refuse(member, RELAY_TOO_MANY_ROOMS, "a new room");
     if ((int)rooms.size() >= serverOptions.maxRooms)
@@ -332,6 +339,20 @@ void forgetAddresses()
     for (AddressRecord* a : addresses)
         delete a;
     addresses.clear();
+}
+
+void startDraining()
+{
+    if (drainingNow)
+        return;
+    drainingNow = true;
+    serverSay("draining: no new rooms; %zu running may go on for up to %.0f s", rooms.size(),
+              serverOptions.drainSeconds);
+}
+
+bool draining()
+{
+    return drainingNow;
 }
 
 void closeAllRooms(int reason)

@@ -25,7 +25,13 @@ struct ServerOptions {
     double idleSeconds = 600.0;       // a room where nothing was relayed for this long closes
     double packetsPerSecond = 200.0;  // each member's packets; the rest are dropped
     double packetBurst = 200.0;
+    std::string codePrefix;           // the first letters of every room's code: they name this server
+    double drainSeconds = 600.0;      // after SIGTERM, how long running games may go on before they are closed
+    std::string trustedProxy;         // the reverse proxy whose X-Forwarded-For names a browser's address
 };
+
+// A code prefix leaves at least this many random letters (40 bits) in a code.
+const int RELAY_CODE_RANDOM_LETTERS = 10;
 
 enum Transport { TRANSPORT_UDP, TRANSPORT_WEB };
 
@@ -94,6 +100,9 @@ void roomsTick();
 void closeAllRooms(int reason);
 // Forgets every address once no member is left (the server ends).
 void forgetAddresses();
+// No new rooms from now on; the running ones go on until they end by themselves.
+void startDraining();
+bool draining();
 
 // ---- The transports ----
 void sendToMember(Member* member, const uint8_t* data, size_t size, bool reliable);
@@ -112,7 +121,7 @@ void udpStop();
 
 // The loop, the web side on it and the watchers of ENet's socket, the rooms' timer and SIGINT and SIGTERM.
 bool webStart();
-// Runs the one event loop until SIGINT or SIGTERM.
+// Runs the one event loop until SIGINT, a second SIGTERM, or the end of a drain the first one began.
 void webRun();
 // A connected stream socket served as if it had been accepted on the port (HTTP, then perhaps WebSocket).
 bool webAdoptSocket(int fd);

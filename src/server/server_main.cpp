@@ -1,4 +1,5 @@
 // kabumi-server: brings players together in rooms and relays their packets; runs none of the game.
+#include <arpa/inet.h>
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -13,6 +14,12 @@ static const char* const usage =
     "  --port PORT             UDP for the desktop game and TCP for HTTP and WebSocket (default 7355)\n"
     "  --address IPV4          listen on this address only (default: every address)\n"
     "  --web DIR               serve the browser page's files from DIR at http://HOST:PORT/\n"
+    "  --code-prefix LETTERS   every room's code begins with these 1 or 2 letters (of ACDEFHJKMNPRTWXY), naming\n"
+    "                          this server among others\n"
+    "  --drain-seconds S       after SIGTERM no new rooms; running games may go on this long (600), then the\n"
+    "                          server ends (a second SIGTERM or SIGINT ends it at once)\n"
+    "  --trusted-proxy IP      connections from this reverse proxy count as the address its X-Forwarded-For\n"
+    "                          names (from anywhere else the header is ignored)\n"
     "Limits: --max-rooms N (5000), --max-udp N (4000, at most 4095), --max-web N (4000),\n"
     "  --rooms-per-address N (8), --members-per-address N (16), --joins-per-second X (2), --join-burst N (10),\n"
     "  --outside-seconds S (30: a connection in no room for that long is closed),\n"
@@ -60,6 +67,7 @@ static int parseArguments(int argc, char** argv)
         {"--idle-seconds", 0.1, 1e7, false, nullptr, &o.idleSeconds},
         {"--packets-per-second", 1, 1e6, false, nullptr, &o.packetsPerSecond},
         {"--packet-burst", 1, 1e6, false, nullptr, &o.packetBurst},
+        {"--drain-seconds", 0, 1e7, false, nullptr, &o.drainSeconds},
     };
     portInt = o.port;
     for (int i = 1; i < argc; ++i) {
@@ -90,6 +98,33 @@ static int parseArguments(int argc, char** argv)
             if (!value || !*value)
                 return badUsage("%s needs a value", a);
             (strcmp(a, "--address") == 0 ? o.bindAddress : o.webFolder) = value;
+            ++i;
+            continue;
+        }
+        if (strcmp(a, "--code-prefix") == 0) {
+            if (!value || !*value)
+                return badUsage("%s needs letters", a);
+            std::string prefix;
+            for (const char* p = value; *p; ++p)
+                prefix += (char)(*p >= 'a' && *p <= 'z' ? *p - 'a' + 'A' : *p);
+            bool letters = prefix.size() <= (size_t)(RELAY_CODE_LETTERS - RELAY_CODE_RANDOM_LETTERS);
+            for (char c : prefix)
+                letters = letters && isRoomCodeLetter(c);
+            if (!letters)
+                return badUsage("--code-prefix %s: 1 or 2 letters of ACDEFHJKMNPRTWXY", value);
+            o.codePrefix = prefix;
+            ++i;
+            continue;
+        }
+        if (strcmp(a, "--trusted-proxy") == 0) {
+            uint8_t bytes[16];
+            if (!value || (inet_pton(AF_INET, value, bytes) != 1 && inet_pton(AF_INET6, value, bytes) != 1))
+                return badUsage("--trusted-proxy %s: not an IP address", value ? value : "");
+            // Kept as the address reads when printed, the form a connection's address is compared in.
+            char text[INET6_ADDRSTRLEN];
+            bool four = inet_pton(AF_INET, value, bytes) == 1;
+            inet_ntop(four ? AF_INET : AF_INET6, bytes, text, sizeof text);
+            o.trustedProxy = text;
             ++i;
             continue;
         }

@@ -1,5 +1,6 @@
 // The server's TCP side over libwebsockets: the page's files over HTTP, browsers' members over WebSocket, and
 // the one event loop (libev's, on epoll), which watches ENet's UDP socket beside the library's own.
+#include <arpa/inet.h>
 #include <ev.h>
 #include <libwebsockets.h>
 #include <netinet/in.h>
@@ -27,6 +28,32 @@ struct Session {
     Member* member;
 };
 
+// The browser's own address when the connection comes from the trusted reverse proxy: the last entry of
+// X-Forwarded-For, the one that proxy added (the earlier ones are whatever the browser claimed). False when
+// the proxy sent none that reads as an address.
+static bool forwardedAddress(lws* wsi, char* text, size_t size)
+{
+    char header[512];
+    int n = lws_hdr_copy(wsi, header, sizeof header, WSI_TOKEN_X_FORWARDED_FOR);
+    if (n <= 0)
+        return false;
+    const char* last = strrchr(header, ',');
+    last = last ? last + 1 : header;
+    while (*last == ' ' || *last == '\t')
+        ++last;
+    char entry[INET6_ADDRSTRLEN];
+    size_t length = strcspn(last, " \t");
+    if (length == 0 || length >= sizeof entry || last[length] != 0)
+        return false;
+    memcpy(entry, last, length);
+    entry[length] = 0;
+    uint8_t bytes[16];
+    if (inet_pton(AF_INET, entry, bytes) != 1 && inet_pton(AF_INET6, entry, bytes) != 1)
+        return false;
+    snprintf(text, size, "%s", entry);
+    return true;
+}
+
 static int onRelay(lws* wsi, lws_callback_reasons reason, void* user, void* in, size_t len)
 {
     Session* session = (Session*)user;
@@ -43,6 +70,16 @@ static int onRelay(lws* wsi, lws_callback_reasons reason, void* user, void* in, 
                                                     : ((sockaddr_in*)&peer)->sin_port);
         // An IPv4 caller on the dual-stack socket counts as his IPv4 address.
         const char* address = strncmp(text, "::ffff:", 7) == 0 ? text + 7 : text;
+        char forwarded[INET6_ADDRSTRLEN];
+        if (!serverOptions.trustedProxy.empty() && serverOptions.trustedProxy == address) {
+            // Behind the proxy every browser would share its address, and with it the limits.
+            if (!forwardedAddress(wsi, forwarded, sizeof forwarded)) {
+                serverSay("web %s:%d turned away: from the trusted proxy without an X-Forwarded-For address",
+                          address, port);
+                return -1;
+            }
+            address = strncmp(forwarded, "::ffff:", 7) == 0 ? forwarded + 7 : forwarded;
+        }
         int webMembers = 0;
         for (Member* m : members)
             webMembers += m->transport == TRANSPORT_WEB;
@@ -128,10 +165,25 @@ static void onUdpReadable(struct ev_loop*, ev_io*, int)
     udpService();
 }
 
-static void onTick(struct ev_loop*, ev_timer*, int)
+static double drainingSince;
+static bool drained;
+
+static void onTick(struct ev_loop* l, ev_timer*, int)
 {
     udpService();
     roomsTick();
+    if (!draining() || drained)
+        return;
+    bool ended = rooms.empty();
+    if (!ended && serverNow() - drainingSince <= serverOptions.drainSeconds)
+        return;
+    // Said once: the loop still turns while the server says its goodbyes.
+    drained = true;
+    if (ended)
+        serverSay("drained: every game has ended");
+    else
+        serverSay("drained for %g s: closing the %zu rooms still running", serverOptions.drainSeconds, rooms.size());
+    ev_break(l, EVBREAK_ALL);
 }
 
 // ENet's flush walks every peer: once a pass of the loop, after all that came in, not once a message.
@@ -140,9 +192,21 @@ static void onBeforeWaiting(struct ev_loop*, ev_prepare*, int)
     udpFlush();
 }
 
-static void onSignal(struct ev_loop* l, ev_signal*, int)
+static void onInterrupt(struct ev_loop* l, ev_signal*, int)
 {
     ev_break(l, EVBREAK_ALL);
+}
+
+// The first SIGTERM lets the running games end by themselves (a service stopping, an orchestrator scaling
+// down); a second ends the server at once.
+static void onTerminate(struct ev_loop* l, ev_signal*, int)
+{
+    if (draining()) {
+        ev_break(l, EVBREAK_ALL);
+        return;
+    }
+    drainingSince = serverNow();
+    startDraining();
 }
 
 static void logLibrary(int level, const char* line)
@@ -194,9 +258,9 @@ bool webStart()
     ev_timer_start(loop, &tick);
     ev_prepare_init(&beforeWaiting, onBeforeWaiting);
     ev_prepare_start(loop, &beforeWaiting);
-    ev_signal_init(&interrupted, onSignal, SIGINT);
+    ev_signal_init(&interrupted, onInterrupt, SIGINT);
     ev_signal_start(loop, &interrupted);
-    ev_signal_init(&terminated, onSignal, SIGTERM);
+    ev_signal_init(&terminated, onTerminate, SIGTERM);
     ev_signal_start(loop, &terminated);
     return true;
 }

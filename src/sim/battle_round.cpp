@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "ai/opponent.h"
 #include "clock/clock.h"
 #include "sound/samples.h"
 #include "sound/sound.h"
@@ -195,4 +196,20 @@ void battleRoundStep()
     }
     if (dying == 0 && unhurt <= 1)
         finishRound(unhurt == 1 ? winner : -1);
+}
+
+void roundScreenStep()
+{
+    // Space may have begun the next round in this very step.
+    if (!betweenRounds())
+        return;
+    // The players stand still under the scores.
+    soundSetPaused(CHANNEL_WALK1, true);
+    soundSetPaused(CHANNEL_WALK2, true);
+    battleScore.screenTime += frameDelta;
+    // A hair under the whole, so that the sum of exact sixtieths is not a step late for its rounding.
+    if (battleScore.screenTime >= ROUND_SCREEN_SECONDS - 1e-9) {
+        nextRound();
+        resetComputer();
+    }
 }

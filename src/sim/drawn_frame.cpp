@@ -18,25 +18,31 @@ bool actorVisible(const Actor& actor)
     return true;
 }
 
+// The round-end screen's time runs while the arena under it stands still.
+static double timerDelta()
+{
+    return betweenRounds() ? 0.0 : frameDelta;
+}
+
 double crumbleBlock(Block& block)
 {
     if (block.life == 1.0)
         return 0.0;
     double shake = (nextRandom() % 200) * 0.1 - 10.0;
-    block.life -= frameDelta;
+    block.life -= timerDelta();
     return shake;
 }
 
 double ageBomb(Bomb& bomb)
 {
-    bomb.fuse -= frameDelta;
-    bomb.bounce += frameDelta * 10.0;
+    bomb.fuse -= timerDelta();
+    bomb.bounce += timerDelta() * 10.0;
     return std::fabs(std::sin(bomb.bounce) * 0.5);
 }
 
 double pulseExit(Exit& exit)
 {
-    exit.pulse += frameDelta * 10.0;
+    exit.pulse += timerDelta() * 10.0;
     if (!exit.open)
         return 1.0;
     return (std::sin(exit.pulse) + 1.0) * 0.5 + 1.0;

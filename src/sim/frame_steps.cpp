@@ -8,6 +8,7 @@
 #include "input/keys.h"
 #include "sim/drawn_frame.h"
 #include "sim/update.h"
+#include "world/battle.h"
 #include "world/world.h"
 
 
@@ -48,11 +49,12 @@ void stepDrawnFrame()
         frameDelta = steps.length;
         // Counted back from the drawn frame's time, so the last step lands on it exactly.
         frameTime = i == last ? end : end - (last - i) * steps.length;
-        bool wasPaused = clockPaused;
+        bool wasPaused = clockPaused, wasBetween = betweenRounds();
         updateFrame();
         // A step that pauses the game ends the frame: a paused clock stands still, so the rest of its
-        // time is not played, and the drawing runs this step's timers.
-        if (i == last || (clockPaused && !wasPaused))
+        // time is not played, and the drawing runs this step's timers. A step that begins the next round
+        // ends it too: the round's time counts from the clock's reset.
+        if (i == last || (clockPaused && !wasPaused) || (wasBetween && !betweenRounds()))
             break;
         drawnFrameTimers();
     }

@@ -124,13 +124,21 @@ static void deaths()
 
 void updateFrame()
 {
+    // Between rounds the arena stands still: only the keys and the round-end screen's own time go on.
+    if (betweenRounds()) {
+        processKeys();
+        roundScreenStep();
+        if (postRedisplay)
+            postRedisplay();
+        return;
+    }
     // The computer decides before the keys are read, like a player whose keys are already down.
     if (computerPlays)
         thinkComputer();
     // In battle each computer seat says what its player holds, in seat order.
     if (battleMode)
         for (int seat = 0; seat < SEAT_COUNT; ++seat)
-            if (battleSetup.seats[seat] >= SEAT_COMPUTER)
+            if (battleSetup.seats[seat] >= SEAT_COMPUTER && battleSetup.seats[seat] < SEAT_COMPUTER + STRENGTH_COUNT)
                 seatInput[seat] = thinkComputerSeat(seat);
     processKeys();
     Actor* players[SEAT_COUNT];

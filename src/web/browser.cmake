@@ -1,5 +1,6 @@
-# The browser build's platform, read by the top CMakeLists.txt under emscripten's toolchain: emscripten's GL
-# emulation and GLUT stand in for the desktop's libraries, and the page's folder is the run folder.
+# The browser build's platform, read by the top CMakeLists.txt under emscripten's toolchain: WebGL under our own
+# fixed function (src/web/gl_web.cpp) and emscripten's GLUT stand in for the desktop's libraries, and the page's
+# folder is the run folder.
 # KABUMI_WEB_DIR: the page's folder (scripts/web.sh: build-web/); KABUMI_ASSETS_DIR: a desktop build's run
 # folder, whose models, textures and sounds our generator made.
 set(KABUMI_WEB_DIR ${CMAKE_BINARY_DIR}/page CACHE PATH "The folder the page is built into")
@@ -14,7 +15,7 @@ file(MAKE_DIRECTORY ${KABUMI_GAME_DIR})
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_library(OpenGL::GL INTERFACE IMPORTED)
-set_target_properties(OpenGL::GL PROPERTIES INTERFACE_LINK_OPTIONS "-sLEGACY_GL_EMULATION;-lGL")
+set_target_properties(OpenGL::GL PROPERTIES INTERFACE_LINK_OPTIONS "-lGL")
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_library(OpenGL::GLU INTERFACE IMPORTED)
 add_library(GLUT::GLUT INTERFACE IMPORTED)

@@ -115,12 +115,15 @@ static void frame()
                 Module.firstFrameMs = performance.now();
         });
     }
+    // Whatever the frame drew is drawn before the browser shows it.
+    fixedFlush();
 }
 
 extern "C" void webMainLoop(void)
 {
     // The first frame is drawn at once, as a window's first exposure draws it.
     redisplayPosted = true;
+    fixedStart();
     // The recorded-game page asks for frames as fast as they come, not at the screen's rate.
     bool fast = EM_ASM_INT({ return Module.fastFrames ? 1 : 0; });
     emscripten_set_main_loop(frame, 0, 0);

@@ -1,9 +1,6 @@
-// Display lists for WebGL: what a list draws is recorded once into a vertex buffer and a short list of state
-// changes, and a call replays them.
-// Buffer objects are GL 1.5: their prototypes come with the extensions' header.
-#define GL_GLEXT_PROTOTYPES 1
+// Display lists for WebGL: what a list draws is recorded once into its triangles and a short list of state
+// changes, and a call replays them. Outside a list the calls go to the fixed function of gl_web.cpp.
 #include <GL/gl.h>
-#include <GL/glext.h>
 
 #include <vector>
 
@@ -18,18 +15,15 @@ struct Step {
     GLenum value;      // the capability, or the texture target
     GLuint texture;
     GLfloat colour[4];
-    GLint first;       // the draw's first vertex and count in the list's buffer
+    GLint first;       // the draw's first vertex and count in the list's triangles
     GLsizei count;
 };
 
-// Texture coordinates then position, as the buffer holds them.
-struct Vertex {
-    GLfloat s, t, x, y, z;
-};
+typedef WebListVertex Vertex;
 
 struct List {
     std::vector<Step> steps;
-    GLuint buffer = 0;
+    std::vector<Vertex> vertices;
 };
 
 std::vector<List*> lists(1);  // list 0 is never handed out
@@ -90,21 +84,14 @@ void webEndList(void)
 {
     if (!compiling)
         return;
-    if (!compiledVertices.empty()) {
-        if (!compiling->buffer)
-            glGenBuffers(1, &compiling->buffer);
-        glBindBuffer(GL_ARRAY_BUFFER, compiling->buffer);
-        glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(compiledVertices.size() * sizeof(Vertex)), compiledVertices.data(),
-                     GL_STATIC_DRAW);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-    }
+    compiling->vertices = compiledVertices;
     compiling = nullptr;
 }
 
 void webBegin(GLenum mode)
 {
     if (!compiling) {
-        glBegin(mode);
+        fixedBegin(mode);
         return;
     }
     shapeMode = mode;
@@ -114,7 +101,7 @@ void webBegin(GLenum mode)
 void webEnd(void)
 {
     if (!compiling) {
-        glEnd();
+        fixedEnd();
         return;
     }
     GLint first = (GLint)compiledVertices.size();
@@ -130,33 +117,29 @@ void webEnd(void)
 void webVertex3f(GLfloat x, GLfloat y, GLfloat z)
 {
     if (!compiling) {
-        glVertex3f(x, y, z);
+        fixedVertex(x, y, z);
         return;
     }
-    shapeVertices.push_back(Vertex{currentS, currentT, x, y, z});
+    shapeVertices.push_back(Vertex{x, y, z, currentS, currentT});
 }
 
 void webTexCoord2f(GLfloat s, GLfloat t)
 {
     if (!compiling) {
-        glTexCoord2f(s, t);
+        fixedTexCoord(s, t);
         return;
     }
     currentS = s;
     currentT = t;
 }
 
-// Nothing the game draws is lit, so a list keeps no normals.
-void webNormal3f(GLfloat x, GLfloat y, GLfloat z)
-{
-    if (!compiling)
-        glNormal3f(x, y, z);
-}
+// Nothing the game draws is lit, so normals are dropped.
+void webNormal3f(GLfloat, GLfloat, GLfloat) {}
 
 void webColor4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a)
 {
     if (!compiling) {
-        glColor4f(r, g, b, a);
+        fixedColour(r, g, b, a);
         return;
     }
     Step step = {};
@@ -171,7 +154,7 @@ void webColor4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a)
 void webEnable(GLenum cap)
 {
     if (!compiling) {
-        glEnable(cap);
+        fixedEnable(cap);
         return;
     }
     Step step = {};
@@ -183,7 +166,7 @@ void webEnable(GLenum cap)
 void webDisable(GLenum cap)
 {
     if (!compiling) {
-        glDisable(cap);
+        fixedDisable(cap);
         return;
     }
     Step step = {};
@@ -195,7 +178,7 @@ void webDisable(GLenum cap)
 void webBindTexture(GLenum target, GLuint texture)
 {
     if (!compiling) {
-        glBindTexture(target, texture);
+        fixedBindTexture(target, texture);
         return;
     }
     Step step = {};
@@ -210,38 +193,24 @@ void webCallList(GLuint list)
     const List* called = listNamed(list);
     if (!called)
         return;
-    bool bound = false;
     for (const Step& step : called->steps) {
         switch (step.kind) {
         case STEP_COLOUR:
-            glColor4f(step.colour[0], step.colour[1], step.colour[2], step.colour[3]);
+            fixedColour(step.colour[0], step.colour[1], step.colour[2], step.colour[3]);
             break;
         case STEP_ENABLE:
-            glEnable(step.value);
+            fixedEnable(step.value);
             break;
         case STEP_DISABLE:
-            glDisable(step.value);
+            fixedDisable(step.value);
             break;
         case STEP_TEXTURE:
-            glBindTexture(step.value, step.texture);
+            fixedBindTexture(step.value, step.texture);
             break;
         case STEP_DRAW:
-            if (!bound) {
-                glBindBuffer(GL_ARRAY_BUFFER, called->buffer);
-                glEnableClientState(GL_VERTEX_ARRAY);
-                glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-                glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), (const void*)0);
-                glVertexPointer(3, GL_FLOAT, sizeof(Vertex), (const void*)(2 * sizeof(GLfloat)));
-                bound = true;
-            }
-            glDrawArrays(GL_TRIANGLES, step.first, step.count);
+            fixedDrawList(called->vertices.data() + step.first, step.count);
             break;
         }
-    }
-    if (bound) {
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        glDisableClientState(GL_VERTEX_ARRAY);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
     }
 }
 

@@ -1,8 +1,10 @@
-// The browser's stand-ins for GL and GLUT calls: display lists, which WebGL lacks, and freeglut's main loop and
-// keys, which emscripten's GLUT runs differently. redirect.h puts them in place of the game's calls.
+// The browser's stand-ins for GL and GLUT calls: GL 1.1's fixed function and display lists, which WebGL lacks,
+// and freeglut's main loop and keys, which emscripten's GLUT runs differently. redirect.h puts them in place of
+// the game's calls.
 #pragma once
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 #include <GL/glut.h>
 
 #ifdef __cplusplus
@@ -24,6 +26,48 @@ void webColor4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a);
 void webEnable(GLenum cap);
 void webDisable(GLenum cap);
 void webBindTexture(GLenum target, GLuint texture);
+
+// Matrices and the texture mode as GL 1.1 keeps them (gl_web.cpp).
+void webMatrixMode(GLenum mode);
+void webLoadIdentity(void);
+void webPushMatrix(void);
+void webPopMatrix(void);
+void webTranslatef(GLfloat x, GLfloat y, GLfloat z);
+void webScalef(GLfloat x, GLfloat y, GLfloat z);
+void webRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z);
+void webPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar);
+void webOrtho(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear, GLdouble zFar);
+void webTexEnvi(GLenum target, GLenum name, GLint value);
+
+// The fixed function itself, which the list stand-ins call outside a list (gl_web.cpp).
+void fixedStart(void);
+void fixedEnable(GLenum cap);
+void fixedDisable(GLenum cap);
+void fixedBindTexture(GLenum target, GLuint texture);
+GLuint fixedBoundTexture(void);
+void fixedNoteTexture(GLuint texture, bool alpha);
+void fixedColour(GLfloat r, GLfloat g, GLfloat b, GLfloat a);
+void fixedBegin(GLenum mode);
+void fixedTexCoord(GLfloat s, GLfloat t);
+void fixedVertex(GLfloat x, GLfloat y, GLfloat z);
+void fixedEnd(void);
+// A list's vertex: position and texture coordinates.
+typedef struct {
+    GLfloat x, y, z, s, t;
+} WebListVertex;
+// Triangles of a list drawn with the current state.
+void fixedDrawList(const WebListVertex* vertices, GLsizei count);
+// Draws what is gathered: the frame's end calls it.
+void fixedFlush(void);
+// WebGL's calls that must see every earlier triangle drawn.
+void webClear(GLbitfield mask);
+void webScissor(GLint x, GLint y, GLsizei width, GLsizei height);
+void webViewport(GLint x, GLint y, GLsizei width, GLsizei height);
+void webBlendFunc(GLenum source, GLenum destination);
+void webDepthMask(GLboolean flag);
+void webTexParameteri(GLenum target, GLenum name, GLint value);
+void webTexParameterf(GLenum target, GLenum name, GLfloat value);
+void webSwapBuffers(void);
 
 // Texture uploads in the formats WebGL takes (textures_web.cpp).
 void webTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border,

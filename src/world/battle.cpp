@@ -11,7 +11,7 @@ bool battleMode = false;
 BattleSetup battleSetup = {{SEAT_KEYS1, SEAT_COMPUTER + STRENGTH_NORMAL, SEAT_COMPUTER + STRENGTH_NORMAL,
                             SEAT_COMPUTER + STRENGTH_NORMAL},
                            3, 120, 0};
-BattleScore battleScore = {0, {0, 0, 0, 0}, -1, -1, 0.0, false, 0, {false, false, false, false}, 1, 0, 0.0};
+BattleScore battleScore = {0, {0, 0, 0, 0}, -1, -1, 0.0, false, 0, {false, false, false, false}, 1, 0, 0.0, 0.0};
 int battleSetupRow = 0;
 Actor* battleSeats[SEAT_COUNT] = {&player1, &player2, nullptr, nullptr};
 int arenaCount = 0;
@@ -25,7 +25,7 @@ void resetBattle()
     battleSetup = BattleSetup{{SEAT_KEYS1, SEAT_COMPUTER + STRENGTH_NORMAL, SEAT_COMPUTER + STRENGTH_NORMAL,
                                SEAT_COMPUTER + STRENGTH_NORMAL},
                               3, 120, 0};
-    battleScore = BattleScore{0, {0, 0, 0, 0}, -1, -1, 0.0, false, 0, {false, false, false, false}, 1, 0, 0.0};
+    battleScore = BattleScore{0, {0, 0, 0, 0}, -1, -1, 0.0, false, 0, {false, false, false, false}, 1, 0, 0.0, 0.0};
     battleSetupRow = 0;
     battleSeats[0] = &player1;
     battleSeats[1] = &player2;
@@ -33,6 +33,11 @@ void resetBattle()
     for (ComputerInput& input : seatInput)
         input = ComputerInput{0, false, false};
     versusWinner = 0;
+}
+
+bool betweenRounds()
+{
+    return battleMode && screenState == SCREEN_ROUND_END;
 }
 
 Actor& seatActor(int seat)

@@ -13,6 +13,8 @@ enum {
     SEAT_PAD1 = 3,
     SEAT_COMPUTER = 7,
     SEAT_KIND_COUNT = 10,
+    // A player of a network game, whose held controls come with the frame; the local setup never offers it.
+    SEAT_ONLINE = SEAT_KIND_COUNT,
 };
 
 // The setup a match is played with: remembered between games, chosen on the setup screen.
@@ -41,6 +43,8 @@ struct BattleScore {
     // The hurry-up's walk through the arena: the next cell of the spiral, and the seconds between two falls.
     int spiralIndex;
     double fallInterval;
+    // Game time the round-end screen has shown: the next round begins by itself at ROUND_SCREEN_SECONDS.
+    double screenTime;
 };
 
 // Overlay screens of battle, after the written ones.
@@ -54,6 +58,8 @@ enum { HURRY_STEP = 15, HURRY_LEAST = 30, HURRY_MOST = 300 };
 enum { WINS_LEAST = 1, WINS_MOST = 9 };
 // By this many seconds after the hurry-up every cell has fallen and the last death has run its course.
 const double HURRY_FALL_SECONDS = 28.0;
+// Long enough to read every seat's cups, short enough that nobody has to reach for a key between rounds.
+const double ROUND_SCREEN_SECONDS = 3.0;
 
 extern bool battleMode;
 extern BattleSetup battleSetup;
@@ -74,6 +80,9 @@ extern int versusWinner;
 
 // Battle's records back to their first values (battle off, the first setup), as a fresh process has them.
 void resetBattle();
+
+// The round-end screen of a battle: the game's time runs on it (it ends by itself), but the arena stands still.
+bool betweenRounds();
 
 // Seat n always plays player n + 1.
 Actor& seatActor(int seat);

@@ -49,10 +49,12 @@ static void beginRound()
     battleScore.spiralIndex = 0;
     battleScore.fallInterval = 0.0;
     battleScore.roundWinner = -1;
+    battleScore.screenTime = 0.0;
     for (int seat = 0; seat < SEAT_COUNT; ++seat) {
-        // A pad's controls are written only when they change: one held across rounds still holds.
-        bool pad = battleSetup.seats[seat] >= SEAT_PAD1 && battleSetup.seats[seat] < SEAT_COMPUTER;
-        if (!pad)
+        // A pad's or an online player's controls are written only when they change: one held across rounds still holds.
+        int kind = battleSetup.seats[seat];
+        bool pad = kind >= SEAT_PAD1 && kind < SEAT_COMPUTER;
+        if (!pad && kind != SEAT_ONLINE)
             seatInput[seat] = ComputerInput{0, false, false};
         battleScore.standing[seat] = false;
         battleSeats[seat] = nullptr;
@@ -129,13 +131,15 @@ void finishRound(int winner)
         battleScore.wins[winner] += 1;
         printf("Round %d: player %d wins\n", battleScore.round, winner + 1);
     }
-    clockPaused = true;
     if (winner >= 0 && battleScore.wins[winner] >= battleSetup.winsToTake) {
         battleScore.matchWinner = winner;
         printf("Match over: player %d wins with %d round wins\n", winner + 1, battleSetup.winsToTake);
+        clockPaused = true;
         screenState = SCREEN_MATCH_END;
         soundPlay(CHANNEL_TADA, tadaSound);
     } else {
+        // The clock runs on, so the screen's few seconds are counted in the same steps as the rounds.
+        battleScore.screenTime = 0.0;
         screenState = SCREEN_ROUND_END;
         soundPlay(CHANNEL_PROGRESS, progressSound);
     }

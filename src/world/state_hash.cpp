@@ -79,6 +79,7 @@ void addBattle(Hash& h)
     h.add(battleScore.arena);
     h.add(battleScore.spiralIndex);
     h.add(battleScore.fallInterval);
+    h.add(battleScore.screenTime);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "demo/recording.h"
+#include "world/battle.h"
 
 namespace {
 
@@ -95,6 +96,54 @@ TEST(Recording, EveryRecordReadsBackAsWritten)
     EXPECT_EQ(r.records[15].a, 1);
 }
 
+// A network battle's setup and its online seats' controls: read back as written, and refused beyond what a
+// setup offers or a seat holds, so a replay never sets a seat kind, a time or a seat out of range.
+TEST(Recording, BattleSetupAndSeatRecordsAreBounded)
+{
+    const int seats[4] = {SEAT_ONLINE, 8, 0, SEAT_ONLINE};
+    struct Case {
+        const char* what;
+        RecordType type;
+        std::vector<int64_t> values;
+        bool good;
+    } cases[] = {
+        {"a battle's setup", REC_SETUP, {packSeats(seats), 3, 120, 0}, true},
+        {"the most wins, hurry-up and arena", REC_SETUP, {packSeats(seats), 9, 300, 99}, true},
+        {"no wins", REC_SETUP, {packSeats(seats), 0, 120, 0}, false},
+        {"a hurry-up too soon", REC_SETUP, {packSeats(seats), 3, 29, 0}, false},
+        {"an arena too far", REC_SETUP, {packSeats(seats), 3, 120, 100}, false},
+        {"seats beyond four", REC_SETUP, {65536, 3, 120, 0}, false},
+        {"a seat walking and bombing", REC_SEAT, {3, 15, 3}, true},
+        {"a fifth seat", REC_SEAT, {4, 0, 0}, false},
+        {"a negative seat", REC_SEAT, {-1, 0, 0}, false},
+        {"a way beyond the four", REC_SEAT, {0, 16, 0}, false},
+        {"a press beyond bomb and detonate", REC_SEAT, {0, 0, 4}, false},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = startUpFrame();
+        writeNumbers(bytes, c.type, c.values.data(), (int)c.values.size());
+        writeRecord(bytes, REC_FRAME_END);
+        Recording r;
+        ReadResult result = read(bytes, r);
+        EXPECT_EQ(result.status, c.good ? READ_OK : READ_DAMAGED) << c.what << ": " << result.message;
+        if (!c.good) {
+            EXPECT_NE(result.message.find(c.type == REC_SETUP ? "a battle setup out of range"
+                                                              : "a seat's controls out of range"),
+                      std::string::npos)
+                << c.what << ": " << result.message;
+            continue;
+        }
+        const Record& record = r.records[r.frameEnds[0] + 1];
+        ASSERT_EQ(record.type, c.type) << c.what;
+        std::vector<int64_t> back = {record.a, record.b, record.c, record.d};
+        back.resize(c.values.size());
+        EXPECT_EQ(back, c.values) << c.what;
+    }
+    int unpacked[4];
+    unpackSeats(packSeats(seats), unpacked);
+    EXPECT_EQ(std::vector<int>(unpacked, unpacked + 4), std::vector<int>(seats, seats + 4));
+}
+
 TEST(Recording, EveryCutInsideTheHeaderIsReported)
 {
     std::string whole = header();
@@ -115,7 +164,7 @@ TEST(Recording, BadFilesGetTheirOwnError)
 {
     std::string good = everyRecord();
     std::string newerFormat = good;
-    newerFormat[8] = 7;
+    newerFormat[8] = 8;
     std::string olderFormat = good;
     olderFormat[8] = 1;
     std::string unknownRecord = good;
@@ -137,10 +186,10 @@ TEST(Recording, BadFilesGetTheirOwnError)
     } cases[] = {
         {"text file", "WWWW\nWP W\nWWWW\n", READ_NOT_RECORDING, "not a kabumi recording"},
         {"empty file", "", READ_NOT_RECORDING, "not a kabumi recording"},
-        {"format 7", newerFormat, READ_OTHER_FORMAT,
-         "a recording of format 7, made by a newer kabumi; this program reads format 6"},
+        {"format 8", newerFormat, READ_OTHER_FORMAT,
+         "a recording of format 8, made by a newer kabumi; this program reads format 7"},
         {"format 1", olderFormat, READ_OTHER_FORMAT,
-         "a recording of format 1, made by an older kabumi; this program reads format 6"},
+         "a recording of format 1, made by an older kabumi; this program reads format 7"},
         {"version not text", notText, READ_NOT_RECORDING, "not a kabumi recording (its game version is not text)"},
         {"unknown record", unknownRecord, READ_DAMAGED, "damaged at byte 16 (frame 0): unknown record 0x5a"},
         {"eleven-byte number", longNumber, READ_DAMAGED, "damaged at byte 16 (frame 0): a number too long"},

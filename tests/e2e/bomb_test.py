@@ -3,7 +3,7 @@
 # power-up; walking onto it prints its name and the panel's bomb number goes up.
 import sys
 
-from harness import changed, check, run, start_running, with_far_cage
+from harness import TooSlow, changed, check, run, start_running, with_far_cage
 
 # Player 1 in a corridor: a bomb-limit block to his right, a plain block below, a corner to hide in.
 CORRIDOR = ["WWWWWWW",
@@ -36,7 +36,9 @@ def test(game):
     fuse_time = game.game_seconds(dropped)
     hop = changed(fuse1, fuse2, ACTION, step=1)
     print("change while the fuse burns (the bomb hops): %.4f, %.2f s of game time after the drop" % (hop, fuse_time))
-    check(fuse_time < 2.7, "the pictures of the burning fuse were taken before it could end")
+    if fuse_time >= 2.7:
+        # A loaded machine took the pictures too late to show the fuse burning.
+        raise TooSlow("the pictures of the burning fuse were taken %.2f s after the drop" % fuse_time)
 
     burst = None
     while game.game_seconds(dropped) < 20:

@@ -20,6 +20,11 @@ class DisplayLost(Failure):
     pass
 
 
+class TooSlow(Failure):
+    """A moment the test must catch passed before the machine let it look: a fresh game tries again."""
+    pass
+
+
 def check(condition, message):
     if not condition:
         raise Failure(message)
@@ -518,6 +523,11 @@ def run(test, maps, keep_on_failure=True, program="kabumi", args=(), commands=Fa
                 game.close()
                 shutil.rmtree(game.folder, ignore_errors=True)
                 continue
+            except TooSlow as slow:
+                print("too slow to look in time (%s): starting again" % slow)
+                game.close()
+                shutil.rmtree(game.folder, ignore_errors=True)
+                continue
             except Failure as failure:
                 print("FAILED:", failure)
                 print("---- console ----")
@@ -530,7 +540,7 @@ def run(test, maps, keep_on_failure=True, program="kabumi", args=(), commands=Fa
             shutil.rmtree(game.folder, ignore_errors=True)
         print("passed")
         return 0
-    print("FAILED: no display stayed usable for the game")
+    print("FAILED: no display stayed usable for the game, or no attempt looked in time")
     return 1
 
 

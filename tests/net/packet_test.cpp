@@ -87,6 +87,82 @@ TEST(Packet, EveryOtherKindSurvivesAWriteAndARead)
     }
 }
 
+// A game of more than two: each player's received frames and lead ride after the checksums, the start names
+// the game every side plays, a refusal names the one member refused; a game of two writes none of it.
+TEST(Packet, GamesOfMoreThanTwoCarryEveryPlayersFigures)
+{
+    Packet p;
+    ASSERT_TRUE(read(inputBytes(), p));
+    EXPECT_EQ(p.input.players, 0) << "a game of two's packet as it always was";
+    InputPacket four = sampleInputs();
+    four.players = 4;
+    const uint32_t received[4] = {0, 1201, 1199, 77};
+    const int8_t leads[4] = {0, 4, -120, 120};
+    for (int i = 0; i < 4; ++i) {
+        four.receivedFrom[i] = received[i];
+        four.leadOver[i] = leads[i];
+    }
+    uint8_t out[NET_PACKET_LIMIT];
+    size_t n = writeInputs(out, four);
+    EXPECT_EQ(n, inputBytes().size() + 1 + 4 * 5);
+    ASSERT_TRUE(readPacket(out, n, p));
+    ASSERT_EQ(p.input.players, 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(p.input.receivedFrom[i], received[i]) << i;
+        EXPECT_EQ(p.input.leadOver[i], leads[i]) << i;
+    }
+    EXPECT_EQ(p.input.count, four.count);
+    for (size_t cut = inputBytes().size() + 1; cut < n; ++cut)
+        EXPECT_FALSE(readPacket(out, cut, p)) << "cut at " << cut;
+
+    StartPacket start = {1, 3, true, true, {10, 10, 8, 10}, 5, 135, 7};
+    n = writeStartWith(out, start);
+    ASSERT_TRUE(readPacket(out, n, p));
+    EXPECT_EQ(p.kind, PACKET_START);
+    EXPECT_EQ(p.inputDelay, 1);
+    EXPECT_EQ(p.start.players, 3);
+    EXPECT_TRUE(p.start.cornerHelp);
+    EXPECT_TRUE(p.start.battle);
+    EXPECT_EQ(std::vector<int>(p.start.seats, p.start.seats + 4), (std::vector<int>{10, 10, 8, 10}));
+    EXPECT_EQ(p.start.winsToTake, 5);
+    EXPECT_EQ(p.start.hurrySeconds, 135);
+    EXPECT_EQ(p.start.arena, 7);
+    ASSERT_TRUE(read(bytesOf([](uint8_t* o) { return writeStart(o, 2); }), p));
+    EXPECT_EQ(p.start.players, 2) << "the short start is a game of two";
+    EXPECT_FALSE(p.start.cornerHelp);
+    EXPECT_FALSE(p.start.battle);
+
+    ASSERT_TRUE(read(bytesOf([](uint8_t* o) { return writeRefuseSeat(o, REFUSE_BUILD, 3); }), p));
+    EXPECT_EQ(p.reason, REFUSE_BUILD);
+    EXPECT_EQ(p.refusedSeat, 3);
+    ASSERT_TRUE(read(bytesOf([](uint8_t* o) { return writeRefuse(o, REFUSE_BUILD); }), p));
+    EXPECT_EQ(p.refusedSeat, -1) << "a game of two's refusal is for the caller";
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Case> cases;
+    for (int players : {0, 1, 2, 5}) {
+        std::vector<uint8_t> bytes(out, out + writeInputs(out, four));
+        bytes[inputBytes().size()] = (uint8_t)players;
+        cases.push_back({"inputs of a game of another size", bytes});
+    }
+    four.receivedFrom[2] = NET_FRAME_LIMIT + 1;
+    cases.push_back({"a player's frames past the limit", std::vector<uint8_t>(out, out + writeInputs(out, four))});
+    for (int players : {1, 5}) {
+        StartPacket bad = start;
+        bad.players = players;
+        cases.push_back({"a start of another size", std::vector<uint8_t>(out, out + writeStartWith(out, bad))});
+    }
+    std::vector<uint8_t> flags(out, out + writeStartWith(out, start));
+    flags[3] = 4;
+    cases.push_back({"a start with an unknown rule", flags});
+    cases.push_back({"a refusal for a fifth seat", {PACKET_REFUSE, REFUSE_BUILD, 4}});
+    for (const Case& c : cases)
+        EXPECT_FALSE(read(c.bytes, p)) << c.what;
+}
+
 TEST(Packet, EveryCutOfAPacketIsRefused)
 {
     std::vector<uint8_t> bytes = inputBytes();

@@ -3,6 +3,7 @@ import base64
 import os
 import queue
 import re
+import signal
 import socket
 import struct
 import subprocess
@@ -97,8 +98,9 @@ class Server:
         self.lines.wait(r"^listening on ")
 
     def stop(self):
+        """Ends the server at once (SIGINT: SIGTERM would let the running games end first)."""
         if self.process.poll() is None:
-            self.process.terminate()
+            self.process.send_signal(signal.SIGINT)
             try:
                 self.process.wait(timeout=WAIT)
             except subprocess.TimeoutExpired:
@@ -148,11 +150,11 @@ class UdpMember:
 class WebMember:
     """A browser-like member: a WebSocket client of our own, so tests can also send what browsers never do."""
 
-    def __init__(self, server, path="/"):
+    def __init__(self, server, path="/", headers=""):
         self.socket = socket.create_connection(("127.0.0.1", server.port), timeout=WAIT)
         key = base64.b64encode(os.urandom(16)).decode()
         request = (f"GET {path} HTTP/1.1\r\nHost: 127.0.0.1:{server.port}\r\nUpgrade: websocket\r\n"
-                   f"Connection: Upgrade\r\nSec-WebSocket-Key: {key}\r\nSec-WebSocket-Version: 13\r\n\r\n")
+                   f"Connection: Upgrade\r\nSec-WebSocket-Key: {key}\r\nSec-WebSocket-Version: 13\r\n{headers}\r\n")
         self.socket.sendall(request.encode())
         answer = b""
         while b"\r\n\r\n" not in answer:

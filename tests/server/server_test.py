@@ -3,6 +3,7 @@ with the sender's seat, and every case of a stranger or a careless member refuse
 Usage: server_test.py KABUMI_SERVER RELAY_MEMBER"""
 import http.client
 import os
+import signal
 import sys
 import tempfile
 import traceback
@@ -301,6 +302,121 @@ def test_signal_ends_cleanly():
         b.close()
 
 
+def test_code_prefix_names_the_server():
+    # Any case on the command line; the codes show it in capitals, the rest of each code stays random.
+    server = Server(server_program, "--code-prefix", "kx", "--joins-per-second", "1000", "--join-burst", "1000",
+                    "--rooms-per-address", "100", "--members-per-address", "1000")
+    members = [udp(server) for _ in range(3)] + [web(server) for _ in range(3)]
+    try:
+        codes = [m.create().split()[3] for m in members]
+        assert all(code.startswith("KX") for code in codes), codes
+        assert len({code[2:] for code in codes}) == len(codes), codes
+        joiner = web(server)
+        members.append(joiner)
+        assert joiner.join(codes[0]) == f"room 1 2 {codes[0]}"
+    finally:
+        for m in members:
+            m.close()
+        server.stop()
+
+
+def test_draining():
+    """SIGTERM: no new rooms, running games go on until they end by themselves, then the server ends."""
+    server = Server(server_program, "--members-per-address", "1000")
+    a, b, code = pair(server, udp, web)
+    c, d, _ = pair(server, web, udp)
+    latecomer, partner = udp(server), web(server)
+    try:
+        server.process.send_signal(signal.SIGTERM)
+        server.lines.wait(r"^draining: no new rooms; 2 running may go on for up to 600 s$")
+        assert latecomer.create() == "refused 8"
+        a.send(0, b"\x05", reliable=True)
+        assert b.receive().startswith("data 0 05"), "a running game is still relayed"
+        b.send(1, b"\x06", reliable=False)
+        assert a.receive().startswith("data 1 06")
+        a.close()
+        b.close()
+        server.lines.wait(rf"^room {code} closed: its last member left")
+        assert server.process.poll() is None, "one game still runs"
+        c.close()
+        d.close()
+        server.lines.wait("^drained: every game has ended$")
+        server.lines.wait("^ended$")
+        assert server.process.wait(timeout=30) == 0
+    finally:
+        for m in (a, b, c, d, latecomer, partner):
+            m.close()
+        server.stop()
+
+
+def test_draining_ends_within_its_bound():
+    # (how the drain is cut short, the line the server says) -- the members of a game still running are told.
+    cases = [
+        ("the bound passes", ["--drain-seconds", "0.5"], [signal.SIGTERM], "^drained for 0.5 s: closing the 1 rooms still running$"),
+        ("a second SIGTERM", [], [signal.SIGTERM, signal.SIGTERM], "^ending: 1 rooms"),
+        ("SIGINT", [], [signal.SIGINT], "^ending: 1 rooms"),
+    ]
+    for what, options, signals, line in cases:
+        server = Server(server_program, *options)
+        a, b, code = pair(server, web, udp)
+        try:
+            for n, sig in enumerate(signals):
+                server.process.send_signal(sig)
+                if n + 1 < len(signals):
+                    server.lines.wait("^draining: ")
+            server.lines.wait(line)
+            assert a.receive() == "closed 8", what
+            assert b.receive() == "closed 8", what
+            server.lines.wait("^ended$")
+            assert server.process.wait(timeout=30) == 0, what
+        finally:
+            a.close()
+            b.close()
+            server.stop()
+
+
+def test_forwarded_addresses_only_from_the_trusted_proxy():
+    """Behind the named proxy each browser counts as the address it forwards; from anyone else the header is
+    ignored, so a stranger cannot dodge the per-address limits by claiming other addresses."""
+    def forwarded(server, address):
+        return WebMember(server, headers=f"X-Forwarded-For: {address}\r\n")
+
+    trusting = Server(server_program, "--trusted-proxy", "127.0.0.1", "--rooms-per-address", "1")
+    members = []
+    try:
+        for address, answer in [("198.51.100.1", "room 0 2"), ("198.51.100.2", "room 0 2"),
+                                ("198.51.100.1", "refused 3"),
+                                # Only the proxy's own entry, the last, counts: the browser wrote the first.
+                                ("203.0.113.9, 198.51.100.2", "refused 3"),
+                                ("198.51.100.2 , 203.0.113.9", "room 0 2")]:
+            member = forwarded(trusting, address)
+            members.append(member)
+            assert member.create().startswith(answer), (address, answer)
+        trusting.lines.wait(r"^web 198\.51\.100\.1:\d+ connected$")
+        # From the proxy, a connection without an address it forwarded shares nobody's limits: it is sent away.
+        for header in ["", "X-Forwarded-For: unknown\r\n", "X-Forwarded-For: 198.51.100.7:80\r\n"]:
+            bare = WebMember(trusting, headers=header)
+            members.append(bare)
+            assert bare.create() == "disconnected", header
+            trusting.lines.wait("turned away: from the trusted proxy without an X-Forwarded-For address")
+    finally:
+        for m in members:
+            m.close()
+        trusting.stop()
+    other = Server(server_program, "--trusted-proxy", "127.0.0.2", "--rooms-per-address", "1")
+    members = []
+    try:
+        for address, answer in [("198.51.100.1", "room 0 2"), ("198.51.100.2", "refused 3")]:
+            member = forwarded(other, address)
+            members.append(member)
+            assert member.create().startswith(answer), (address, answer)
+        other.lines.wait(r"^web 127\.0\.0\.1:\d+ connected$")
+    finally:
+        for m in members:
+            m.close()
+        other.stop()
+
+
 def test_command_line():
     import subprocess
     cases = [
@@ -310,6 +426,11 @@ def test_command_line():
         (["--max-udp", "5000"], 2, "--max-udp 5000: not a number in range"),
         (["--web", "/nonexistent-kabumi-page"], 2, "--web /nonexistent-kabumi-page: not a folder"),
         (["--lobby"], 2, "unknown option --lobby"),
+        (["--code-prefix", "KXA"], 2, "--code-prefix KXA: 1 or 2 letters of ACDEFHJKMNPRTWXY"),
+        (["--code-prefix", "B"], 2, "--code-prefix B: 1 or 2 letters of ACDEFHJKMNPRTWXY"),
+        (["--code-prefix", ""], 2, "--code-prefix needs letters"),
+        (["--trusted-proxy", "proxy.example"], 2, "--trusted-proxy proxy.example: not an IP address"),
+        (["--drain-seconds", "-1"], 2, "--drain-seconds -1: not a number in range"),
     ]
     for args, status, message in cases:
         run = subprocess.run([server_program] + args, capture_output=True, text=True, timeout=30)

@@ -124,7 +124,7 @@ TEST_F(Battle, TheLastOneStandingWinsTheRound)
     double took = runToRoundEnd(10.0);
     EXPECT_LT(took, 10.0);
     EXPECT_EQ(screenState, SCREEN_ROUND_END);
-    EXPECT_TRUE(clockPaused);
+    EXPECT_FALSE(clockPaused) << "the round-end screen's seconds are the game's";
     EXPECT_EQ(battleScore.roundWinner, 0);
     EXPECT_EQ(battleScore.wins[0], 1);
     EXPECT_EQ(battleScore.wins[1], 0);
@@ -161,6 +161,106 @@ TEST_F(Battle, PlayersWhoDieOnTheSameFrameLeaveADrawAndNobodyScores)
     EXPECT_EQ(screenState, SCREEN_NONE);
     EXPECT_EQ(battleScore.round, 2);
     EXPECT_TRUE(battleScore.standing[0] && battleScore.standing[1]);
+}
+
+// The round-end screen goes on to the next round by itself after a few seconds of the game's steps, at any
+// frame rate, or at once on Space; under it the arena stands still (nobody walks, no fuse burns).
+TEST_F(Battle, TheRoundEndScreenGoesOnByItselfOrOnSpaceWhileTheArenaStandsStill)
+{
+    struct Case {
+        const char* name;
+        double delta;      // the drawn frames' length
+        double spaceAt;    // seconds into the screen when Space is tapped, or never
+    };
+    const double never = 1e9;
+    const Case cases[] = {
+        {"by itself at 60 frames a second", 1.0 / 60.0, never},
+        {"by itself at 20 frames a second", 1.0 / 20.0, never},
+        {"by itself at 144 frames a second", 1.0 / 144.0, never},
+        {"Space skips it", 1.0 / 60.0, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        console.clear();
+        startMatchOn({CORRIDOR});
+        waitOutTheBlink();
+        holdKey(9);
+        run(1);
+        releaseKey(9);
+        runToRoundEnd(10.0);
+        ASSERT_EQ(screenState, SCREEN_ROUND_END);
+        // A bomb left burning and player 1 walking: neither may change under the screen.
+        placeBomb(3.5, 1.5, player1.id, 0.05, 0.5, 1);
+        double x = player1.x, fuse = bombs.back()->fuse;
+        size_t wallCount = walls.size();
+        double roundTime = battleScore.roundTime;
+        holdKey('d');
+        double shown = 0.0;
+        bool tapped = false;
+        int frames = 0;
+        while (screenState == SCREEN_ROUND_END && frames < 10000) {
+            if (!tapped && shown >= c.spaceAt) {
+                tapped = true;
+                holdKey(' ');
+                run(1, c.delta);
+                releaseKey(' ');
+            } else {
+                run(1, c.delta);
+            }
+            shown += c.delta;
+            ++frames;
+            if (screenState == SCREEN_ROUND_END) {
+                ASSERT_EQ(player1.x, x) << "player 1 walked under the screen";
+                ASSERT_EQ(bombs.size(), 1u) << "the bomb went off under the screen";
+                ASSERT_EQ(bombs.back()->fuse, fuse) << "its fuse burned under the screen";
+                ASSERT_EQ(walls.size(), wallCount);
+                ASSERT_EQ(battleScore.roundTime, roundTime);
+            }
+        }
+        releaseKey('d');
+        EXPECT_EQ(screenState, SCREEN_NONE);
+        EXPECT_EQ(battleScore.round, 2);
+        EXPECT_TRUE(battleScore.standing[0] && battleScore.standing[1]) << "everyone is back";
+        EXPECT_TRUE(bombs.empty()) << "a fresh arena";
+        EXPECT_EQ(battleScore.roundTime, 0.0);
+        if (c.spaceAt < never)
+            EXPECT_NEAR(shown, c.spaceAt + c.delta, c.delta) << "Space skipped the rest of the screen";
+        else
+            EXPECT_NEAR(shown, ROUND_SCREEN_SECONDS, c.delta + 1e-9) << "the screen showed its few seconds";
+        size_t ended = console.find("Round 1: player 1 wins\n");
+        ASSERT_NE(ended, std::string::npos) << console;
+        EXPECT_NE(console.find("Battle round 2 on arena 01\n", ended), std::string::npos) << console;
+        endBattle();
+    }
+}
+
+// Four computers play round after round with nobody at the keys: between rounds nothing waits for a key.
+TEST_F(Battle, ABattleOfComputersGoesFromRoundToRoundWithNoKey)
+{
+    battleSetup = BattleSetup{{SEAT_COMPUTER + STRENGTH_HARD, SEAT_COMPUTER + STRENGTH_EASY,
+                               SEAT_COMPUTER + STRENGTH_NORMAL, SEAT_COMPUTER + STRENGTH_HARD},
+                              3, HURRY_LEAST, 1};
+    startMatchOn({"WWWWWWWWW\nWP  1  QW\nW W W W W\nW1 2 2 1W\nW W W W W\nWq  1  pW\nWWWWWWWWW\n"});
+    ConsoleCapture capture;
+    // Every round ends by the hurry-up's last wall and a death's second; the screen adds its few seconds.
+    const double roundMost = HURRY_LEAST + HURRY_FALL_SECONDS + 1.0 + ROUND_SCREEN_SECONDS;
+    int frames = 0, screens = 0;
+    bool wasOnScreen = false;
+    while (battleScore.round < 3 && screenState != SCREEN_MATCH_END && frames < (int)(2 * roundMost * 60)) {
+        runFrame(1.0 / 60.0);
+        ++frames;
+        screens += screenState == SCREEN_ROUND_END && !wasOnScreen;
+        wasOnScreen = screenState == SCREEN_ROUND_END;
+    }
+    console += capture.text();
+    EXPECT_EQ(battleScore.round, 3) << console;
+    EXPECT_EQ(screens, 2) << "two round-end screens came and went";
+    EXPECT_EQ(screenState, SCREEN_NONE);
+    size_t second = console.find("Battle round 2 on arena 01\n");
+    EXPECT_NE(second, std::string::npos) << console;
+    EXPECT_NE(console.find("Battle round 3 on arena 01\n", second), std::string::npos) << console;
+    for (int seat = 0; seat < SEAT_COUNT; ++seat)
+        EXPECT_TRUE(battleScore.standing[seat]) << "seat " << seat + 1 << " plays the new round";
 }
 
 TEST_F(Battle, TheSpiralRunsAroundTheEdgeThenInwardsAndCoversEveryCellOnce)
@@ -285,6 +385,10 @@ TEST_F(Battle, TheMatchGoesToWhoeverTakesTheWinsAndSpacePlaysItAgain)
     EXPECT_NE(console.find("Round 2: player 1 wins\nMatch over: player 1 wins with 2 round wins\n"), std::string::npos)
         << console;
     EXPECT_NE(console.find("Battle round 2 on arena 02\n"), std::string::npos) << "each arena in turn";
+    // Unlike the round-end screen, the winner screen waits for a key.
+    run(600);
+    EXPECT_EQ(screenState, SCREEN_MATCH_END);
+    EXPECT_TRUE(clockPaused);
     tap(' ');
     EXPECT_EQ(battleScore.round, 1);
     EXPECT_EQ(battleScore.wins[0], 0);

@@ -59,9 +59,8 @@ export async function launch(extraArgs = []) {
   });
 }
 
-// emscripten's GL emulation announces itself on the error stream, and Chromium says so when a page makes
-// audio before a key press; neither is a fault of the page.
-const EXPECTED_NOTES = [/^WARNING: using emscripten GL (emulation|immediate mode)/, /AudioContext was not allowed to start/];
+// Chromium says so when a page makes audio before a key press: no fault of the page.
+const EXPECTED_NOTES = [/AudioContext was not allowed to start/];
 
 // A page of the site with its console: lines (the programs' standard output, in order), notes (standard
 // error and warnings) and problems (errors, uncaught exceptions, failed requests), and waits on the lines.

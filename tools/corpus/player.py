@@ -398,7 +398,8 @@ def game_over(session):
 
 def battle(session):
     """Battle with four computers (hard, easy, normal, hard) on the first arena, the hurry-up at its shortest
-    (0:30), until the first round has been decided; then the round-end screen a moment."""
+    (0:30), until the first round has been decided; then, with no key, the round-end screen until the second
+    round begins by itself, and that round a moment."""
     start_screen = time.time() + 60
     while "PRESS SPACEBAR" not in open(session.out.name, "rb").read().decode("latin-1"):
         if time.time() > start_screen:
@@ -427,6 +428,11 @@ def battle(session):
     text = open(session.out.name, "rb").read().decode("latin-1")
     if "Hurry up!" not in text:
         raise Failure("the round ended before the hurry-up")
+    deadline = time.time() + 120
+    while "Battle round 2 " not in open(session.out.name, "rb").read().decode("latin-1"):
+        if time.time() > deadline:
+            raise Failure("the second round did not begin by itself")
+        session.wait_frames(30)
     session.wait_frames(30)
     session.finish()
 

@@ -7,8 +7,12 @@
 # input delay, rollbacks a second, frames replayed, the longest freeze, processor time per frame and bytes a
 # second each way, beside the machine's own longest stall meanwhile. Delays and freezes are in the game's time: with --speed K the peers play K times faster
 # than 60 frames a second and the proxy's delays shrink by K.
+# With --server KABUMI_SERVER --players N (3 or 4) the games are battles of N players through the relay server
+# on 127.0.0.1, every player behind his own proxy to the server: the round trip between two players is the
+# one given (each link delays a packet a quarter of it, +-10 ms), and each link loses the given share each way,
+# so a packet between two players crosses two lossy links. Bytes a second are then each player's and the server's.
 # Usage: tools/net_bench/net_bench.py GAME_DIR PROXY [--games N] [--frames F] [--speed K] [--parallel P]
-#        [--rtt LIST] [--loss LIST]
+#        [--rtt LIST] [--loss LIST] [--server KABUMI_SERVER --players N]
 import argparse
 import concurrent.futures
 import os
@@ -79,6 +83,99 @@ def play(args, work, rtt, loss, seed):
             "host": stats_of(results[0][2]), "join": stats_of(results[1][2])}
 
 
+def room_play(args, work, rtt, loss, seed):
+    """One battle of args.players players through the bench's server, each behind his own proxy."""
+    one_way = rtt / 4.0 / args.speed
+    jitter = 10.0 / args.speed if rtt > 0 else 0.0
+    n = args.players
+    records = [os.path.join(work, "%d_%d.rec" % (seed, i)) for i in range(n)]
+    proxies, ports = [], []
+    for i in range(n):
+        port = free_port()
+        ports.append(port)
+        proxies.append(subprocess.Popen([args.proxy, "--listen", str(port), "--to", str(args.server_port), "--seed",
+                                         str(seed * 10 + i), "--delay", str(one_way), "--jitter", str(jitter),
+                                         "--loss", str(loss), "--idle", "10"],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+    net = os.path.join(args.game_dir, "kabumi-net")
+    common = ["--headless", "--speed", str(args.speed), "--stats"]
+    seats = ",".join(["online"] * (n - 1) + ["hard"] * (4 - n))
+    players = [subprocess.Popen([net, "--server", "127.0.0.1:%d" % ports[0], "--battle", seats, "--hurry", "30",
+                                 "--record", records[0], "--quit-after", str(args.frames), "--script", str(seed)]
+                                + common, cwd=args.game_dir, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)]
+    code = None
+    for line in players[0].stdout:
+        m = re.match(r"^net: room (\S+) ", line)
+        if m:
+            code = m.group(1)
+            break
+    outs = [""]
+    if code:
+        for i in range(1, n):
+            players.append(subprocess.Popen([net, "--server", "127.0.0.1:%d" % ports[i], "--room", code, "--record",
+                                             records[i], "--script", str(seed + 7919 * i)] + common,
+                                            cwd=args.game_dir, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                            text=True))
+            outs.append("")
+    results = []
+    for i, p in enumerate(players):
+        try:
+            out, err = p.communicate(timeout=120 + args.frames / 60.0 / args.speed * 4)
+        except subprocess.TimeoutExpired:
+            p.kill()
+            out, err = p.communicate()
+        results.append((p.returncode, outs[i] + out, err))
+    for proxy in proxies:
+        proxy.kill()
+        proxy.wait()
+    contents = [open(r, "rb").read() if os.path.exists(r) else None for r in records]
+    same = len(results) == n and contents[0] is not None and all(c == contents[0] for c in contents)
+    checked = False
+    if same:
+        check = subprocess.run([os.path.join(args.game_dir, "kabumi-demo"), "check", records[0]], cwd=args.game_dir,
+                               capture_output=True, text=True)
+        checked = check.returncode == 0
+    for r in records:
+        if os.path.exists(r):
+            os.remove(r)
+    ended = len(results) == n and all(code == 0 for code, _, _ in results)
+    desync = any(code == 4 for code, _, _ in results) or (ended and not (same and checked))
+    began = len(results) == n and all("players are in the game" in out or "net: joined the game" in out
+                                      for _, out, _ in results)
+    lost = not desync and not ended
+    if desync or not ended:
+        said = [[l for l in out.splitlines() if l.startswith("net: ")][-2:] for _, out, _ in results]
+        sys.stderr.write("game %d (round trip %d ms, loss %d %%): statuses %s, same recordings %s, replay %s, %s\n"
+                         % (seed, rtt, loss, [code for code, _, _ in results], same, checked, said))
+    return {"desync": desync, "ended": ended, "never_began": lost and not began, "lost": lost and began,
+            "sides": [stats_of(err) for _, _, err in results] if len(results) == n else []}
+
+
+def room_row(args, rtt, loss, games, stall):
+    good = [g for g in games if g["sides"] and all(g["sides"])]
+    sides = [s for g in good for s in g["sides"]]
+    seconds = sum(g["sides"][0]["frames"] / 60.0 for g in good) or 1.0
+    rollbacks = sum(s["rollbacks"] for s in sides)
+    replayed = sum(s["replayed"] for s in sides)
+    longest_replay = max([s["longest_replay"] for s in sides] or [0])
+    freeze = max([s["longest_gap_ms"] * args.speed for s in sides] or [0])
+    long_gaps = sum(s.get("long_gaps", 0) for s in sides)
+    delays = sorted({int(g["sides"][0]["delay"]) for g in good})
+    cpu = [s["cpu_ms_per_frame"] for s in sides]
+    # Bytes at 60 frames a second: what each player handed to UDP and took from it, divided by the speed-up;
+    # the server takes in what the players send and sends out what they receive.
+    sent = sum(s["sent_Bps"] for s in sides) / max(len(sides), 1) / args.speed
+    received = sum(s["received_Bps"] for s in sides) / max(len(sides), 1) / args.speed
+    n = args.players
+    return ("| %3d ms | %d %% | %5d | %3d | %3d | %3d | %5s | %6.2f | %6.2f (at most %d) | %6.0f ms | %5.2f | %6.0f ms "
+            "| %.3f ms | %5.0f / %5.0f B/s | %6.0f / %6.0f B/s |"
+            % (rtt, loss, len(games), sum(g["desync"] for g in games), sum(g["never_began"] for g in games),
+               sum(g["lost"] for g in games), ",".join(map(str, delays)) or "-",
+               rollbacks / float(n) / seconds, replayed / max(rollbacks, 1), longest_replay, freeze,
+               long_gaps / float(n) / (seconds / 60.0), stall, sum(cpu) / max(len(cpu), 1), sent, received,
+               sent * n, received * n))
+
+
 def row(args, rtt, loss, games, stall):
     good = [g for g in games if g["host"] and g["join"]]
     seconds = sum(g["host"]["frames"] / 60.0 for g in good) or 1.0
@@ -132,7 +229,11 @@ def main():
     parser.add_argument("--parallel", type=int, default=2)
     parser.add_argument("--rtt", default="0,60,150,250")
     parser.add_argument("--loss", default="0,2,5")
+    parser.add_argument("--server", help="kabumi-server: battles through a room of the relay server")
+    parser.add_argument("--players", type=int, default=2)
     args = parser.parse_args()
+    if args.server:
+        args.server = os.path.abspath(args.server)
     args.game_dir = os.path.abspath(args.game_dir)
     args.proxy = os.path.abspath(args.proxy)
     work = tempfile.mkdtemp(prefix="kabumi-net-bench-")
@@ -140,12 +241,31 @@ def main():
     copy = os.path.join(work, "game")
     shutil.copytree(args.game_dir, copy)
     args.game_dir = copy
-    print("%d games a network, %d frames each (%.0f s of play), peers %.0fx faster than real time"
-          % (args.games, args.frames, args.frames / 60.0, args.speed))
-    print("| round trip | loss | games | desyncs | never began | lost part way | input delay | rollbacks/s (each side) "
-          "| frames replayed per rollback | longest freeze | freezes > 100 ms a minute | machine's longest stall "
-          "| CPU per frame | bytes/s host->joiner / joiner->host |")
-    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|")
+    server = None
+    if args.server:
+        # One server for every game, its limits per address lifted: every player comes from 127.0.0.1, at
+        # the peers' speed-up.
+        args.server_port = free_port()
+        server = subprocess.Popen([args.server, "--address", "127.0.0.1", "--port", str(args.server_port),
+                                   "--joins-per-second", "10000", "--join-burst", "10000", "--rooms-per-address",
+                                   "10000", "--members-per-address", "10000", "--packets-per-second",
+                                   str(int(200 * args.speed)), "--packet-burst", str(int(200 * args.speed))],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(0.5)
+    print("%d games a network, %d frames each (%.0f s of play), peers %.0fx faster than real time%s"
+          % (args.games, args.frames, args.frames / 60.0, args.speed,
+             ", %d players through the relay server" % args.players if server else ""))
+    if server:
+        print("| round trip (player to player) | loss (each link) | games | desyncs | never began | lost part way "
+              "| input delay | rollbacks/s (each player) | frames replayed per rollback | longest freeze "
+              "| freezes > 100 ms a minute | machine's longest stall | CPU per frame | bytes/s each player sent / "
+              "received | bytes/s server in / out |")
+        print("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|")
+    else:
+        print("| round trip | loss | games | desyncs | never began | lost part way | input delay | rollbacks/s (each side) "
+              "| frames replayed per rollback | longest freeze | freezes > 100 ms a minute | machine's longest stall "
+              "| CPU per frame | bytes/s host->joiner / joiner->host |")
+        print("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|")
     total = desyncs = never = lost = 0
     seed = 1000
     try:
@@ -153,7 +273,8 @@ def main():
             for loss in [int(x) for x in args.loss.split(",")]:
                 watch = StallWatch()
                 with concurrent.futures.ThreadPoolExecutor(args.parallel) as pool:
-                    jobs = [pool.submit(play, args, work, rtt, loss, seed + i) for i in range(args.games)]
+                    game = room_play if server else play
+                    jobs = [pool.submit(game, args, work, rtt, loss, seed + i) for i in range(args.games)]
                     games = [j.result() for j in jobs]
                 stall = watch.stop() * 1000.0
                 seed += args.games
@@ -161,8 +282,11 @@ def main():
                 desyncs += sum(g["desync"] for g in games)
                 never += sum(g["never_began"] for g in games)
                 lost += sum(g["lost"] for g in games)
-                print(row(args, rtt, loss, games, stall), flush=True)
+                print((room_row if server else row)(args, rtt, loss, games, stall), flush=True)
     finally:
+        if server:
+            server.terminate()
+            server.wait()
         shutil.rmtree(work, ignore_errors=True)
     print("%d games, %d desyncs, %d never began, %d lost part way" % (total, desyncs, never, lost))
 

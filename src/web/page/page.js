@@ -28,10 +28,10 @@ function kabumiPage(settings) {
     fastFrames: !!settings.fastFrames,
     preRun: settings.preRun || [],
     print: function (line) { console.log(line); show(line); },
-    // The programs' notes; emscripten's GL emulation announces itself here too, for the browser's console only.
+    // The programs' notes.
     printErr: function (line) {
       console.warn(line);
-      if (!/^WARNING: using emscripten GL/.test(line)) show(line);
+      show(line);
     },
     onAbort: function (what) {
       console.error('kabumi stopped: ' + what);
