@@ -130,6 +130,53 @@ static void drawPlaced(double x, double y, double z, int model)
     glPopMatrix();
 }
 
+// A wall or block as it is drawn this frame: where, and for a hit block its char and shake.
+struct Piece {
+    double x, y, z;
+    int model;
+    bool hit;
+    double life, shake;
+};
+
+static void drawPiece(const Piece& piece)
+{
+    if (piece.hit)
+        charBlock(piece.life);
+    glPushMatrix();
+    translate(piece.x, piece.y, piece.z);
+    if (piece.hit)
+        glRotatef((float)piece.shake, 0.0f, 1.0f, 0.0f);
+    glCallList(piece.model);
+    glPopMatrix();
+    if (piece.hit)
+        whiteColour();
+}
+
+// With the arena camera the walls and blocks wait here, their timers already run in list order, and are drawn
+// nearest first: what stands in front then hides what stands behind it before that is textured.
+static bool nearestFirst = false;
+static std::vector<Piece> pieces;
+
+static void placePiece(const Piece& piece)
+{
+    if (nearestFirst)
+        pieces.push_back(piece);
+    else
+        drawPiece(piece);
+}
+
+static void drawPiecesNearestFirst(const CameraPose& pose)
+{
+    // Along the ground, how far ahead of the eye a point lies grows with x sin(yaw) - z cos(yaw).
+    double yaw = pose.yaw * M_PI / 180.0, ax = std::sin(yaw), az = -std::cos(yaw);
+    std::stable_sort(pieces.begin(), pieces.end(), [ax, az](const Piece& a, const Piece& b) {
+        return a.x * ax + a.z * az < b.x * ax + b.z * az;
+    });
+    for (const Piece& piece : pieces)
+        drawPiece(piece);
+    pieces.clear();
+}
+
 static void drawBlock(Block& block)
 {
     bool hit = block.life != 1.0;
@@ -139,16 +186,7 @@ static void drawBlock(Block& block)
     double shake = crumbleBlock(block);
     if (!inView(block.x, height, block.z, listReach(block.model)))
         return;
-    if (hit)
-        charBlock(life);
-    glPushMatrix();
-    translate(block.x, height, block.z);
-    if (hit)
-        glRotatef((float)shake, 0.0f, 1.0f, 0.0f);
-    glCallList(block.model);
-    glPopMatrix();
-    if (hit)
-        whiteColour();
+    placePiece(Piece{block.x, height, block.z, block.model, hit, life, shake});
 }
 
 static void drawBomb(Bomb& bomb)
@@ -200,11 +238,15 @@ static void drawWalls()
             }
         }
         ++index;
-        if (lift == 0.0)
-            drawStill(wall->x, wall->z, wall->model);
-        else if (inView(wall->x, lift, wall->z, listReach(wall->model)))
-            drawPlaced(wall->x, lift, wall->z, wall->model);
+        if (inView(wall->x, lift, wall->z, listReach(wall->model)))
+            placePiece(Piece{wall->x, lift, wall->z, wall->model, false, 1.0, 0.0});
     }
+}
+
+static void drawFlames()
+{
+    for (Flame* flame : flames)
+        drawStill(flame->x, flame->z, flame->model);
 }
 
 void drawWorld()
@@ -216,28 +258,45 @@ void drawWorld()
     viewVolume = worldViewVolume(view, scene, pose);
     double cx, cz;
     viewCentre(&cx, &cz);
+    bool wholeArena = arenaCameraOn();
     // The arena camera's sky and floor stand round what it looks at.
-    if (arenaCameraOn())
+    if (wholeArena)
         cx = pose.targetX, cz = pose.targetZ;
-    drawPlaced(floorStep(cx), 0.0, floorStep(cz), floorList);
-    drawPlaced(cx, 0.0, cz, skyLists);
+    if (!wholeArena) {
+        drawPlaced(floorStep(cx), 0.0, floorStep(cz), floorList);
+        drawPlaced(cx, 0.0, cz, skyLists);
+    }
+    // The arena camera has every wall and block on screen at once: the solid models skip their far faces (each
+    // is wound outwards), and the floor and sky come after them, so the depth test turns their hidden pixels
+    // away before they are textured. Flames are see-through: they go over the floor.
+    if (wholeArena)
+        glEnable(GL_CULL_FACE);
     // The players in the order the drawn-frame timers take them: their blinking draws from the generator.
     Actor* players[SEAT_COUNT];
     int count = playersInPlay(players);
     for (int i = 0; i < count; ++i)
         drawActor(*players[i]);
+    nearestFirst = wholeArena;
     drawWalls();
     for (Block* block : blocks)
         drawBlock(*block);
+    if (wholeArena)
+        drawPiecesNearestFirst(pose);
     for (Bomb* bomb : bombs)
         drawBomb(*bomb);
-    for (Flame* flame : flames)
-        drawStill(flame->x, flame->z, flame->model);
+    if (!wholeArena)
+        drawFlames();
     for (Enemy* enemy : enemies)
         drawActor(*enemy);
     for (PowerUp* powerUp : powerUps)
         drawPowerUp(*powerUp);
     drawExit(levelExit);
+    if (wholeArena) {
+        glDisable(GL_CULL_FACE);
+        drawPlaced(floorStep(cx), 0.0, floorStep(cz), floorList);
+        drawPlaced(cx, 0.0, cz, skyLists);
+        drawFlames();
+    }
     drawFireEffects();
     // The sky mask is transparent in places, so it goes last over everything.
     drawPlaced(cx, 0.0, cz, skyLists + 1);

@@ -1,8 +1,12 @@
 // The scene: what is drawn, in which order, where, and the timers that run with each drawn frame.
+#include <GL/gl.h>
+
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "clock/clock.h"
+#include "input/camera_choice.h"
 #include "lists/lists.h"
 #include "render/draw_fixture.h"
 #include "render/gl_recorder.h"
@@ -194,37 +198,45 @@ TEST_F(DrawTest, BombFusesRunDownWithDrawnFramesAndBombsHop)
 
 TEST_F(DrawTest, RandomDrawsComeInSceneOrderPlayerOnePlayerTwoThenBlocks)
 {
-    twoPlayerMode = true;
-    player1.life = 3.0;
-    player2.life = 2.0;
-    addBlock(1.5, 1.5, false);
-    blocks.front()->life = 0.9;
-    addEnemy(3.5, 3.5);
-    enemies.front()->life = 3.0;
-    for (int frame = 0; frame < 40; ++frame) {
-        clearGlCalls();
-        uint32_t before = randomState;
-        bool p1Visible = nextRandom() % 2 != 0;
-        bool p2Visible = nextRandom() % 2 != 0;
-        double shake = (nextRandom() % 200) * 0.1 - 10.0;
-        uint32_t after = randomState;
-        randomState = before;
-        drawWorld();
-        EXPECT_EQ(randomState, after);
-        // A hidden player still has all his matrix steps; only the list calls are skipped.
-        EXPECT_EQ(callsOf(P1).size(), p1Visible ? 1u : 0u);
-        EXPECT_EQ(callsOf(P1 + 2).size(), p1Visible ? 2u : 0u);
-        EXPECT_EQ(callsOf(P2 + 1).size(), p2Visible ? 1u : 0u);
-        EXPECT_EQ(callsOf(ENEMY).size(), 1u);
-        int rotation = -1;
-        for (int i = 0; i < (int)glCalls.size(); ++i)
-            if (glCalls[i].op == "rotate" && glCalls[i].args[2] == 1.0 &&
-                i + 1 < (int)glCalls.size() && glCalls[i + 1].list == blocks.front()->model)
-                rotation = i;
-        ASSERT_GE(rotation, 0);
-        EXPECT_NEAR(glCalls[rotation].args[0], shake, 1e-4);
+    // The arena camera draws in another order but runs the timers in the same one.
+    CameraChoice saved = cameraChoice;
+    for (bool arena : {false, true}) {
+        SCOPED_TRACE(arena ? "arena camera" : "following camera");
+        SetUp();
+        cameraChoice = CameraChoice{arena, false};
+        twoPlayerMode = true;
+        player1.life = 3.0;
+        player2.life = 2.0;
+        addBlock(1.5, 1.5, false);
         blocks.front()->life = 0.9;
+        addEnemy(3.5, 3.5);
+        enemies.front()->life = 3.0;
+        for (int frame = 0; frame < 40; ++frame) {
+            clearGlCalls();
+            uint32_t before = randomState;
+            bool p1Visible = nextRandom() % 2 != 0;
+            bool p2Visible = nextRandom() % 2 != 0;
+            double shake = (nextRandom() % 200) * 0.1 - 10.0;
+            uint32_t after = randomState;
+            randomState = before;
+            drawWorld();
+            EXPECT_EQ(randomState, after);
+            // A hidden player still has all his matrix steps; only the list calls are skipped.
+            EXPECT_EQ(callsOf(P1).size(), p1Visible ? 1u : 0u);
+            EXPECT_EQ(callsOf(P1 + 2).size(), p1Visible ? 2u : 0u);
+            EXPECT_EQ(callsOf(P2 + 1).size(), p2Visible ? 1u : 0u);
+            EXPECT_EQ(callsOf(ENEMY).size(), 1u);
+            int rotation = -1;
+            for (int i = 0; i < (int)glCalls.size(); ++i)
+                if (glCalls[i].op == "rotate" && glCalls[i].args[2] == 1.0 &&
+                    i + 1 < (int)glCalls.size() && glCalls[i + 1].list == blocks.front()->model)
+                    rotation = i;
+            ASSERT_GE(rotation, 0);
+            EXPECT_NEAR(glCalls[rotation].args[0], shake, 1e-4);
+            blocks.front()->life = 0.9;
+        }
     }
+    cameraChoice = saved;
 }
 
 TEST_F(DrawTest, ActorsStretchWhileWalkingAndShrinkWhileDying)
@@ -356,4 +368,60 @@ TEST_F(DrawTest, RecordsOutOfViewAreNotDrawnButKeepTheirTimersAndRandomDraws)
     clearGlCalls();
     drawWorld();
     EXPECT_EQ(listsCalled().size(), 21u);
+}
+
+// The arena camera has the whole arena on screen: the solid models are drawn with their far faces culled, the
+// walls and blocks nearest first, and
+// the floor, the sky and the see-through flames after them with culling off again; the following camera keeps
+// the written order and never culls. Either way the same records are drawn, in the same place.
+TEST_F(DrawTest, TheArenaCameraCullsSolidModelsAndLaysTheFloorAfterThem)
+{
+    struct Case {
+        std::vector<int> culled;    // lists called while culling is on
+        std::vector<int> unculled;  // lists called while it is off
+    };
+    CameraChoice saved = cameraChoice;
+    for (bool arena : {false, true}) {
+        SCOPED_TRACE(arena ? "arena camera" : "following camera");
+        SetUp();
+        player1.x = 1.5;
+        player1.z = 1.5;
+        addWall(0.5, 0.5);
+        addWall(8.5, 8.5);
+        addBlock(3.5, 1.5, false);
+        placeBomb(1.5, 2.5, player1.id, 0.05, 3.0, 4);
+        addFlame(4.5, 4.5, 1.0, 0.0, player1.id, 1.0);
+        addEnemy(5.5, 5.5);
+        addPowerUp(6.5, 6.5, KIND_GHOST);
+        levelExit.x = 7.5;
+        levelExit.z = 7.5;
+        int blockModel = blocks.front()->model;
+        cameraChoice = CameraChoice{arena, false};
+        clearGlCalls();
+
+        drawWorld();
+
+        // The arena camera's walls and blocks nearest first: it looks towards -z.
+        Case expected = arena ? Case{{P1, P1 + 1, P1 + 2, P1 + 2, WALL, blockModel, WALL, BOMB, ENEMY, ENEMY + 1,
+                                      ENEMY + 2, ENEMY + 2, POWERUPS + KIND_GHOST, EXIT},
+                                     {FLOOR, SKY, FLAME, SKY + 1}}
+                              : Case{{},
+                                     {FLOOR, SKY, P1, P1 + 1, P1 + 2, P1 + 2, WALL, WALL, blockModel, BOMB, FLAME,
+                                      ENEMY, ENEMY + 1, ENEMY + 2, ENEMY + 2, POWERUPS + KIND_GHOST, EXIT, SKY + 1}};
+        std::vector<int> culled, unculled;
+        bool culling = false;
+        for (const GlCall& call : glCalls) {
+            if ((call.op == "enable" || call.op == "disable") && call.args[0] == GL_CULL_FACE)
+                culling = call.op == "enable";
+            else if (call.op == "call")
+                (culling ? culled : unculled).push_back(call.list);
+        }
+        EXPECT_EQ(culled, expected.culled);
+        EXPECT_EQ(unculled, expected.unculled);
+        ASSERT_EQ(callsOf(WALL).size(), 2u);
+        EXPECT_NEAR_VEC(origin(callsOf(WALL)[0]), (arena ? Vec3{8.5, 0, 8.5} : Vec3{0.5, 0, 0.5}));
+        // Culling is off again for the panel and whatever else draws next.
+        EXPECT_FALSE(culling);
+    }
+    cameraChoice = saved;
 }
