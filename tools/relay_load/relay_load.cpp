@@ -89,6 +89,8 @@ struct Sim {
 
 static std::vector<Sim> sims;
 static std::vector<std::string> codes;
+// The WebSockets with bytes to write: a pass's frames go out together after it, each socket written once.
+static std::vector<Sim*> webPending;
 static ENetHost* client;
 static std::vector<double> latencies;
 static bool measuring;
@@ -159,6 +161,7 @@ static bool webConnect(Sim& s)
                         "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
     s.outSize = strlen(hello);
     memcpy(s.out, hello, s.outSize);
+    webPending.push_back(&s);
     return true;
 }
 
@@ -201,8 +204,20 @@ static void send(Sim& s, const uint8_t* data, size_t size, bool reliable)
     head += 4;
     for (size_t i = 0; i < size; ++i)
         frame[head + i] = data[i] ^ mask[i % 4];
+    if (s.outSize == 0)
+        webPending.push_back(&s);
     s.outSize += head + size;
-    flushOut(s);
+}
+
+static void flushWeb()
+{
+    size_t kept = 0;
+    for (Sim* s : webPending) {
+        flushOut(*s);
+        if (s->outSize > 0)
+            webPending[kept++] = s;
+    }
+    webPending.resize(kept);
 }
 
 static void received(Sim& s, const uint8_t* data, size_t size);
@@ -355,17 +370,9 @@ static void serviceEnet()
 
 // Waits up to waitSeconds for a socket, then reads every one that is ready. The ENet socket is looked at every
 // pass all the same: ENet's resends and pings must go on while the WebSockets are busy.
-static bool webPending;
 static void pump(double waitSeconds)
 {
-    if (webPending) {
-        webPending = false;
-        for (Sim& s : sims)
-            if (s.web && s.outSize > 0) {
-                flushOut(s);
-                webPending = webPending || s.outSize > 0;
-            }
-    }
+    flushWeb();
     epoll_event ready[512];
     timespec wait = {(time_t)waitSeconds, (long)((waitSeconds - (double)(time_t)waitSeconds) * 1e9)};
     int n = epoll_pwait2(epoll, ready, 512, &wait, nullptr);
@@ -387,11 +394,12 @@ static void waitFor(const char* what, bool (*done)(), double limit)
     double until = now() + limit;
     while (!done()) {
         if (now() > until) {
-            fprintf(stderr, "gave up waiting: %s\n", what);
+            int enet = 0, web = 0;
+            for (Sim& s : sims)
+                (s.web ? web : enet) += !s.connected;
+            fprintf(stderr, "gave up waiting: %s (%d ENet and %d WebSocket members not connected)\n", what, enet, web);
             exit(1);
         }
-        for (Sim& s : sims)
-            webPending = webPending || (s.web && s.outSize > 0);
         pump(0.002);
     }
 }
@@ -516,6 +524,7 @@ static int runWorker(int rooms, int ready, int go)
     setsockopt(client->socket, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes);
     sims.resize((size_t)members);
     codes.resize((size_t)rooms);
+    webPending.reserve((size_t)members);
     watch((int)client->socket, nullptr);
     ENetAddress server;
     enet_address_set_host_ip(&server, "127.0.0.1");
@@ -599,7 +608,6 @@ static int runWorker(int rooms, int ready, int go)
             Stamp stamp = {(uint32_t)s.room, s.sent++, t};
             memcpy(payload.data(), &stamp, sizeof stamp);
             send(s, out, writeRelayData(out, s.seat, payload.data(), payload.size()), false);
-            webPending = webPending || (s.web && s.outSize > 0);
             if (late.size() < late.capacity())
                 late.push_back((float)(t - s.nextSend));
             s.nextSend += period;
@@ -607,6 +615,7 @@ static int runWorker(int rooms, int ready, int go)
         }
         enet_host_flush(client);
         datagramsFlush();
+        flushWeb();
         pump(std::max(0.0, std::min(sims[turn].nextSend, end) - now()));
     }
     double processor = processorSeconds() - processorBegin;
