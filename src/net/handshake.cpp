@@ -7,7 +7,6 @@
 #include "net/net.h"
 #include "net/net_console.h"
 #include "net/net_status.h"
-#include "net/relay_client.h"
 #include "net/session_state.h"
 #include "world/battle.h"
 
@@ -438,12 +437,6 @@ bool connectSession(const SessionOptions& chosen, int& status)
     session.localPlayer = options.host ? 0 : 1;
     session.players = 2;
     setNetGame(NetGame());
-    if (options.relay && options.host) {
-        // The room keeps the creator's hello: a watcher plays nothing, so he compares it with his own.
-        HelloPacket hello = {announcedProtocol(), gameDataHash(), announcedBuild()};
-        uint8_t out[NET_PACKET_LIMIT];
-        setCreatorHello(out, writeHello(out, hello));
-    }
     bool called = options.relay ? (options.host ? netCreateRoom(options.address, options.port, seats > 2 ? seats : 2)
                                                 : netJoinRoom(options.address, options.port, options.room))
                                 : options.host ? netHost(options.port) : netJoin(options.address, options.port);
@@ -473,16 +466,6 @@ int localPlayer()
 const NetGame& agreedGame()
 {
     return netGame();
-}
-
-bool watcherPlaysTheSameGame(const NetEvent& hello)
-{
-    int reason = helloRefusal(hello);
-    if (reason == 0)
-        return true;
-    // A hello this side cannot read comes from another version of the conversation.
-    netSay("refused: %s", refusalText(reason < 0 ? REFUSE_PROTOCOL : reason));
-    return false;
 }
 
 int watchGame(const StartPacket& start)

@@ -611,12 +611,6 @@ static int watchRoom()
         if (options.session.pump && !options.session.pump())
             return NET_EXIT_DONE;
         NetEvent event = netPoll(20);
-        // The creator's hello comes before his start: a watcher of another game would only show nonsense.
-        if (event.kind == NET_PACKET && event.size > 0 && event.data[0] == PACKET_HELLO) {
-            if (!watcherPlaysTheSameGame(event))
-                return NET_EXIT_REFUSED;
-            continue;
-        }
         Packet start;
         // The room's creator's start comes first: how many play, and the game they play.
         if (event.kind == NET_PACKET && readPacket(event.data, event.size, start) && start.kind == PACKET_START) {

@@ -140,9 +140,6 @@ NetEvent relayPoll(int waitMs)
             everConnected = true;
             uint8_t out[RELAY_MESSAGE_LIMIT];
             sendToServer(out, relayOpening(out), true);
-            size_t hello = relayOpeningHello(out);
-            if (hello)
-                sendToServer(out, hello, true);
         } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
             server = nullptr;
             if (callAgain())

@@ -30,7 +30,6 @@ static bool returning;      // this side's connection to the server dropped mid-
 static double returningSince;
 static bool watching;       // this side watches the room; it plays no seat
 static RelayInputsHandler inputsHandler;
-static std::string creatorHello;  // what this side leaves with a room it creates, for watchers to compare
 static bool gameOver;       // the server said every player has left
 
 // How long a player whose connection dropped has to come back (the server holds his seat as long).
@@ -77,19 +76,6 @@ size_t relayOpening(uint8_t* out)
            : watching ? writeRelayWatch(out, joinCode)
            : joinCode[0] ? writeRelayJoin(out, joinCode)
                          : writeRelayCreate(out, roomSeats);
-}
-
-size_t relayOpeningHello(uint8_t* out)
-{
-    bool creating = !returning && !watching && !joinCode[0];
-    return creating && !creatorHello.empty()
-               ? writeRelayData(out, 0, (const uint8_t*)creatorHello.data(), creatorHello.size(), RELAY_HELLO_DATA)
-               : 0;
-}
-
-void setCreatorHello(const uint8_t* hello, size_t size)
-{
-    creatorHello = hello && size ? std::string((const char*)hello, size) : std::string();
 }
 
 static void noteMembers()
@@ -205,11 +191,8 @@ NetEvent relayHeard(const uint8_t* data, size_t size, bool reliable)
     case RELAY_DATA:
     case RELAY_INPUT_DATA:
     case RELAY_START_DATA:
-    case RELAY_HELLO_DATA:
-        // Only the other seats' packets reach the game (a watcher's: the creator's hello and start); the server
-        // checked whose they are.
-        if (watching ? m.kind != RELAY_START_DATA && m.kind != RELAY_HELLO_DATA
-                     : m.kind == RELAY_HELLO_DATA || m.seat == seat || !present[m.seat])
+        // Only the other seats' packets reach the game (a watcher's: the start); the server checked whose they are.
+        if (watching ? m.kind != RELAY_START_DATA : m.seat == seat || !present[m.seat])
             return event;
         event.kind = NET_PACKET;
         event.data = m.payload;

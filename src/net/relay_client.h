@@ -26,10 +26,6 @@ struct RelayCall {
 bool beginRelayClient(const RelayCall& call);
 // What this side says once its line to the server is open: create, join, watch, or come back to its seat.
 size_t relayOpening(uint8_t* out);
-// Said right after the opening by a creator: his hello, which the room keeps for watchers; 0 for no message.
-size_t relayOpeningHello(uint8_t* out);
-// The hello (the game's packet) a room this side creates keeps for its watchers to compare with their own.
-void setCreatorHello(const uint8_t* hello, size_t size);
 // What a message of the server means to the game; NET_NOTHING for what the game need not hear. A packet's data
 // points into data. reliable: how the transport carried it.
 NetEvent relayHeard(const uint8_t* data, size_t size, bool reliable);

@@ -43,9 +43,6 @@ const NetGame& agreedGame();
 bool agreedCornerHelp();
 // A watcher plays the game the room creator's start packet names; returns its players.
 int watchGame(const StartPacket& start);
-// A watcher's look at the room creator's hello: true when both play the same game (protocol, data and build);
-// otherwise false, with the reason said as a refused joiner hears it.
-bool watcherPlaysTheSameGame(const NetEvent& hello);
 // The room's creator starts the game with the players already there (the others' seats go to the computer).
 void startWithPlayersThere();
 // This side's input for a new frame; false when the player leaves instead.

@@ -200,7 +200,6 @@ bool readRelayMessage(const uint8_t* data, size_t size, RelayMessage& message)
         return readCode(data + 1, size - 1, message.code);
     case RELAY_DATA:
     case RELAY_START_DATA:
-    case RELAY_HELLO_DATA:
         message.seat = data[1];
         message.payload = data + 2;
         message.payloadSize = size - 2;

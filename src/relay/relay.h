@@ -24,8 +24,6 @@ enum RelayKind : uint8_t {
     RELAY_INPUT_DATA = 'p',  // a packet for the others that carries the sender's inputs from a frame on: the
                              // server keeps them for watchers and whoever comes back, and relays it as it came
     RELAY_START_DATA = 'g',  // the creator's packet that starts the game: relayed, and kept for watchers
-    RELAY_HELLO_DATA = 'h',  // the creator's hello (what his game is made of), kept for watchers to compare with
-                             // theirs and relayed to no one; the server sends it to a watcher before the start
     RELAY_WATCH = 'v',    // watch the room of this code from its first frame
     RELAY_RETURN = 'u',   // back in the room of this code, in the seat this token holds; with its inputs from
                           // frame 0 when this side starts again (its process ended)
@@ -71,7 +69,7 @@ struct RelayMessage {
     int seats;                  // RELAY_CREATE, RELAY_ROOM, RELAY_WATCHING
     int reason;                 // RELAY_REFUSED, RELAY_CLOSED
     char code[RELAY_CODE_TEXT]; // RELAY_JOIN, RELAY_ROOM, RELAY_WATCH, RELAY_WATCHING, RELAY_RETURN: as shown
-    const uint8_t* payload;     // RELAY_DATA, RELAY_INPUT_DATA, RELAY_START_DATA, RELAY_HELLO_DATA: the game's packet, pointing into
+    const uint8_t* payload;     // RELAY_DATA, RELAY_INPUT_DATA, RELAY_START_DATA: the game's packet, pointing into
                                 // the read message
     size_t payloadSize;
     uint32_t first;             // RELAY_INPUT_DATA, RELAY_INPUTS: the frame of the first input
@@ -92,7 +90,7 @@ inline uint16_t relayInput(const RelayMessage& m, int i)
 size_t writeRelayCreate(uint8_t* out, int seats);
 size_t writeRelayJoin(uint8_t* out, const char* code);
 size_t writeRelayData(uint8_t* out, int seat, const uint8_t* payload, size_t size,
-                      RelayKind kind = RELAY_DATA);  // or RELAY_START_DATA, RELAY_HELLO_DATA
+                      RelayKind kind = RELAY_DATA);  // or RELAY_START_DATA
 size_t writeRelayRoom(uint8_t* out, int seat, int seats, const char* code);
 size_t writeRelaySeat(uint8_t* out, RelayKind kind, int seat);       // RELAY_JOINED, RELAY_LEFT, RELAY_DROP
 size_t writeRelayReason(uint8_t* out, RelayKind kind, int reason);   // RELAY_REFUSED, RELAY_CLOSED

@@ -382,12 +382,6 @@ void memberMessage(Member* member, const uint8_t* data, size_t size, bool reliab
                          reliable);
         }
         return relay(member, data, size, reliable);
-    case RELAY_HELLO_DATA:
-        // Only the creator's, once: a watcher compares it with his own game before he runs a frame.
-        if (!member->room || message.seat != member->seat || member->seat != 0 || !member->room->hello.empty())
-            return drop(member, "a hello not from the room's creator, or a second");
-        member->room->hello.assign(data, data + size);
-        return;
     case RELAY_DROP:
         return dropSeat(member, message.seat);
     case RELAY_LEAVE:
@@ -541,8 +535,6 @@ static void feedWatcher(Room* room, Member* w)
     if (!w->startSent && w->room != room) {
         if (room->start.empty())
             return;
-        if (!room->hello.empty())
-            send(w, room->hello.data(), room->hello.size(), true);
         send(w, room->start.data(), room->start.size(), true);
         w->startSent = true;
     }

@@ -106,7 +106,6 @@ struct Room {
     std::vector<Member*> watchers;     // and players catching up
     bool over = false;                 // every player has gone; the room stays while its watchers catch up
     std::vector<uint8_t> start;        // the creator's message that started the game, as watchers get it first
-    std::vector<uint8_t> hello;        // the creator's hello, as watchers get it before the start
 };
 
 extern ServerOptions serverOptions;

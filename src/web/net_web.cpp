@@ -198,7 +198,6 @@ NetEvent netPoll(int waitMs)
             uint8_t out[RELAY_MESSAGE_LIMIT];
             calledAt = emscripten_get_now();
             sendToServer(out, relayOpening(out));
-            sendToServer(out, relayOpeningHello(out));
         } else if (arrival.kind == Arrival::CLOSED) {
             closeSocket();
             // Mid-game this side takes its seat back from a new connection, a moment later.

@@ -95,7 +95,6 @@ TEST(RelayClient, MembershipFollowsTheServersMessages)
         {"seat 1's packet", data(1), NET_PACKET, 1, true, false, true},
         {"a packet in this side's own seat", data(0), NET_NOTHING, -1, true, false, true},
         {"a packet from a free seat", data(3), NET_NOTHING, -1, true, false, true},
-        {"a creator's hello, for watchers only", data(1, RELAY_HELLO_DATA), NET_NOTHING, -1, true, false, true},
         {"seat 2 away", seatMessage(RELAY_AWAY, 2), NET_NOTHING, -1, true, true, true},
         {"seat 3 away, never there", seatMessage(RELAY_AWAY, 3), NET_NOTHING, -1, true, true, true},
         {"seat 2 back", seatMessage(RELAY_JOINED, 2), NET_NOTHING, -1, true, false, true},
@@ -113,9 +112,8 @@ TEST(RelayClient, MembershipFollowsTheServersMessages)
         EXPECT_EQ(relayHasPartner(), step.partner) << step.what;
         EXPECT_EQ(relayMemberAway(), step.away) << step.what;
         EXPECT_EQ(relayListening(), step.listening) << step.what;
-        if (event.kind == NET_PACKET) {
+        if (event.kind == NET_PACKET)
             EXPECT_EQ(Bytes(event.data, event.data + event.size), Bytes(PAYLOAD, PAYLOAD + sizeof PAYLOAD));
-        }
     }
     EXPECT_EQ(relaySeat(), 0);
     EXPECT_FALSE(relayGameOver());
@@ -217,39 +215,6 @@ TEST(RelayClient, ALostLineComesBackWithItsToken)
     }
 }
 
-// The creator's opening is his create, then his hello for the room to keep; nobody else's has a hello.
-TEST(RelayClient, OnlyACreatorLeavesHisHelloWithTheRoom)
-{
-    const uint8_t hello[] = {PACKET_HELLO, 9, 0, 1, 2, 3};
-    setCreatorHello(hello, sizeof hello);
-    struct Case {
-        const char* what;
-        const char* code;
-        bool watch;
-        RelayKind opening;
-        bool leavesHello;
-    } cases[] = {
-        {"a creator", nullptr, false, RELAY_CREATE, true},
-        {"a joiner", CODE, false, RELAY_JOIN, false},
-        {"a watcher", CODE, true, RELAY_WATCH, false},
-    };
-    for (const Case& c : cases) {
-        callAs(c.code, c.watch);
-        Bytes first;
-        EXPECT_EQ(opening(first).kind, c.opening) << c.what;
-        uint8_t out[RELAY_MESSAGE_LIMIT];
-        size_t size = relayOpeningHello(out);
-        EXPECT_EQ(size > 0, c.leavesHello) << c.what;
-        RelayMessage m = {};
-        if (!c.leavesHello || !readRelayMessage(out, size, m))
-            continue;
-        EXPECT_EQ(m.kind, RELAY_HELLO_DATA) << c.what;
-        EXPECT_EQ(m.seat, 0) << c.what;
-        EXPECT_EQ(Bytes(m.payload, m.payload + m.payloadSize), Bytes(hello, hello + sizeof hello)) << c.what;
-    }
-    setCreatorHello(nullptr, 0);
-}
-
 struct Watched {
     int seat;
     uint32_t first;
@@ -274,9 +239,6 @@ TEST(RelayClient, AWatcherHearsTheStartAndTheInputs)
     uint8_t out[RELAY_MESSAGE_LIMIT];
     Bytes watching(out, out + writeRelayWatching(out, 2, CODE));
     EXPECT_EQ(hear(watching).kind, NET_CONNECTED);
-    NetEvent hello = hear(data(0, RELAY_HELLO_DATA));
-    EXPECT_EQ(hello.kind, NET_PACKET) << "the creator's hello, to compare before the start";
-    EXPECT_EQ(hello.seat, 0);
     EXPECT_EQ(hear(data(0, RELAY_START_DATA)).kind, NET_PACKET);
     EXPECT_EQ(hear(data(1)).kind, NET_NOTHING);
     uint16_t keys[] = {INPUT_RIGHT, INPUT_RIGHT | INPUT_BOMB};

@@ -32,12 +32,10 @@ TEST(RelayMessages, EachWrittenMessageReadsBack)
         EXPECT_EQ(memcmp(m.payload, payload, size), 0);
     }
     EXPECT_EQ(writeRelayData(out, 0, payload, RELAY_PAYLOAD_LIMIT + 1), 0u);
-    for (RelayKind kind : {RELAY_START_DATA, RELAY_HELLO_DATA}) {
-        ASSERT_TRUE(readRelayMessage(out, writeRelayData(out, 0, payload, 9, kind), m)) << (char)kind;
-        EXPECT_EQ(m.kind, kind);
-        ASSERT_EQ(m.payloadSize, 9u);
-        EXPECT_EQ(memcmp(m.payload, payload, 9), 0);
-    }
+    ASSERT_TRUE(readRelayMessage(out, writeRelayData(out, 0, payload, 9, RELAY_START_DATA), m));
+    EXPECT_EQ(m.kind, RELAY_START_DATA);
+    ASSERT_EQ(m.payloadSize, 9u);
+    EXPECT_EQ(memcmp(m.payload, payload, 9), 0);
     const RelayKind seatKinds[] = {RELAY_JOINED, RELAY_LEFT, RELAY_AWAY};
     for (RelayKind kind : seatKinds) {
         ASSERT_TRUE(readRelayMessage(out, writeRelaySeat(out, kind, 1), m));
@@ -142,7 +140,6 @@ TEST(RelayMessages, MalformedOnesAreRefused)
         {"create with trailing bytes", std::string("c\x02\x00", 3)},
         {"data for seat 4", std::string("d\x04hello", 7)},
         {"a start for seat 4", std::string("g\x04S\x00", 4)},
-        {"a hello for seat 4", std::string("h\x04H\x00", 4)},
         {"data for seat 255", std::string("d\xffhello", 7)},
         {"join with a short code", "jACDEFHJKMNP"},
         {"join with a long code", "jACDEFHJKMNPRT"},

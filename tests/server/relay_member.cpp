@@ -75,7 +75,6 @@ static void received(const ENetEvent& event)
         printf("inputs %d %u %s\n", m.seat, m.first, hex(m.inputs, 2 * m.inputCount).c_str());
         break;
     case RELAY_START_DATA: printf("start %d %s\n", m.seat, hex(m.payload, m.payloadSize).c_str()); break;
-    case RELAY_HELLO_DATA: printf("hello %d %s\n", m.seat, hex(m.payload, m.payloadSize).c_str()); break;
     case RELAY_TOKEN: printf("token %s\n", hex(m.token, RELAY_TOKEN_SIZE).c_str()); break;
     case RELAY_AWAY: printf("away %d\n", m.seat); break;
     case RELAY_WATCHING: printf("watching %d %s\n", m.seats, m.code); break;

@@ -259,8 +259,6 @@ def describe(message):
         return f"data {message[1]} {message[2:].hex() or '-'}"
     if kind == "g":
         return f"start {message[1]} {message[2:].hex()}"
-    if kind == "h":
-        return f"hello {message[1]} {message[2:].hex()}"
     if kind == "t":
         return f"token {message[1:].hex()}"
     if kind == "w":

@@ -1,6 +1,5 @@
 """A room whose creator refused a partner of another protocol version: the refused member leaves, his seat is
-free again, and a right partner then joins through the server and plays the game to its end. A watcher of a
-room whose players play another version is refused as a partner would be, and they play on.
+free again, and a right partner then joins through the server and plays the game to its end.
 Usage: relay_refusal_test.py KABUMI_SERVER GAME_DIR FAULTS (kabumi-net with the tests' faults)"""
 import os
 import subprocess
@@ -65,32 +64,11 @@ def refused_then_right_partner(server, work):
     check(not os.path.exists(os.path.join(work, "odd.rec")), "the refused partner left no recording")
 
 
-def watcher_of_another_version(server, work):
-    address = "127.0.0.1:%d" % server.port
-    cases = [("--announce-protocol", "2", "the two sides speak different versions of the network protocol"),
-             ("--announce-build", "123456789abcdef", "the two sides were built from different versions of the game's rules")]
-    for option, value, reason in cases:
-        recs = [os.path.join(work, "%s_%s.rec" % (option.strip("-"), side)) for side in ("host", "join", "watch")]
-        host = peer(FAULTS, ["--server", address, option, value], recs[0], 71, ["--quit-after", "900"])
-        code = Lines(host.stdout, "the room's creator").wait(r"^net: room (\S+) ").group(1)
-        joiner = peer(FAULTS, ["--server", address, "--room", code, option, value], recs[1], 71)
-        Lines(joiner.stdout, "the joiner").wait(r"^net: joined the game at ")
-        watcher = peer(NET, ["--server", address, "--room", code, "--watch"], recs[2], 0)
-        Lines(watcher.stdout, "the watcher").wait(r"^net: refused: %s$" % reason.replace("(", r"\(").replace(")", r"\)"))
-        ws = finish(watcher)
-        check(ws == 5, "%s: the watcher of another version is refused with status 5 (%s)" % (option, ws))
-        check(not os.path.exists(recs[2]), "%s: the refused watcher left no recording" % option)
-        hs, js = finish(host), finish(joiner)
-        same = hs == 0 and js == 0 and open(recs[0], "rb").read() == open(recs[1], "rb").read()
-        check(same, "%s: the players play on to the end, with the same recording (%s, %s)" % (option, hs, js))
-
-
 def main():
     work = tempfile.mkdtemp(prefix="kabumi-relay-refusal-")
     server = Server(server_program)
     try:
         refused_then_right_partner(server, work)
-        watcher_of_another_version(server, work)
     except AssertionError as e:
         check(False, str(e))
     finally:

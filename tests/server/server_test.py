@@ -485,31 +485,6 @@ def test_watchers_get_every_input_from_frame_0(server):
             m.close()
 
 
-def test_watchers_get_the_creators_hello_before_the_start(server):
-    a, b, code = pair(server, udp, web)
-    watchers = []
-    try:
-        # Only the creator's hello is kept, once; it goes to no player.
-        b.raw(b"h\x01H1")
-        server.lines.wait(r"dropped a packet \(a hello not from the room's creator, or a second\)")
-        a.raw(b"h\x00H0")
-        a.raw(b"h\x00H9")
-        server.lines.wait(r"dropped a packet \(a hello not from the room's creator, or a second\)")
-        a.raw(b"g\x00S\x00")
-        assert b.receive(skip=SEATS) == "data 0 5300", "the player hears the start and no hello"
-        late_udp, late_web = udp(server), web(server)
-        watchers = [late_udp, late_web]
-        late_udp.say(f"watch {code}")
-        heard = [late_udp.lines.wait(r"^(watching|hello|start) .*").group(0) for _ in range(3)]
-        assert heard == [f"watching 2 {code}", "hello 0 4830", "start 0 5300"], ("udp", heard)
-        late_web.send_raw(b"v" + code.replace("-", "").encode())
-        heard = [late_web.receive(skip=SEATS) for _ in range(3)]
-        assert heard == [f"watching 2 {code}", "hello 0 4830", "start 0 5300"], ("web", heard)
-    finally:
-        for m in [a, b] + watchers:
-            m.close()
-
-
 def test_a_dropped_player_comes_back_to_his_seat():
     server = Server(server_program, "--return-seconds", "2", "--joins-per-second", "1000", "--join-burst", "1000")
     a, b, code = pair(server, web, udp)
