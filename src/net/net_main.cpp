@@ -612,9 +612,14 @@ static int watchRoom()
             return NET_EXIT_DONE;
         NetEvent event = netPoll(20);
         Packet start;
-        // The room's creator's start comes first: how many play, and the game they play.
-        if (event.kind == NET_PACKET && readPacket(event.data, event.size, start) && start.kind == PACKET_START) {
-            players = watchGame(start.start);
+        // The room's creator's start comes first: how many play, the game they play, and his versions.
+        if (event.kind == NET_PACKET) {
+            bool read = readPacket(event.data, event.size, start) && start.kind == PACKET_START;
+            players = watchGame(read ? &start.start : nullptr);
+            if (players == 0) {
+                netClose(200);
+                return NET_EXIT_REFUSED;
+            }
             break;
         }
         if (event.kind == NET_DISCONNECTED || !netListening())

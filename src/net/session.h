@@ -41,8 +41,9 @@ int localPlayer();
 // What the handshake agreed: the game and corner help.
 const NetGame& agreedGame();
 bool agreedCornerHelp();
-// A watcher plays the game the room creator's start packet names; returns its players.
-int watchGame(const StartPacket& start);
+// A watcher plays the game the room creator's start packet names (null: one this build cannot read); returns
+// its players, or 0 with the reason said when the creator's versions, data or build differ from this side's.
+int watchGame(const StartPacket* start);
 // The room's creator starts the game with the players already there (the others' seats go to the computer).
 void startWithPlayersThere();
 // This side's input for a new frame; false when the player leaves instead.

@@ -187,7 +187,7 @@ def refused_through_the_server(host_display, join_display):
         picture_until(host, "the room's code", lambda p: harness.fraction(p, ROOM_CODE, GOLD) > 0.05)
         check(True, "the room's creator's window shows the code %s" % code)
         odd = harness.Game(join_display, GAME_DIR, maps, program=FAULTS,
-                           args=["--server", "127.0.0.1:%d" % server.port, "--room", code, "--announce-protocol", "2"])
+                           args=["--server", "127.0.0.1:%d" % server.port, "--room", code, "--announce-protocol", "99"])
         odd.wait_for_window()
         odd.wait_for_console("net: refused: ")
         held_until_a_key(odd, "refused partner", RED, 5, "the refusal")
