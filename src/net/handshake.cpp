@@ -135,6 +135,7 @@ static void agreeOn(const StartPacket& start)
     int seat = netSeatOf(game, session.localPlayer);
     netStatus.seat = seat >= 0 ? seat : session.localPlayer;
     session.agreedCornerHelp = start.cornerHelp;
+    session.start = start;
 }
 
 // A start this build can play: a battle's seat kinds, wins, hurry-up and arena within what its setup offers,
@@ -464,6 +465,24 @@ bool connectSession(const SessionOptions& chosen, int& status)
         return false;
     }
     return joined;
+}
+
+int rejoinGame(const SessionOptions& chosen, const StartPacket& start, int player)
+{
+    session.options = chosen;
+    session.period = 1.0 / 60.0 / (chosen.speed > 0.0 ? chosen.speed : 1.0);
+    netStatus.relay = true;
+    if (!playable(start) || player < 0 || player >= start.players)
+        return 0;
+    session.localPlayer = player;
+    agreeOn(start);
+    session.inputDelay = start.inputDelay;
+    return session.players;
+}
+
+const StartPacket& agreedStart()
+{
+    return session.start;
 }
 
 int localPlayer()

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "net/net_console.h"
 #include "net/net_status.h"
@@ -36,6 +37,9 @@ static double returningSince;
 static bool watching;       // this side watches the room; it plays no seat
 static RelayInputsHandler inputsHandler;
 static bool gameOver;       // the server said every player has left
+static bool catchingUp;     // this side started again: it takes every input from frame 0 before it plays on
+static bool caughtUp;
+static std::vector<std::vector<uint8_t>> heldBack;  // reliable packets of the game sent while calling again
 
 static double secondsNow()
 {
@@ -108,6 +112,33 @@ bool netWatchRoom(const char* name, int port, const char* code, RelayInputsHandl
     return netJoinRoom(name, port, code);
 }
 
+bool netReturnToRoom(const char* name, int port, const char* code, int ownSeat, const uint8_t* heldToken,
+                     RelayInputsHandler handler)
+{
+    if (!netJoinRoom(name, port, code))
+        return false;
+    snprintf(roomCode, sizeof roomCode, "%s", joinCode);
+    seat = ownSeat;
+    memcpy(token, heldToken, RELAY_TOKEN_SIZE);
+    tokenHeld = true;
+    returning = catchingUp = true;
+    returningSince = secondsNow();
+    inputsHandler = handler;
+    return true;
+}
+
+bool relayCaughtUp()
+{
+    return caughtUp;
+}
+
+bool relayToken(uint8_t* out)
+{
+    if (tokenHeld)
+        memcpy(out, token, RELAY_TOKEN_SIZE);
+    return tokenHeld;
+}
+
 bool relayActive()
 {
     return host != nullptr;
@@ -178,7 +209,7 @@ static NetEvent heard(ENetPacket* packet)
         event.kind = NET_CONNECTED;
         return event;
     case RELAY_INPUTS:
-        if (watching && inputsHandler)
+        if ((watching || catchingUp) && inputsHandler)
             inputsHandler(m.seat, m.first, m.inputs, m.inputCount);
         return event;
     case RELAY_TOKEN:
@@ -196,7 +227,13 @@ static NetEvent heard(ENetPacket* packet)
         if (returning) {
             returning = false;
             netSay("back in room %s", m.code);
-            return event;
+            // What this side said while it called again goes now, in order: a goodbye among it.
+            std::vector<std::vector<uint8_t>> held;
+            held.swap(heldBack);
+            for (const std::vector<uint8_t>& packet : held)
+                relaySend(packet.data(), packet.size(), true);
+            if (!catchingUp)
+                return event;
         }
         seat = m.seat;
         snprintf(roomCode, sizeof roomCode, "%s", m.code);
@@ -204,7 +241,9 @@ static NetEvent heard(ENetPacket* packet)
         netStatus.seats = m.seats;
         snprintf(netStatus.room, sizeof netStatus.room, "%s", m.code);
         snprintf(netStatus.link, sizeof netStatus.link, "http://%s:%d/?room=%s", serverName.c_str(), serverPort, m.code);
-        if (!joinCode[0]) {
+        if (catchingUp) {
+            netSay("catching up with the game from its first frame");
+        } else if (!joinCode[0]) {
             netSay("room %s http://%s:%d/?room=%s", m.code, serverName.c_str(), serverPort, m.code);
             netSay("the other player joins with: kabumi --server %s:%d --room %s", serverName.c_str(), serverPort,
                    m.code);
@@ -213,6 +252,11 @@ static NetEvent heard(ENetPacket* packet)
         }
         return event;
     case RELAY_JOINED:
+        // A side that started again hears its own seat once it holds every input: it plays on.
+        if (m.seat == seat && catchingUp) {
+            catchingUp = false;
+            caughtUp = true;
+        }
         if (m.seat != seat && present[m.seat] && away[m.seat]) {
             away[m.seat] = false;
             netSay("%s is back", seatName(m.seat, false));
@@ -226,6 +270,15 @@ static NetEvent heard(ENetPacket* packet)
         }
         return event;
     case RELAY_LEFT:
+        // A watcher, or a side catching up, hears it after the seat's last input: where that player's game ended.
+        if ((watching || catchingUp) && m.seat != seat) {
+            present[m.seat] = false;
+            netStatus.taken[m.seat] = false;
+            noteMembers();
+            event.kind = NET_DISCONNECTED;
+            event.seat = m.seat;
+            return event;
+        }
         if (m.seat != seat && present[m.seat]) {
             present[m.seat] = false;
             away[m.seat] = false;
@@ -309,7 +362,7 @@ NetEvent relayPoll(int waitMs)
         if (event.type == ENET_EVENT_TYPE_CONNECT) {
             everConnected = true;
             uint8_t out[RELAY_MESSAGE_LIMIT];
-            size_t size = returning ? writeRelayReturn(out, roomCode, token, false)
+            size_t size = returning ? writeRelayReturn(out, roomCode, token, catchingUp)
                           : watching ? writeRelayWatch(out, joinCode)
                           : joinCode[0] ? writeRelayJoin(out, joinCode)
                                         : writeRelayCreate(out, roomSeats);
@@ -352,6 +405,10 @@ static size_t writeGamePacket(uint8_t* out, const uint8_t* data, size_t size)
 
 void relaySend(const uint8_t* data, size_t size, bool reliable)
 {
+    if (returning && reliable && heldBack.size() < 16) {
+        heldBack.emplace_back(data, data + size);
+        return;
+    }
     uint8_t out[RELAY_MESSAGE_LIMIT];
     size_t length = server && partner && !returning ? writeGamePacket(out, data, size) : 0;
     if (length)

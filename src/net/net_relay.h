@@ -26,7 +26,16 @@ bool relayAwaitingReturn();
 // A watcher's inputs, as the server sends them: a seat's inputs from frame first on, two bytes each.
 typedef void (*RelayInputsHandler)(int seat, uint32_t first, const uint8_t* inputs, int count);
 // Watches the room of this code on the relay server: NET_CONNECTED once watching, then every input of every
-// seat from frame 0 through the handler, and NET_DISCONNECTED when the game is over or the room gone.
+// seat from frame 0 through the handler, NET_DISCONNECTED with a seat after the last input of a player who left,
+// and NET_DISCONNECTED (seat -1) when the game is over or the room gone.
 bool netWatchRoom(const char* host, int port, const char* code, RelayInputsHandler handler);
+// A game started again takes its seat back in the room of this code with the token it was given, and is sent
+// every seat's inputs from frame 0 through the handler; the others wait until it holds them all.
+bool netReturnToRoom(const char* host, int port, const char* code, int seat, const uint8_t* token,
+                     RelayInputsHandler handler);
+// The side that started again holds every input the room kept: it plays on from them.
+bool relayCaughtUp();
+// The token that takes this side's seat back (false until the server gave one).
+bool relayToken(uint8_t* out);
 // The server closed the watched room because every player had left (every input was sent before that).
 bool relayGameOver();

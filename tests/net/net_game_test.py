@@ -16,6 +16,9 @@ import tempfile
 import threading
 import time
 
+# Seats kept for a restart go to a folder of this run's own, never the player's.
+os.environ["XDG_STATE_HOME"] = tempfile.mkdtemp(prefix="kabumi-net-game-state-")
+
 from net_ports import free_port
 
 GAME_DIR, PROXY, FAULTS, STRANGER = (os.path.abspath(a) for a in sys.argv[1:5])

@@ -13,6 +13,9 @@ import time
 
 from relay_members import Lines, Server, UdpMember, free_udp_tcp_port
 
+# Seats kept for a restart go to a folder of this run's own, never the player's.
+os.environ["XDG_STATE_HOME"] = tempfile.mkdtemp(prefix="kabumi-relay-game-state-")
+
 server_program, GAME_DIR, PROXY = sys.argv[1], os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
 member_program = sys.argv[4]
 NET = os.path.join(GAME_DIR, "kabumi-net")
@@ -29,10 +32,10 @@ def check(condition, message):
         failures.append(message)
 
 
-def peer(args, record, seed, extra=()):
+def peer(args, record, seed, extra=(), env=None):
     return subprocess.Popen([NET] + args + ["--headless", "--script", str(seed), "--speed", str(SPEED),
                                             "--record", record] + list(extra),
-                            cwd=GAME_DIR, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                            cwd=GAME_DIR, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=env)
 
 
 def finish(process):
@@ -161,6 +164,51 @@ def dropped_player_comes_back(server, work):
     server.lines.wait(r"udp 127\.0\.0\.1:\d+ came back to seat 1 of room %s$" % code)
 
 
+def restarted_player_comes_back(server, work):
+    """The joiner's program is killed mid-game and started again with the same command: it takes its seat back
+    with the token it kept, catches up from frame 0 and plays on; both recordings are the same."""
+    host_rec, join_rec = os.path.join(work, "restart_host.rec"), os.path.join(work, "restart_join.rec")
+    state = tempfile.mkdtemp(prefix="kabumi-relay-state-")
+    env = dict(os.environ, XDG_STATE_HOME=state, XDG_CONFIG_HOME=tempfile.mkdtemp(prefix="kabumi-relay-config-"))
+    host = peer(["--server", "127.0.0.1:%d" % server.port], host_rec, 71, ["--quit-after", "2400"])
+    host_lines = Lines(host.stdout, "the room's creator")
+    code = host_lines.wait(r"^net: room (\S+) ").group(1)
+    command = ["--server", "127.0.0.1:%d" % server.port, "--room", code]
+    joiner = peer(command, join_rec, 71, env=env)
+    join_lines = Lines(joiner.stdout, "the joiner")
+    join_lines.wait(r"^net: joined the game at ")
+    seat_file = os.path.join(state, "kabumi", "rooms", code)
+    for _ in range(600):
+        if os.path.exists(seat_file) or joiner.poll() is not None:
+            break
+        time.sleep(0.05)
+    check(os.path.exists(seat_file), "a restarted player: the seat is kept in a file of the player's own")
+    check(os.stat(seat_file).st_mode & 0o077 == 0 if os.path.exists(seat_file) else False,
+          "a restarted player: only its owner may read the seat file")
+    joiner.kill()
+    joiner.wait()
+    host_lines.wait(r"^net: the other player's connection was lost, waiting up to 30 s for him to come back$")
+    again = peer(command, join_rec, 72, env=env)
+    again_lines = Lines(again.stdout, "the joiner started again")
+    again_lines.wait(r"^net: back in room %s$" % code)
+    again_lines.wait(r"^net: catching up with the game from its first frame$")
+    again_lines.wait(r"^net: caught up at frame \d+; playing on$")
+    host_lines.wait(r"^net: the other player is back$")
+    hs, js = finish(host), finish(again)
+    check(hs == 0 and js == 0, "a restarted player comes back: both end with status 0 (%s, %s)" % (hs, js))
+    if hs or js:
+        print("\n".join(host_lines.seen[-8:] + again_lines.seen[-8:]), host.stderr.read(), again.stderr.read())
+        return
+    same_recordings("a restarted player comes back", [host_rec, join_rec])
+    replay = subprocess.run([DEMO, "check", join_rec], cwd=GAME_DIR, capture_output=True, text=True, timeout=HUNG)
+    check(replay.returncode == 0, "a restarted player: kabumi-demo check replays the recording (%s)" %
+          replay.stderr.strip())
+    check(game_lines(again_lines.seen) == game_lines(host_lines.seen),
+          "a restarted player printed the game's lines from its first frame, as the creator did")
+    check(not os.path.exists(seat_file), "a restarted player: the seat file goes once the game has ended")
+    server.lines.wait(r"udp 127\.0\.0\.1:\d+ caught up in seat 1 of room %s$" % code)
+
+
 def silent_caller(server, work):
     host_rec, join_rec = os.path.join(work, "silent_host.rec"), os.path.join(work, "silent_join.rec")
     host = peer(["--server", "127.0.0.1:%d" % server.port], host_rec, 41, ["--quit-after", "600"])
@@ -201,6 +249,7 @@ def main():
         relayed_game(server, work, "creator_flooded_with_empty_datagrams", 33, [], flood=True)
         late_watcher(server, work)
         dropped_player_comes_back(server, work)
+        restarted_player_comes_back(server, work)
         silent_caller(server, work)
         wrong_code(server, work)
     finally:

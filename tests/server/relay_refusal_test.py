@@ -11,6 +11,9 @@ import tempfile
 
 from relay_members import Lines, Server
 
+# Seats kept for a restart go to a folder of this run's own, never the player's.
+os.environ["XDG_STATE_HOME"] = tempfile.mkdtemp(prefix="kabumi-relay-refusal-state-")
+
 server_program, GAME_DIR, FAULTS = sys.argv[1], os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
 NET = os.path.join(GAME_DIR, "kabumi-net")
 SPEED = 3
