@@ -270,16 +270,9 @@ static NetEvent heard(ENetPacket* packet)
         }
         return event;
     case RELAY_LEFT:
-        // A watcher, or a side catching up, hears it after the seat's last input: where that player's game ended.
-        if ((watching || catchingUp) && m.seat != seat) {
-            present[m.seat] = false;
-            netStatus.taken[m.seat] = false;
-            noteMembers();
-            event.kind = NET_DISCONNECTED;
-            event.seat = m.seat;
-            return event;
-        }
-        if (m.seat != seat && present[m.seat]) {
+        // A watcher, or a side catching up, hears it of any seat after its last input: where that player's game
+        // ended.
+        if (m.seat != seat && (present[m.seat] || watching || catchingUp)) {
             present[m.seat] = false;
             away[m.seat] = false;
             netStatus.taken[m.seat] = false;

@@ -71,6 +71,18 @@ def held_until_a_key(game, name, ink, status, what):
     check(got == status, "a key closes the %s's window, which ends with status %d (%s)" % (name, status, got))
 
 
+def close_games(games):
+    """Ends what still runs of the games (None: one never started) and removes their run folders."""
+    for game in games:
+        if game is None:
+            continue
+        if game.process.poll() is None:
+            game.process.kill()
+            game.process.wait()
+        game.console_file.close()
+        shutil.rmtree(game.folder, ignore_errors=True)
+
+
 def shipped_maps():
     maps = {}
     for path in sorted(glob.glob(os.path.join(GAME_DIR, "maps", "*.map"))):
@@ -143,12 +155,7 @@ def play(host_display, join_display):
         lines = [l for l in host.console().splitlines() if not l.startswith("net: ")]
         check(replay.stdout.splitlines() == lines, "the replay prints the host's game lines")
     finally:
-        for game in games:
-            if game.process.poll() is None:
-                game.process.kill()
-                game.process.wait()
-            game.console_file.close()
-            shutil.rmtree(game.folder, ignore_errors=True)
+        close_games(games)
         proxy.kill()
         proxy.wait()
 
@@ -166,11 +173,7 @@ def give_up_waiting(display):
         check(status == 0 and "net: stopped waiting for the other player" in host.console(),
               "Escape in a waiting host's window ends the wait with status 0 (%s)" % status)
     finally:
-        if host.process.poll() is None:
-            host.process.kill()
-            host.process.wait()
-        host.console_file.close()
-        shutil.rmtree(host.folder, ignore_errors=True)
+        close_games([host])
 
 
 def refused_through_the_server(host_display, join_display):
@@ -196,14 +199,7 @@ def refused_through_the_server(host_display, join_display):
         status = host.process.wait(LIMIT)
         check(status == 0, "the creator, still waiting after the refusal, stops at Escape with status 0 (%s)" % status)
     finally:
-        for game in (host, odd):
-            if game is None:
-                continue
-            if game.process.poll() is None:
-                game.process.kill()
-                game.process.wait()
-            game.console_file.close()
-            shutil.rmtree(game.folder, ignore_errors=True)
+        close_games([host, odd])
         server.stop()
 
 
@@ -244,14 +240,7 @@ def escape_while_calling_again(host_display, join_display):
         b = open(os.path.join(joiner.folder, "game.rec"), "rb").read()
         check(a == b, "after the Escape while calling again both wrote the same recording (%d bytes)" % len(a))
     finally:
-        for game in (host, joiner):
-            if game is None:
-                continue
-            if game.process.poll() is None:
-                game.process.kill()
-                game.process.wait()
-            game.console_file.close()
-            shutil.rmtree(game.folder, ignore_errors=True)
+        close_games([host, joiner])
         proxy.kill()
         proxy.wait()
         server.stop()
