@@ -63,6 +63,7 @@ struct InputRun {
 struct InputLog {
     std::vector<InputRun> runs;
     uint32_t frames = 0;
+    bool left = false;  // its player left the game on purpose: these are all its inputs
 };
 
 struct Member {
@@ -84,6 +85,7 @@ struct Member {
     bool leaving = false;      // he said he leaves on purpose: his seat is not held
     Room* watching = nullptr;  // the room he watches (then he sits in none)
     uint32_t sent[RELAY_MAX_SEATS] = {};  // a watcher's or returning player's inputs sent so far, each seat
+    bool toldLeft[RELAY_MAX_SEATS] = {};  // he was told, after its last input, that the seat's player left
     bool startSent = false;               // a watcher was sent how the game started
     // The web side's messages waiting for the socket to take them (each with libwebsockets' room before it).
     std::deque<std::vector<uint8_t>> outgoing;

@@ -17,7 +17,8 @@ const [pageDir, gameDir, serverProgram, faultsProgram, proxyProgram, workDir] =
 fs.rmSync(workDir, { recursive: true, force: true });
 fs.mkdirSync(workDir, { recursive: true });
 // No test reads the player's own settings.
-const env = { ...process.env, XDG_CONFIG_HOME: path.join(workDir, 'config'), SDL_AUDIODRIVER: 'dummy' };
+// (a seat kept for a restart goes to the test's own folder, never the player's)
+const env = { ...process.env, XDG_CONFIG_HOME: path.join(workDir, 'config'), XDG_STATE_HOME: path.join(workDir, 'state'), SDL_AUDIODRIVER: 'dummy' };
 
 // A port free for both TCP and UDP on 127.0.0.1, as the server takes both.
 async function freePort() {
