@@ -278,6 +278,11 @@ static void compileQuad(int list, unsigned texture, void (*quad)())
     glEndList();
 }
 
+void compileOverlay(int list, unsigned texture)
+{
+    compileQuad(list, texture, unitQuad);
+}
+
 // One glGenLists for the group, entries compiled in index order.
 static int compileGroup(int count, unsigned texture, bool white, const char* const* models)
 {

@@ -109,6 +109,12 @@ static StartPacket startOf(int players, const NetGame& game)
             kind = SEAT_COMPUTER + STRENGTH_NORMAL;
         start.seats[seat] = (uint8_t)kind;
     }
+    if (session.options.relay) {
+        start.stamped = true;
+        start.protocol = announcedProtocol();
+        start.dataHash = gameDataHash();
+        start.buildHash = announcedBuild();
+    }
     return start;
 }
 
@@ -129,6 +135,7 @@ static void agreeOn(const StartPacket& start)
     int seat = netSeatOf(game, session.localPlayer);
     netStatus.seat = seat >= 0 ? seat : session.localPlayer;
     session.agreedCornerHelp = start.cornerHelp;
+    session.start = start;
 }
 
 // A start this build can play: a battle's seat kinds, wins, hurry-up and arena within what its setup offers,
@@ -212,7 +219,9 @@ static bool hostHandshake(int& status)
     session.inputDelay = rttFrames < 6.0 ? 0 : rttFrames < 12.0 ? 1 : 2;
     uint8_t out[NET_PACKET_LIMIT];
     StartPacket start = startOf(2, options.game);
-    sendPacket(out, options.cornerHelp ? writeStartWith(out, start) : writeStart(out, session.inputDelay), true);
+    // A room's start is the long one: watchers check the creator's versions in it.
+    bool longStart = options.cornerHelp || start.stamped;
+    sendPacket(out, longStart ? writeStartWith(out, start) : writeStart(out, session.inputDelay), true);
     agreeOn(start);
     netSay("the other player joined; round trip %d ms, input delay %d frame%s", session.roundTripMs,
            session.inputDelay, session.inputDelay == 1 ? "" : "s");
@@ -458,6 +467,24 @@ bool connectSession(const SessionOptions& chosen, int& status)
     return joined;
 }
 
+int rejoinGame(const SessionOptions& chosen, const StartPacket& start, int player)
+{
+    session.options = chosen;
+    session.period = 1.0 / 60.0 / (chosen.speed > 0.0 ? chosen.speed : 1.0);
+    netStatus.relay = true;
+    if (!playable(start) || player < 0 || player >= start.players)
+        return 0;
+    session.localPlayer = player;
+    agreeOn(start);
+    session.inputDelay = start.inputDelay;
+    return session.players;
+}
+
+const StartPacket& agreedStart()
+{
+    return session.start;
+}
+
 int localPlayer()
 {
     return session.localPlayer;
@@ -468,9 +495,28 @@ const NetGame& agreedGame()
     return netGame();
 }
 
-int watchGame(const StartPacket& start)
+// The creator's versions as his start names them: 0 when a watcher's match, else the reason he is refused.
+static int startRefusal(const StartPacket& start)
 {
-    agreeOn(start);
+    if (!start.stamped || start.protocol != announcedProtocol())
+        return REFUSE_PROTOCOL;
+    if (start.dataHash != gameDataHash())
+        return REFUSE_DATA;
+    if (start.buildHash != announcedBuild())
+        return REFUSE_BUILD;
+    return 0;
+}
+
+int watchGame(const StartPacket* start)
+{
+    int reason = start ? startRefusal(*start) : REFUSE_PROTOCOL;
+    if (reason == 0 && !playable(*start))
+        reason = REFUSE_PROTOCOL;
+    if (reason) {
+        netSay("refused: %s", refusalText(reason));
+        return 0;
+    }
+    agreeOn(*start);
     return session.players;
 }
 

@@ -19,11 +19,15 @@
 #include "net/net.h"
 #include "net/net_console.h"
 #include "net/net_frames.h"
+#include "net/net_keys.h"
 #include "net/net_relay.h"
 #include "net/net_recording.h"
 #include "net/net_status.h"
 #include "net/net_window.h"
 #include "net/pad_input.h"
+#ifndef __EMSCRIPTEN__
+#include "net/seat_file.h"
+#endif
 #include "net/session.h"
 #include "pad/pad.h"
 #include "relay/relay.h"
@@ -493,10 +497,17 @@ static void endedIdle()
 #endif
 }
 
+#ifndef __EMSCRIPTEN__
+static void forgetKeptSeat();
+#endif
+
 static void endProgram(int status)
 {
     // The recording is closed (and a file that never got frame 0 left as it was) however the game ended.
     endNetFrames();
+#ifndef __EMSCRIPTEN__
+    forgetKeptSeat();
+#endif
     if (status == NET_EXIT_DONE && !netRecordingWhole())
         status = NET_EXIT_INCOMPLETE;
     if (options.stats)
@@ -598,6 +609,44 @@ static void watchedInputs(int seat, uint32_t first, const uint8_t* inputs, int c
 // Frames run between two looks at the window and the network, while catching up.
 static const int FRAMES_PER_PASS = 240;
 
+// Seats whose player left a battle that three or more still played: no keys from this frame on (-1: he plays).
+static int stillFrom[RELAY_MAX_SEATS] = {-1, -1, -1, -1};
+
+// A player left, and every input of his came before the word: with three or more still in the game his seat
+// stands still from there, as in every player's game; otherwise the game ends there.
+static void seatLeft(int seat, int players)
+{
+    int playing = 0;
+    for (int p = 0; p < players; ++p)
+        playing += stillFrom[p] < 0;
+    if (seat >= 0 && seat < players && stillFrom[seat] < 0 && playing >= 3)
+        stillFrom[seat] = (int)seatInputs[seat].size();
+}
+
+// The frames every player's input is held for (a still seat never lacks one).
+static int framesHeld(int players)
+{
+    int known = -1;
+    for (int p = 0; p < players; ++p)
+        if (stillFrom[p] < 0 && (known < 0 || (int)seatInputs[p].size() < known))
+            known = (int)seatInputs[p].size();
+    return known < 0 ? 0 : known;
+}
+
+// Runs the frames whose inputs are all held, a pass's worth at most; returns the next frame to run.
+static int runHeldFrames(int frame, int players)
+{
+    int known = framesHeld(players);
+    for (int n = 0; n < FRAMES_PER_PASS && frame < known; ++n, ++frame) {
+        NetInput inputs[NET_MAX_PLAYERS] = {};
+        for (int p = 0; p < players; ++p)
+            inputs[p] = stillFrom[p] >= 0 && frame >= stillFrom[p] ? 0 : seatInputs[p][frame];
+        runNetFrame(frame, inputs, frame + 2 < known);
+        confirmNetFrame(frame, inputs);
+    }
+    return frame;
+}
+
 // Watches a room: each frame runs once both players' inputs for it are there, at full speed while behind
 // (not drawn, no sound), then as they come. Ends when the server says the game is over.
 static int watchRoom()
@@ -612,9 +661,14 @@ static int watchRoom()
             return NET_EXIT_DONE;
         NetEvent event = netPoll(20);
         Packet start;
-        // The room's creator's start comes first: how many play, and the game they play.
-        if (event.kind == NET_PACKET && readPacket(event.data, event.size, start) && start.kind == PACKET_START) {
-            players = watchGame(start.start);
+        // The room's creator's start comes first: how many play, the game they play, and his versions.
+        if (event.kind == NET_PACKET) {
+            bool read = readPacket(event.data, event.size, start) && start.kind == PACKET_START;
+            players = watchGame(read ? &start.start : nullptr);
+            if (players == 0) {
+                netClose(200);
+                return NET_EXIT_REFUSED;
+            }
             break;
         }
         if (event.kind == NET_DISCONNECTED || !netListening())
@@ -635,26 +689,100 @@ static int watchRoom()
             if (leaveNow)
                 return NET_EXIT_DONE;
         }
-        int known = (int)seatInputs[0].size();
-        for (int p = 1; p < players; ++p)
-            known = std::min(known, (int)seatInputs[p].size());
-        NetEvent event = netPoll(frame < known ? 0 : 5);
-        over = over || event.kind == NET_DISCONNECTED;
-        known = (int)seatInputs[0].size();
-        for (int p = 1; p < players; ++p)
-            known = std::min(known, (int)seatInputs[p].size());
-        for (int n = 0; n < FRAMES_PER_PASS && frame < known; ++n, ++frame) {
-            NetInput inputs[NET_MAX_PLAYERS] = {};
-            for (int p = 0; p < players; ++p)
-                inputs[p] = seatInputs[p][frame];
-            runNetFrame(frame, inputs, frame + 2 < known);
-            confirmNetFrame(frame, inputs);
-        }
+        NetEvent event = netPoll(frame < framesHeld(players) ? 0 : 5);
+        if (event.kind == NET_DISCONNECTED && event.seat >= 0)
+            seatLeft(event.seat, players);
+        else
+            over = over || event.kind == NET_DISCONNECTED;
+        frame = runHeldFrames(frame, players);
         // Every input came before the word that the game is over; any other end loses the rest of the game.
-        if (over && frame >= known)
+        if (over && frame >= framesHeld(players))
             return relayGameOver() ? NET_EXIT_DONE : NET_EXIT_LOST;
     }
 }
+
+#ifndef __EMSCRIPTEN__
+// ---- Coming back after the program ended mid-game ----
+
+static std::string keptSeatCode;  // the room whose seat file this game keeps; empty: none
+
+// Once the game runs, what takes this side's seat back goes to the room's seat file, for the same command.
+static void keepSeat()
+{
+    SavedSeat kept;
+    if (!options.session.relay || !relayToken(kept.token) || !netStatus.room[0])
+        return;
+    kept.server = joinHost;
+    kept.port = options.session.port;
+    kept.seat = netSeat();
+    uint8_t out[NET_PACKET_LIMIT];
+    kept.start.assign(out, out + writeStartWith(out, agreedStart()));
+    if (saveSeat(netStatus.room, kept))
+        keptSeatCode = netStatus.room;
+}
+
+// The game ended (not the program killed): its seat is nobody's to take back.
+static void forgetKeptSeat()
+{
+    if (!keptSeatCode.empty())
+        forgetSeat(keptSeatCode.c_str());
+    keptSeatCode.clear();
+}
+
+// The seat kept for this command's room and server, with the start the game began with.
+static bool keptSeatFor(SavedSeat& kept, StartPacket& start)
+{
+    Packet packet;
+    if (!options.session.relay || roomCode.empty() || options.watch || !loadSeat(roomCode.c_str(), kept))
+        return false;
+    if (kept.server != joinHost || kept.port != options.session.port)
+        return false;
+    return readPacket(kept.start.data(), kept.start.size(), packet) && packet.kind == PACKET_START &&
+           (start = packet.start, true);
+}
+
+static int caughtUpFrame;
+
+// Takes the kept seat back and runs every frame the room holds, as a watcher does, until the server says this
+// side has every input; false with the exit status when the seat is not held any more.
+static bool rejoinRoom(const SavedSeat& kept, const StartPacket& start, int& status)
+{
+    keptSeatCode = roomCode;
+    int players = rejoinGame(options.session, start, kept.seat);
+    if (players == 0 || !netReturnToRoom(options.session.address, options.session.port, roomCode.c_str(), kept.seat,
+                                         kept.token, watchedInputs)) {
+        netSay("the seat kept for room %s cannot be taken back", roomCode.c_str());
+        status = NET_EXIT_REFUSED;
+        return false;
+    }
+    netStatus.phase = NET_PHASE_MEETING;
+    snprintf(netStatus.room, sizeof netStatus.room, "%s", roomCode.c_str());
+    view = camera;
+    beginNetFrames(KABUMI_VERSION, agreedCornerHelp());
+    int frame = 0;
+    for (;;) {
+        // An Escape meanwhile is kept: the game is left as soon as it plays on.
+        if (options.session.pump)
+            options.session.pump();
+        NetEvent event = netPoll(frame < framesHeld(players) ? 0 : 5);
+        if (event.kind == NET_DISCONNECTED && !netListening()) {
+            status = NET_EXIT_LOST;
+            return false;
+        }
+        if (event.kind == NET_DISCONNECTED)
+            seatLeft(event.seat, players);
+        frame = runHeldFrames(frame, players);
+        if (relayCaughtUp() && frame >= framesHeld(players))
+            break;
+    }
+    caughtUpFrame = frame;
+    int seat = netSeatOf(agreedGame(), kept.seat);
+    netStatus.seat = seat >= 0 ? seat : kept.seat;
+    netStatus.phase = NET_PHASE_PLAYING;
+    netSay("caught up at frame %d; playing on", frame);
+    return true;
+}
+#endif
 
 int main(int argc, char** argv)
 {
@@ -706,18 +834,43 @@ int main(int argc, char** argv)
         endProgram(watchRoom());
         return 0;
     }
-    if (!connectSession(options.session, status))
-        endProgram(status);
-    view = camera;
-    beginNetFrames(KABUMI_VERSION, agreedCornerHelp());
+    bool rejoined = false;
+#ifndef __EMSCRIPTEN__
+    // Started again within the time the server holds this side's seat: it takes the seat back.
+    SavedSeat kept;
+    StartPacket keptStart;
+    if (keptSeatFor(kept, keptStart)) {
+        if (!rejoinRoom(kept, keptStart, status))
+            endProgram(status);
+        rejoined = true;
+    }
+#endif
+    if (!rejoined) {
+        if (!connectSession(options.session, status))
+            endProgram(status);
+        view = camera;
+        beginNetFrames(KABUMI_VERSION, agreedCornerHelp());
+    }
     // Should the two games differ, the world at that frame goes beside the recording.
     std::string report = options.recordPath.empty() ? std::string() : options.recordPath + ".world";
     setWorldReport(report.empty() ? nullptr : report.c_str());
     waiting = false;
-    startSession(sample);
+#ifndef __EMSCRIPTEN__
+    keepSeat();
+    if (rejoined) {
+        resumeSession(sample, caughtUpFrame, seatInputs);
+        for (int p = 0; p < RELAY_MAX_SEATS; ++p)
+            if (stillFrom[p] >= 0)
+                holdSeatStill(p, stillFrom[p]);
+    } else
+#endif
+        startSession(sample);
     if (!options.headless) {
         // Closing the window ends the process: the other side still hears that this player left.
         atexit(abandonSession);
+#ifndef __EMSCRIPTEN__
+        atexit(forgetKeptSeat);
+#endif
         inMainLoop = true;
         glutMainLoop();
         return 0;

@@ -79,6 +79,15 @@ bool netWatchRoom(const char* name, int port, const char* code, RelayInputsHandl
     return callServer(call);
 }
 
+bool netReturnToRoom(const char* name, int port, const char* code, int ownSeat, const uint8_t* heldToken,
+                     RelayInputsHandler handler)
+{
+    if (!netJoinRoom(name, port, code))
+        return false;
+    returnAfterRestart(ownSeat, heldToken, handler);
+    return true;
+}
+
 bool relayActive()
 {
     return host != nullptr;
@@ -149,6 +158,9 @@ NetEvent relayPoll(int waitMs)
             // The server passes each packet on as it came: reliable ones on the reliable channel.
             bool reliable = (event.packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0;
             result = relayHeard(event.packet->data, event.packet->dataLength, reliable);
+            uint8_t held[RELAY_MESSAGE_LIMIT];
+            for (size_t size; (size = relayHeldBack(held)) != 0;)
+                sendToServer(held, size, true);
             if (result.kind == NET_PACKET)
                 lastPacket = event.packet;
             else
@@ -162,6 +174,8 @@ NetEvent relayPoll(int waitMs)
 
 void relaySend(const uint8_t* data, size_t size, bool reliable)
 {
+    if (relayHoldBack(data, size, reliable))
+        return;
     uint8_t out[RELAY_MESSAGE_LIMIT];
     size_t length = server ? relayWrap(out, data, size) : 0;
     if (length)

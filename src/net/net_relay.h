@@ -22,5 +22,10 @@ void relayDrop(int seat);
 // seat) or this side's own (it calls the server again).
 bool relayAwaitingReturn();
 // Watches the room of this code on the relay server: NET_CONNECTED once watching, then every input of every
-// seat from frame 0 through the handler, and NET_DISCONNECTED when the game is over or the room gone.
+// seat from frame 0 through the handler, NET_DISCONNECTED with a seat after the last input of a player who left,
+// and NET_DISCONNECTED (seat -1) when the game is over or the room gone.
 bool netWatchRoom(const char* host, int port, const char* code, RelayInputsHandler handler);
+// A game started again takes its seat back in the room of this code with the token it was given, and is sent
+// every seat's inputs from frame 0 through the handler; the others wait until it holds them all.
+bool netReturnToRoom(const char* host, int port, const char* code, int seat, const uint8_t* token,
+                     RelayInputsHandler handler);

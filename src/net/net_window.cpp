@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/load_assets.h"
 #include "assets/texture.h"
 #include "lists/lists.h"
 #include "net/net_glyphs.h"
@@ -34,21 +35,7 @@ void loadNetWindow()
     glyphs = loadAlphaTexture("./textures/net_glyphs.bmp", "./textures/net_glyphsA.bmp");
     unsigned banner = loadAlphaTexture("./textures/l_netStart.bmp", "./textures/l_alpha.bmp");
     // The start banner's list as the game compiled it, over this picture.
-    glNewList(overlayLists + SCREEN_START - 1, GL_COMPILE);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glEnable(GL_BLEND);
-    glBindTexture(GL_TEXTURE_2D, banner);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex3f(-1.0f, -1.0f, 0.0f);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex3f(1.0f, -1.0f, 0.0f);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex3f(1.0f, 1.0f, 0.0f);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex3f(-1.0f, 1.0f, 0.0f);
-    glEnd();
-    glEndList();
+    compileOverlay(overlayLists + SCREEN_START - 1, banner);
 }
 
 // Everything after this draws flat in the square view, whatever the game's drawing left set.

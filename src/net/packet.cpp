@@ -110,6 +110,11 @@ size_t writeStartWith(uint8_t* out, const StartPacket& start)
     w.u8(start.winsToTake);
     w.u16(start.hurrySeconds);
     w.u8(start.arena);
+    if (start.stamped) {
+        w.u16(start.protocol);
+        w.u64(start.dataHash);
+        w.u64(start.buildHash);
+    }
     return w.size;
 }
 
@@ -217,6 +222,12 @@ static bool readStart(Reader& r, StartPacket& start)
     start.arena = (uint8_t)r.u8();
     start.cornerHelp = flags & 1;
     start.battle = (flags & 2) != 0;
+    start.stamped = r.ok && r.at < r.size;
+    if (start.stamped) {
+        start.protocol = (uint16_t)r.u16();
+        start.dataHash = r.u64();
+        start.buildHash = r.u64();
+    }
     return r.ok && start.players >= 2 && start.players <= NET_MAX_PLAYERS && flags <= 3;
 }
 

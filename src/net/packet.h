@@ -5,7 +5,7 @@
 #include <cstdint>
 
 // Raised whenever a packet's meaning changes: peers of different versions refuse each other.
-const int NET_PROTOCOL_VERSION = 1;
+const int NET_PROTOCOL_VERSION = 2;
 // No packet of ours is longer; anything longer is not read.
 const size_t NET_PACKET_LIMIT = 512;
 // No frame number read from a packet is larger (a game of 200 days at 60 frames a second), so the frames
@@ -94,6 +94,12 @@ struct StartPacket {
     uint8_t winsToTake;
     uint16_t hurrySeconds;
     uint8_t arena;
+    // Through a room the start also names the creator's protocol, data and build, so a watcher can check them
+    // as a player's hello is checked.
+    bool stamped = false;
+    uint16_t protocol = 0;
+    uint64_t dataHash = 0;
+    uint64_t buildHash = 0;
 };
 
 struct Packet {

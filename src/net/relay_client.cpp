@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "net/net_console.h"
 #include "net/net_status.h"
@@ -31,6 +32,12 @@ static double returningSince;
 static bool watching;       // this side watches the room; it plays no seat
 static RelayInputsHandler inputsHandler;
 static bool gameOver;       // the server said every player has left
+static bool catchingUp;     // this side started again: it takes every input from frame 0 before it plays on
+static bool caughtUp;
+static std::vector<std::vector<uint8_t>> heldBack;  // reliable packets of the game sent while calling again
+static size_t heldSent;     // of those, how many went once this side was back
+// Reliable packets held back at most while calling again (a goodbye among them).
+static const size_t HELD_BACK_LIMIT = 16;
 
 // How long a player whose connection dropped has to come back (the server holds his seat as long).
 static const double RETURN_SECONDS = 30.0;
@@ -51,7 +58,9 @@ bool beginRelayClient(const RelayCall& call)
     }
     endRelayClient();
     seat = -1;
-    tokenHeld = returning = gameOver = false;
+    tokenHeld = returning = gameOver = catchingUp = caughtUp = false;
+    heldBack.clear();
+    heldSent = 0;
     serverName = call.serverName;
     serverPort = call.port;
     if (call.pageAddress) {
@@ -70,9 +79,20 @@ bool beginRelayClient(const RelayCall& call)
     return true;
 }
 
+void returnAfterRestart(int ownSeat, const uint8_t* heldToken, RelayInputsHandler handler)
+{
+    snprintf(roomCode, sizeof roomCode, "%s", joinCode);
+    seat = ownSeat;
+    memcpy(token, heldToken, RELAY_TOKEN_SIZE);
+    tokenHeld = true;
+    returning = catchingUp = true;
+    returningSince = secondsNow();
+    inputsHandler = handler;
+}
+
 size_t relayOpening(uint8_t* out)
 {
-    return returning ? writeRelayReturn(out, roomCode, token, false)
+    return returning ? writeRelayReturn(out, roomCode, token, catchingUp)
            : watching ? writeRelayWatch(out, joinCode)
            : joinCode[0] ? writeRelayJoin(out, joinCode)
                          : writeRelayCreate(out, roomSeats);
@@ -123,7 +143,7 @@ NetEvent relayHeard(const uint8_t* data, size_t size, bool reliable)
         event.kind = NET_CONNECTED;
         return event;
     case RELAY_INPUTS:
-        if (watching && inputsHandler)
+        if ((watching || catchingUp) && inputsHandler)
             inputsHandler(m.seat, m.first, m.inputs, m.inputCount);
         return event;
     case RELAY_TOKEN:
@@ -141,7 +161,10 @@ NetEvent relayHeard(const uint8_t* data, size_t size, bool reliable)
         if (returning) {
             returning = false;
             netSay("back in room %s", m.code);
-            return event;
+            // What this side said while it called again goes now, in order (relayHeldBack): a goodbye among it.
+            heldSent = 0;
+            if (!catchingUp)
+                return event;
         }
         seat = m.seat;
         snprintf(roomCode, sizeof roomCode, "%s", m.code);
@@ -149,7 +172,9 @@ NetEvent relayHeard(const uint8_t* data, size_t size, bool reliable)
         netStatus.seats = m.seats;
         snprintf(netStatus.room, sizeof netStatus.room, "%s", m.code);
         snprintf(netStatus.link, sizeof netStatus.link, "%s?room=%s", pageAddress.c_str(), m.code);
-        if (!joinCode[0]) {
+        if (catchingUp) {
+            netSay("catching up with the game from its first frame");
+        } else if (!joinCode[0]) {
             netSay("room %s %s", m.code, netStatus.link);
             if (sayCommand)
                 netSay("the other player joins with: kabumi --server %s:%d --room %s", serverName.c_str(),
@@ -159,6 +184,11 @@ NetEvent relayHeard(const uint8_t* data, size_t size, bool reliable)
         }
         return event;
     case RELAY_JOINED:
+        // A side that started again hears its own seat once it holds every input: it plays on.
+        if (m.seat == seat && catchingUp) {
+            catchingUp = false;
+            caughtUp = true;
+        }
         if (m.seat != seat && present[m.seat] && away[m.seat]) {
             away[m.seat] = false;
             netSay("%s is back", seatName(m.seat, false));
@@ -172,7 +202,9 @@ NetEvent relayHeard(const uint8_t* data, size_t size, bool reliable)
         }
         return event;
     case RELAY_LEFT:
-        if (m.seat != seat && present[m.seat]) {
+        // A watcher, or a side catching up, hears it of any seat after its last input: where that player's game
+        // ended.
+        if (m.seat != seat && (present[m.seat] || watching || catchingUp)) {
             present[m.seat] = false;
             away[m.seat] = false;
             netStatus.taken[m.seat] = false;
@@ -224,6 +256,29 @@ static size_t writeGamePacket(uint8_t* out, const uint8_t* data, size_t size)
 size_t relayWrap(uint8_t* out, const uint8_t* data, size_t size)
 {
     return partner && !returning ? writeGamePacket(out, data, size) : 0;
+}
+
+bool relayHoldBack(const uint8_t* data, size_t size, bool reliable)
+{
+    if (!returning || !reliable || heldBack.size() >= HELD_BACK_LIMIT)
+        return false;
+    heldBack.emplace_back(data, data + size);
+    return true;
+}
+
+size_t relayHeldBack(uint8_t* out)
+{
+    while (!returning && heldSent < heldBack.size()) {
+        const std::vector<uint8_t>& packet = heldBack[heldSent++];
+        size_t size = relayWrap(out, packet.data(), packet.size());
+        if (heldSent == heldBack.size()) {
+            heldBack.clear();
+            heldSent = 0;
+        }
+        if (size)
+            return size;
+    }
+    return 0;
 }
 
 bool relayCallAgain()
@@ -307,4 +362,16 @@ bool relayReturning()
 bool relayGameOver()
 {
     return gameOver;
+}
+
+bool relayCaughtUp()
+{
+    return caughtUp;
+}
+
+bool relayToken(uint8_t* out)
+{
+    if (tokenHeld)
+        memcpy(out, token, RELAY_TOKEN_SIZE);
+    return tokenHeld;
 }

@@ -24,6 +24,13 @@ void startRollback(Rollback& r, int localPlayer, RunFrame run, ConfirmFrame conf
         reserveSnapshot(s, 1024);
 }
 
+void beginRollbackAt(Rollback& r, int frame)
+{
+    r.next = r.confirmed = frame;
+    for (int p = 0; p < NET_MAX_PLAYERS; ++p)
+        r.known[p] = r.checked[p] = frame;
+}
+
 bool addLocalInput(Rollback& r, NetInput input)
 {
     int& known = r.known[r.localPlayer];

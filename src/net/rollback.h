@@ -42,6 +42,9 @@ struct Rollback {
 
 // Sets up a session of so many players at frame 0 for the player this side plays.
 void startRollback(Rollback& r, int localPlayer, RunFrame run, ConfirmFrame confirm, int players = 2);
+// Moves a session just started on to begin at frame: the world as it stands is that frame's start, and every
+// player's inputs are held up to it (a side that started again and caught up).
+void beginRollbackAt(Rollback& r, int frame);
 // This side's input for the next frame it has none for; false when that frame is too far ahead.
 bool addLocalInput(Rollback& r, NetInput input);
 // Another player's inputs for count frames from first (a packet's run); frames already held or too far

@@ -50,6 +50,42 @@ void startSession(SampleInput sample)
     figures.lastAdvance = 0.0;
 }
 
+void resumeSession(SampleInput sample, int frame, const std::vector<NetInput>* inputs)
+{
+    session.sampleInput = sample;
+    Rollback& rollback = session.rollback;
+    int own = localPlayer();
+    startRollback(rollback, own, runNetFrame, confirmNetFrame, session.players);
+    beginRollbackAt(rollback, frame);
+    for (int p = 0; p < session.players; ++p) {
+        int count = (int)inputs[p].size();
+        for (int f = frame; f < count; ++f) {
+            if (p == own)
+                addLocalInput(rollback, inputs[p][f]);
+            else
+                addPlayerInputs(rollback, p, (uint32_t)f, &inputs[p][f], 1);
+        }
+    }
+    // The others may lack the last of this side's inputs: the ring holds as many as a packet repeats.
+    int known = rollback.known[own];
+    for (int f = known - NET_INPUTS_PER_PACKET; f < frame; ++f)
+        if (f >= 0)
+            rollback.inputs[own][f % FRAME_RING] = inputs[own][f];
+    double t = now();
+    session.nextFrameAt = t;
+    session.lastHeard = session.lastProgress = figures.startedAt = t;
+    for (int m = 0; m < NET_MAX_PLAYERS; ++m) {
+        session.lastHeardFrom[m] = t;
+        session.newestHeard[m] = frame;
+        session.peerReceived[m] = 0;
+    }
+    for (double& sent : session.inputSentAt)
+        sent = t;
+    session.progressFrame = frame;
+    session.progressInputs = othersKnown(rollback);
+    figures.lastAdvance = 0.0;
+}
+
 int playerOf(int seat)
 {
     return seat < 0 ? 1 - session.localPlayer : seat;
@@ -58,6 +94,42 @@ int playerOf(int seat)
 static bool isOther(int player)
 {
     return player >= 0 && player < session.players && player != session.localPlayer;
+}
+
+// Another player still in the game: not one whose seat stands still since he left.
+static bool playingOther(int player)
+{
+    return isOther(player) && session.stillFrom[player] < 0;
+}
+
+// The players still in the game, this side's own among them.
+static int playersLeft()
+{
+    int left = 0;
+    for (int m = 0; m < session.players; ++m)
+        left += session.stillFrom[m] < 0;
+    return left;
+}
+
+void holdSeatStill(int player, int frame)
+{
+    if (isOther(player))
+        session.stillFrom[player] = frame;
+}
+
+// A still seat's inputs are no keys, as far ahead as the rollback takes them, once his own have all come.
+static void holdStillSeats()
+{
+    static const NetInput none[FRAME_RING] = {};
+    Rollback& rollback = session.rollback;
+    for (int m = 0; m < session.players; ++m) {
+        int from = session.stillFrom[m];
+        if (from < 0 || rollback.known[m] < from)
+            continue;
+        int want = rollback.known[rollback.localPlayer] + ROLLBACK_WINDOW - rollback.known[m];
+        if (want > 0)
+            addPlayerInputs(rollback, m, (uint32_t)rollback.known[m], none, want < FRAME_RING ? want : FRAME_RING);
+    }
 }
 
 static int leadOver(int player)
@@ -86,7 +158,7 @@ static void sendInputs()
         for (int m = 0; m < session.players; ++m) {
             p.receivedFrom[m] = (uint32_t)rollback.known[m];
             p.leadOver[m] = (int8_t)(m == own ? 0 : leadOver(m));
-            if (m != own && (first < 0 || session.peerReceived[m] < first))
+            if (playingOther(m) && (first < 0 || session.peerReceived[m] < first))
                 first = session.peerReceived[m];
         }
     }
@@ -192,7 +264,7 @@ static void runDueFrame()
     // The side ahead of another runs a little slower until they meet: the furthest behind sets the pace.
     double advantage = 0.0;
     for (int m = 0; m < session.players; ++m)
-        if (isOther(m) && session.advantage[m] > advantage)
+        if (playingOther(m) && session.advantage[m] > advantage)
             advantage = session.advantage[m];
     double stretch = advantage > 0.5 ? (advantage < 4.0 ? advantage : 4.0) * 0.05 : 0.0;
     session.nextFrameAt += session.period * (1.0 + stretch);
@@ -223,7 +295,7 @@ static int slowestPlayer()
     const Rollback& rollback = session.rollback;
     int slowest = -1;
     for (int m = 0; m < session.players; ++m)
-        if (isOther(m) && (slowest < 0 || rollback.known[m] < rollback.known[slowest]))
+        if (playingOther(m) && (slowest < 0 || rollback.known[m] < rollback.known[slowest]))
             slowest = m;
     return slowest;
 }
@@ -261,7 +333,7 @@ bool sessionTick(int& status)
             if (!isOther(from))
                 continue;
             // After a goodbye the other side may close first: this side still plays its last frames.
-            if (session.leaving || session.peerLeft) {
+            if (session.leaving || session.peerLeft || session.stillFrom[from] >= 0) {
                 session.peerGone[from] = true;
                 continue;
             }
@@ -286,6 +358,14 @@ bool sessionTick(int& status)
                 break;
             }
             session.lastHeardFrom[from] = t;
+            if (session.stillFrom[from] >= 0)
+                break;
+            // Three or more still play on without him: his seat stands still from the end of his inputs.
+            if (!session.leaving && !session.peerLeft && playersLeft() >= 3) {
+                session.stillFrom[from] = (int)packet.frame;
+                netSay("%s left the game; his seat stands still from here", otherName(from));
+                break;
+            }
             // Both left at once: the game is the frames both had inputs for.
             if (session.leaving && (int)packet.frame < session.endFrame && (int)packet.frame >= rollback.confirmed)
                 session.endFrame = (int)packet.frame;
@@ -313,11 +393,12 @@ bool sessionTick(int& status)
             session.lastHeardFrom[m] = t;
     }
     for (int m = 0; m < session.players; ++m) {
-        if (isOther(m) && session.endFrame < 0 && t - session.lastHeardFrom[m] > LOST_SECONDS) {
+        if (playingOther(m) && session.endFrame < 0 && t - session.lastHeardFrom[m] > LOST_SECONDS) {
             netSay("lost %s (nothing heard for %.0f s)", otherName(m), LOST_SECONDS);
             return finish(status, NET_EXIT_LOST);
         }
     }
+    holdStillSeats();
     if (t >= session.nextFrameAt)
         runDueFrame();
     if (!progressing(t)) {
@@ -327,11 +408,15 @@ bool sessionTick(int& status)
     if (!compareChecksums(status))
         return false;
     if (session.endFrame >= 0) {
+        // A goodbye said while a line is down waits for it to come back (or be given up), so every side still
+        // gets the last inputs and ends on the same frame.
+        if (netAwaitingReturn())
+            session.endingSince = t;
         settleRollback(rollback);
         // Over once this side has played every frame of the game and the other holds every input of it.
         bool complete = rollback.confirmed >= session.endFrame;
         for (int m = 0; m < session.players; ++m)
-            if (isOther(m) && session.peerReceived[m] < session.endFrame && !session.peerGone[m])
+            if (playingOther(m) && session.peerReceived[m] < session.endFrame && !session.peerGone[m])
                 complete = false;
         if (complete || now() - session.endingSince > ENDING_SECONDS) {
             if (session.leaving)

@@ -1,6 +1,8 @@
 // The network game's conversation: the handshake, inputs each frame, checksums, and how a game ends.
 #pragma once
 
+#include <vector>
+
 #include "net/net.h"
 #include "net/net_keys.h"
 #include "net/packet.h"
@@ -41,14 +43,25 @@ int localPlayer();
 // What the handshake agreed: the game and corner help.
 const NetGame& agreedGame();
 bool agreedCornerHelp();
-// A watcher plays the game the room creator's start packet names; returns its players.
-int watchGame(const StartPacket& start);
+// A watcher plays the game the room creator's start packet names (null: one this build cannot read); returns
+// its players, or 0 with the reason said when the creator's versions, data or build differ from this side's.
+int watchGame(const StartPacket* start);
+// A side that started again plays the game of the start it kept as this player; returns its players (0: a start
+// this build cannot play).
+int rejoinGame(const SessionOptions& options, const StartPacket& start, int player);
+// The start the game began with (kept by a side so that it can come back after it started again).
+const StartPacket& agreedStart();
 // The room's creator starts the game with the players already there (the others' seats go to the computer).
 void startWithPlayersThere();
 // This side's input for a new frame; false when the player leaves instead.
 typedef bool (*SampleInput)(int frame, NetInput& input);
 // Starts the frames once the game has started up.
 void startSession(SampleInput sample);
+// Plays on from frame, where a side that started again caught up: inputs[p] holds player p's inputs from frame 0,
+// this side's own up to the last the room kept.
+void resumeSession(SampleInput sample, int frame, const std::vector<NetInput>* inputs);
+// A player who left before this side caught up: his seat stands still from frame, as in the others' games.
+void holdSeatStill(int player, int frame);
 // Handles what arrived and runs the next frame when it is due. False once the game is over (status set).
 bool sessionTick(int& status);
 // Seconds until the next frame is due (0 when it is).

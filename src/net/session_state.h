@@ -30,6 +30,9 @@ struct SessionState {
     bool leaving = false;
     bool peerLeft = false;
     bool peerGone[NET_MAX_PLAYERS] = {};  // the player's connection closed after a goodbye
+    // A player who left a battle that three or more still played: his seat holds no keys from this frame on
+    // (-1: he plays). Every side has it from his goodbye, so every side plays the same still seat.
+    int stillFrom[NET_MAX_PLAYERS] = {-1, -1, -1, -1};
     bool over = false;      // the game has ended and the network is closed
     double advantage[NET_MAX_PLAYERS] = {};  // frames this side runs ahead of each other player, smoothed
     int newestHeard[NET_MAX_PLAYERS] = {};   // the newest frame each other player said he was at
@@ -39,7 +42,8 @@ struct SessionState {
     int progressInputs = 0;
     bool agreedCornerHelp = false;
     bool startWanted = false;   // the room's creator starts with the players there (his key)
-    double inputSentAt[FRAME_RING] = {};  // when each of this side's inputs was first sent, for the round trip shown
+    double inputSentAt[FRAME_RING] = {};
+    StartPacket start = {};     // what the game began with, as the start packet said it  // when each of this side's inputs was first sent, for the round trip shown
 };
 
 // What the figures of a game count.

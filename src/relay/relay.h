@@ -31,7 +31,8 @@ enum RelayKind : uint8_t {
     // From the server
     RELAY_ROOM = 'r',     // you are in room CODE at this seat of so many
     RELAY_REFUSED = 'x',  // your create or join was refused, for this reason
-    RELAY_JOINED = 'a',   // another member took this seat
+    RELAY_JOINED = 'a',   // another member took this seat; to a player catching up, his own: he has every input
+                          // and plays on (the others hear then that he is back)
     RELAY_LEFT = 'l',     // the member of this seat left
     RELAY_CLOSED = 'z',   // the room is closed, for this reason; the server closes the connection
     RELAY_TOKEN = 't',    // to a seated member alone: what brings him back to his seat should his connection drop

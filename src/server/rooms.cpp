@@ -104,7 +104,8 @@ static Room* roomWithCode(const char* code)
     return nullptr;
 }
 
-static void seatMember(Room* room, Member* member, int seat, bool returning = false)
+// A player catching up from frame 0 is heard of by the others only once he has every input (tellOthers false).
+static void seatMember(Room* room, Member* member, int seat, bool returning = false, bool tellOthers = true)
 {
     room->seat[seat] = member;
     member->room = room;
@@ -121,7 +122,8 @@ static void seatMember(Room* room, Member* member, int seat, bool returning = fa
         if (!other || other == member)
             continue;
         // Each hears of the other, so a late joiner knows who is there.
-        send(other, out, writeRelaySeat(out, RELAY_JOINED, seat), true);
+        if (tellOthers)
+            send(other, out, writeRelaySeat(out, RELAY_JOINED, seat), true);
         send(member, out, writeRelaySeat(out, RELAY_JOINED, s), true);
     }
     // And of who is away: a player coming back may find the other's line in trouble too.
@@ -267,8 +269,9 @@ static void tellSeat(Room* room, RelayKind kind, int seat)
 {
     uint8_t out[RELAY_MESSAGE_LIMIT];
     size_t size = writeRelaySeat(out, kind, seat);
+    // One still catching up hears of the seats from what he is sent, in order after their inputs.
     for (int s = 0; s < room->seats; ++s)
-        if (room->seat[s] && s != seat)
+        if (room->seat[s] && s != seat && room->seat[s]->watching != room)
             send(room->seat[s], out, size, true);
 }
 
@@ -293,6 +296,7 @@ static void watchRoom(Member* member, const char* code)
     room->watchers.push_back(member);
     member->watching = room;
     memset(member->sent, 0, sizeof member->sent);
+    memset(member->toldLeft, 0, sizeof member->toldLeft);
     member->startSent = false;
     serverSay("%s watches room %s (%zu watching)", member->name.c_str(), room->code, room->watchers.size());
     uint8_t out[RELAY_MESSAGE_LIMIT];
@@ -329,15 +333,22 @@ static void returnToRoom(Member* member, const RelayMessage& m)
         old->closing = true;
         disconnectMember(old);
     }
-    room->awaySince[seat] = 0.0;
     serverSay("%s came back to seat %d of room %s%s", member->name.c_str(), seat, room->code,
               m.catchUp ? ", catching up from frame 0" : "");
-    member->playing = true;
-    seatMember(room, member, seat, true);
+    // One catching up plays only once he has every input: until then the others wait for him as for one away.
+    if (m.catchUp && !room->awaySince[seat]) {
+        room->awaySince[seat] = serverNow();
+        tellSeat(room, RELAY_AWAY, seat);
+    }
+    if (!m.catchUp)
+        room->awaySince[seat] = 0.0;
+    member->playing = !m.catchUp;
+    seatMember(room, member, seat, true, !m.catchUp);
     if (m.catchUp) {
         room->watchers.push_back(member);
         member->watching = room;
         memset(member->sent, 0, sizeof member->sent);
+        memset(member->toldLeft, 0, sizeof member->toldLeft);
     }
 }
 
@@ -453,6 +464,14 @@ static void endIfEmpty(Room* room)
     }
 }
 
+// His game runs: his inputs came, or the creator's start did (a line cut before his first input is held too);
+// not while he catches up, when he has nothing to say yet.
+static bool inGame(const Member* member)
+{
+    const Room* room = member->room;
+    return room && member->watching != room && (member->playing || !room->start.empty());
+}
+
 static void leaveRoom(Member* member)
 {
     Room* room = member->room;
@@ -460,6 +479,9 @@ static void leaveRoom(Member* member)
         return;
     room->seat[member->seat] = nullptr;
     room->awaySince[member->seat] = 0.0;
+    // Watchers hear it after his last input, so they know where his inputs end (a battle may play on).
+    if (member->leaving && !room->start.empty())
+        room->log[member->seat].left = true;
     tellSeat(room, RELAY_LEFT, member->seat);
     member->room = nullptr;
     member->seat = -1;
@@ -486,7 +508,7 @@ static void holdSeat(Member* member)
 void memberGone(Member* member)
 {
     detachWatcher(member);
-    if (member->room && member->playing && !member->leaving && !member->closing)
+    if (inGame(member) && !member->leaving && !member->closing)
         holdSeat(member);
     else
         leaveRoom(member);
@@ -556,7 +578,22 @@ static void feedWatcher(Room* room, Member* w)
             send(w, out, writeRelayInputs(out, RELAY_INPUTS, s, first, inputs, count, nullptr, 0), true);
             w->sent[s] += count;
         }
+        if (log.left && !w->toldLeft[s] && w->sent[s] >= log.frames) {
+            send(w, out, writeRelaySeat(out, RELAY_LEFT, s), true);
+            w->toldLeft[s] = true;
+        }
     }
+}
+
+static void backInPlay(Room* room, Member* member)
+{
+    room->awaySince[member->seat] = 0.0;
+    member->playing = true;
+    member->lastHeard = serverNow();
+    serverSay("%s caught up in seat %d of room %s", member->name.c_str(), member->seat, room->code);
+    tellSeat(room, RELAY_JOINED, member->seat);
+    uint8_t out[RELAY_MESSAGE_LIMIT];
+    send(member, out, writeRelaySeat(out, RELAY_JOINED, member->seat), true);
 }
 
 // Players silent too long are reported away; a seat held past the time to come back is given up.
@@ -564,7 +601,7 @@ static void watchSeats(Room* room, double now)
 {
     for (int s = 0; s < room->seats; ++s) {
         Member* m = room->seat[s];
-        if (m && m->playing && !m->quiet && !m->closing && now - m->lastHeard > AWAY_SECONDS) {
+        if (m && inGame(m) && !m->quiet && !m->closing && now - m->lastHeard > AWAY_SECONDS) {
             m->quiet = true;
             room->awaySince[s] = now;
             serverSay("%s: silent for %.1f s in seat %d of room %s; his seat is held", m->name.c_str(),
@@ -609,9 +646,11 @@ void roomsTick()
         std::vector<Member*> watchers = room->watchers;
         for (Member* w : watchers) {
             feedWatcher(room, w);
-            // A player who caught up follows the room's packets as the others do.
-            if (w->room == room && caughtUp(room, w))
+            // A player who caught up follows the room's packets as the others do; he and they hear he is back.
+            if (w->room == room && caughtUp(room, w)) {
                 detachWatcher(w);
+                backInPlay(room, w);
+            }
         }
     }
     if (!lookOver)

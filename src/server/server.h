@@ -62,6 +62,7 @@ struct InputRun {
 struct InputLog {
     std::vector<InputRun> runs;
     uint32_t frames = 0;
+    bool left = false;  // its player left the game on purpose: these are all its inputs
 };
 
 struct Member {
@@ -83,6 +84,7 @@ struct Member {
     bool leaving = false;      // he said he leaves on purpose: his seat is not held
     Room* watching = nullptr;  // the room he watches (then he sits in none)
     uint32_t sent[RELAY_MAX_SEATS] = {};  // a watcher's or returning player's inputs sent so far, each seat
+    bool toldLeft[RELAY_MAX_SEATS] = {};  // he was told, after its last input, that the seat's player left
     bool startSent = false;               // a watcher was sent how the game started
     // The web side's messages waiting for the socket to take them, one after another in one buffer that keeps its
     // size from message to message: each is its length (two bytes), libwebsockets' room, then the message.

@@ -281,7 +281,9 @@ class Game:
         binary = os.path.join(game_dir, program)
         # The helper programs (xdotool, import) get the display but never the game's sanitizer preload.
         env = dict(os.environ, DISPLAY=display.name, SDL_AUDIODRIVER="dummy")
-        game_env = dict(env, XDG_CONFIG_HOME=self.config, **sanitizer_env(binary))
+        # (and a seat kept for a network game's restart in the run folder too)
+        game_env = dict(env, XDG_CONFIG_HOME=self.config, XDG_STATE_HOME=os.path.join(self.folder, "state"),
+                        **sanitizer_env(binary))
         self.console_file = open(self.console_path, "wb")
         # Standard output alone when another program's own lines go to standard error; those are kept
         # apart, so a display lost at its start is still recognised.

@@ -16,6 +16,9 @@ import tempfile
 import threading
 import time
 
+# Seats kept for a restart go to a folder of this run's own, never the player's.
+os.environ["XDG_STATE_HOME"] = tempfile.mkdtemp(prefix="kabumi-net-game-state-")
+
 from net_ports import free_port
 
 GAME_DIR, PROXY, FAULTS, STRANGER = (os.path.abspath(a) for a in sys.argv[1:5])
@@ -329,7 +332,7 @@ def recording_faults(work):
 def refusals(work):
     # A peer of another protocol version, or of a build whose simulation differs (announced by the tests'
     # program of faults), is refused on both sides with a line that says why; an older recording stays.
-    cases = [("protocol", "joiner", ["--announce-protocol", "2"], "different versions of the network protocol"),
+    cases = [("protocol", "joiner", ["--announce-protocol", "99"], "different versions of the network protocol"),
              ("protocol", "host", ["--announce-protocol", "65535"], "different versions of the network protocol"),
              ("build", "joiner", ["--announce-build", "0123456789abcdef"], "built from different versions"),
              ("build", "host", ["--announce-build", "fedcba9876543210"], "built from different versions")]

@@ -2,6 +2,7 @@
 # keys reach them through XTEST, each player's moves show in the shared game, and both recordings agree.
 # The windows say what is happening: the address to give while waiting, the seat and round trip during play,
 # the room's code through the relay server, and why a game ended, held until a key with the same exit status.
+# An Escape pressed while a game calls the server again is kept until the line is back.
 # Usage: net_window_test.py GAME_DIR PROXY FOLLOW SERVER FAULTS
 import glob
 import os
@@ -68,6 +69,18 @@ def held_until_a_key(game, name, ink, status, what):
     game.xdotool("key", "--window", game.window, "space")
     got = game.process.wait(LIMIT)
     check(got == status, "a key closes the %s's window, which ends with status %d (%s)" % (name, status, got))
+
+
+def close_games(games):
+    """Ends what still runs of the games (None: one never started) and removes their run folders."""
+    for game in games:
+        if game is None:
+            continue
+        if game.process.poll() is None:
+            game.process.kill()
+            game.process.wait()
+        game.console_file.close()
+        shutil.rmtree(game.folder, ignore_errors=True)
 
 
 def shipped_maps():
@@ -142,12 +155,7 @@ def play(host_display, join_display):
         lines = [l for l in host.console().splitlines() if not l.startswith("net: ")]
         check(replay.stdout.splitlines() == lines, "the replay prints the host's game lines")
     finally:
-        for game in games:
-            if game.process.poll() is None:
-                game.process.kill()
-                game.process.wait()
-            game.console_file.close()
-            shutil.rmtree(game.folder, ignore_errors=True)
+        close_games(games)
         proxy.kill()
         proxy.wait()
 
@@ -165,11 +173,7 @@ def give_up_waiting(display):
         check(status == 0 and "net: stopped waiting for the other player" in host.console(),
               "Escape in a waiting host's window ends the wait with status 0 (%s)" % status)
     finally:
-        if host.process.poll() is None:
-            host.process.kill()
-            host.process.wait()
-        host.console_file.close()
-        shutil.rmtree(host.folder, ignore_errors=True)
+        close_games([host])
 
 
 def refused_through_the_server(host_display, join_display):
@@ -187,7 +191,7 @@ def refused_through_the_server(host_display, join_display):
         picture_until(host, "the room's code", lambda p: harness.fraction(p, ROOM_CODE, GOLD) > 0.05)
         check(True, "the room's creator's window shows the code %s" % code)
         odd = harness.Game(join_display, GAME_DIR, maps, program=FAULTS,
-                           args=["--server", "127.0.0.1:%d" % server.port, "--room", code, "--announce-protocol", "2"])
+                           args=["--server", "127.0.0.1:%d" % server.port, "--room", code, "--announce-protocol", "99"])
         odd.wait_for_window()
         odd.wait_for_console("net: refused: ")
         held_until_a_key(odd, "refused partner", RED, 5, "the refusal")
@@ -195,14 +199,50 @@ def refused_through_the_server(host_display, join_display):
         status = host.process.wait(LIMIT)
         check(status == 0, "the creator, still waiting after the refusal, stops at Escape with status 0 (%s)" % status)
     finally:
-        for game in (host, odd):
-            if game is None:
-                continue
-            if game.process.poll() is None:
-                game.process.kill()
-                game.process.wait()
-            game.console_file.close()
-            shutil.rmtree(game.folder, ignore_errors=True)
+        close_games([host, odd])
+        server.stop()
+
+
+def escape_while_calling_again(host_display, join_display):
+    # The joiner's line to the server is cut; his Escape while his game calls the server again is kept: once the
+    # line is back the other side hears he left, and both end with the same recording.
+    server = Server(SERVER)
+    maps = shipped_maps()
+    proxy_port = free_port()
+    proxy_command = [PROXY, "--listen", str(proxy_port), "--to", str(server.port), "--idle", "60"]
+    proxy = subprocess.Popen(proxy_command, stdout=subprocess.DEVNULL)
+    host = harness.Game(host_display, GAME_DIR, maps, program="kabumi-net",
+                        args=["--server", "127.0.0.1:%d" % server.port, "--record", "game.rec"])
+    joiner = None
+    try:
+        host.wait_for_window()
+        host.wait_for_console("net: room ")
+        code = [l for l in host.console().splitlines() if l.startswith("net: room ")][0].split()[2]
+        joiner = harness.Game(join_display, GAME_DIR, maps, program="kabumi-net",
+                              args=["--server", "127.0.0.1:%d" % proxy_port, "--room", code, "--record", "game.rec"])
+        joiner.wait_for_window()
+        if not joiner.wait_for_console("net: joined the game at "):
+            raise Failure('no line: net: joined the game at ')
+        proxy.kill()
+        proxy.wait()
+        if not joiner.wait_for_console("net: lost the connection to the server; calling it again"):
+            raise Failure('no line: net: lost the connection to the server; calling it again')
+        joiner.xdotool("key", "--window", joiner.window, "Escape")
+        proxy = subprocess.Popen(proxy_command, stdout=subprocess.DEVNULL)
+        status = joiner.process.wait(LIMIT)
+        check(status == 0 and "net: back in room " in joiner.console() and "net: left the game" in joiner.console(),
+              "the Escape pressed while calling the server again ends the joiner's game once back, status 0 (%s)"
+              % status)
+        if not host.wait_for_console("net: the other player left the game"):
+            raise Failure('no line: net: the other player left the game')
+        held_until_a_key(host, "room's creator", GOLD, 0, "that the other player left")
+        a = open(os.path.join(host.folder, "game.rec"), "rb").read()
+        b = open(os.path.join(joiner.folder, "game.rec"), "rb").read()
+        check(a == b, "after the Escape while calling again both wrote the same recording (%d bytes)" % len(a))
+    finally:
+        close_games([host, joiner])
+        proxy.kill()
+        proxy.wait()
         server.stop()
 
 
@@ -213,6 +253,7 @@ def main():
                 play(host_display, join_display)
                 give_up_waiting(host_display)
                 refused_through_the_server(host_display, join_display)
+                escape_while_calling_again(host_display, join_display)
         except harness.DisplayLost as lost:
             # Another X server on this machine took a display away before a game opened it.
             print("a display was lost before a game opened it (%s): starting again" % lost)

@@ -127,6 +127,24 @@ TEST(Packet, GamesOfMoreThanTwoCarryEveryPlayersFigures)
     EXPECT_EQ(p.start.winsToTake, 5);
     EXPECT_EQ(p.start.hurrySeconds, 135);
     EXPECT_EQ(p.start.arena, 7);
+    EXPECT_FALSE(p.start.stamped) << "a start without the creator's versions says so";
+    // A room's start names the creator's versions for its watchers; a stamp cut short is no start.
+    StartPacket stamped = start;
+    stamped.stamped = true;
+    stamped.protocol = NET_PROTOCOL_VERSION;
+    stamped.dataHash = 0x0102030405060708ull;
+    stamped.buildHash = 0xf0e0d0c0b0a09080ull;
+    size_t unstamped = n;
+    n = writeStartWith(out, stamped);
+    EXPECT_EQ(n, unstamped + 18);
+    ASSERT_TRUE(readPacket(out, n, p));
+    EXPECT_TRUE(p.start.stamped);
+    EXPECT_EQ(p.start.protocol, NET_PROTOCOL_VERSION);
+    EXPECT_EQ(p.start.dataHash, stamped.dataHash);
+    EXPECT_EQ(p.start.buildHash, stamped.buildHash);
+    EXPECT_EQ(p.start.arena, 7);
+    for (size_t cut = unstamped + 1; cut < n; ++cut)
+        EXPECT_FALSE(readPacket(out, cut, p)) << "stamp cut at " << cut;
     ASSERT_TRUE(read(bytesOf([](uint8_t* o) { return writeStart(o, 2); }), p));
     EXPECT_EQ(p.start.players, 2) << "the short start is a game of two";
     EXPECT_FALSE(p.start.cornerHelp);

@@ -18,7 +18,8 @@ NET = os.path.join(GAME_DIR, "kabumi-net")
 DEMO = os.path.join(GAME_DIR, "kabumi-demo")
 SPEED = 3  # the players play three times faster than 60 frames a second; the proxy's delays are in that time too
 HUNG = 240
-ENV = dict(os.environ, XDG_CONFIG_HOME=tempfile.mkdtemp(prefix="kabumi-battle-room-config-"))
+ENV = dict(os.environ, XDG_CONFIG_HOME=tempfile.mkdtemp(prefix="kabumi-battle-room-config-"),
+           XDG_STATE_HOME=tempfile.mkdtemp(prefix="kabumi-battle-room-state-"))
 
 failures = []
 
@@ -76,13 +77,15 @@ def same_game(name, sides, records):
 
 
 def four_seats(server, work):
-    """Three players and a computer; the third player behind the proxy; a watcher who comes once they play."""
+    """Three players and a computer; the third player behind the proxy; a watcher who comes once they play.
+    The creator leaves first: his seat stands still from his last input and the two others play on, each told in
+    one line, until the second player leaves; the watcher sees the same game."""
     address = "127.0.0.1:%d" % server.port
     records = [os.path.join(work, "four_%d.rec" % n) for n in range(3)]
     creator = player(["--server", address, "--battle", "online,online,hard", "--hurry", "30", "--quit-after", "2400"],
                      records[0], 71)
     code = creator[1].wait(r"^net: room (\S+) ").group(1)
-    second = player(["--server", address, "--room", code], records[1], 72)
+    second = player(["--server", address, "--room", code, "--quit-after", "3600"], records[1], 72)
     creator[1].wait(r"^net: 2 of 3 players are here$")
     proxy_port = free_udp_tcp_port()
     proxy = subprocess.Popen([PROXY, "--listen", str(proxy_port), "--to", str(server.port), "--seed", "73",
@@ -94,10 +97,21 @@ def four_seats(server, work):
     records.append(os.path.join(work, "four_watcher.rec"))
     watcher = player(["--server", address, "--room", code, "--watch"], records[3], 0)
     watcher[1].wait(r"^net: watching room %s on 127\.0\.0\.1 port %d$" % (code, server.port))
-    output = same_game("four seats", [creator, second, third, watcher], records)
+    check(finish(creator[0]) == 0, "four seats: the creator who leaves first ends with status 0")
+    for name, side in (("the second player", second), ("the third player", third)):
+        side[1].wait(r"^net: player 1 left the game; his seat stands still from here$")
+    check(True, "four seats: the two players left are told in one line that the creator's seat stands still")
+    output = same_game("four seats", [second, third, watcher], records[1:])
     finish(proxy)
     if output is None:
         return
+    left = subprocess.run([DEMO, "check", records[0]], cwd=GAME_DIR, env=ENV, capture_output=True, text=True,
+                          timeout=HUNG)
+    check(left.returncode == 0, "four seats: the creator's own recording, to his leaving, replays (%s)" %
+          left.stderr.strip())
+    played, leaver = open(records[1], "rb").read(), open(records[0], "rb").read()
+    check(len(played) > len(leaver), "four seats: the game went on past the creator's leaving (%d and %d bytes)" %
+          (len(leaver), len(played)))
     check("Battle round 1 on arena 01\n" in output, "four seats: the battle's first round began")
     # Every player's seat and the computer's stood in it: a round ends with a winner or a draw among the four.
     check(any(line.startswith("Round 1: ") for line in output.splitlines()), "four seats: the first round ended")
@@ -130,7 +144,7 @@ def refused_alone(server, work):
     records = [os.path.join(work, "refusal_%d.rec" % n) for n in range(3)]
     creator = player(["--server", address, "--battle", "online,online,easy", "--quit-after", "1200"], records[0], 91)
     code = creator[1].wait(r"^net: room (\S+) ").group(1)
-    second = player(["--server", address, "--room", code], records[1], 92)
+    second = player(["--server", address, "--room", code, "--quit-after", "1200"], records[1], 92)
     creator[1].wait(r"^net: 2 of 3 players are here$")
     odd, odd_lines = player(["--server", address, "--room", code, "--announce-build", "1234"],
                             os.path.join(work, "odd.rec"), 93, program=FAULTS)
@@ -140,7 +154,8 @@ def refused_alone(server, work):
                     r"waiting for the other players$")
     check(second[0].poll() is None and not any(" refused" in line for line in second[1].seen),
           "the member already in the room hears nothing of the refusal and waits on")
-    third = player(["--server", address, "--room", code], records[2], 94)
+    # Every player leaves at the same frame, so the game ends there for all three.
+    third = player(["--server", address, "--room", code, "--quit-after", "1200"], records[2], 94)
     creator[1].wait(r"^net: 3 players are in the game; ")
     same_game("after a refusal", [creator, second, third], records)
 

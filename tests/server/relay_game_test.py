@@ -13,6 +13,9 @@ import time
 
 from relay_members import Lines, Server, UdpMember, free_udp_tcp_port
 
+# Seats kept for a restart go to a folder of this run's own, never the player's.
+os.environ["XDG_STATE_HOME"] = tempfile.mkdtemp(prefix="kabumi-relay-game-state-")
+
 server_program, GAME_DIR, PROXY = sys.argv[1], os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
 member_program = sys.argv[4]
 NET = os.path.join(GAME_DIR, "kabumi-net")
@@ -29,10 +32,10 @@ def check(condition, message):
         failures.append(message)
 
 
-def peer(args, record, seed, extra=()):
+def peer(args, record, seed, extra=(), env=None):
     return subprocess.Popen([NET] + args + ["--headless", "--script", str(seed), "--speed", str(SPEED),
                                             "--record", record] + list(extra),
-                            cwd=GAME_DIR, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                            cwd=GAME_DIR, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=env)
 
 
 def finish(process):
@@ -161,6 +164,60 @@ def dropped_player_comes_back(server, work):
     server.lines.wait(r"udp 127\.0\.0\.1:\d+ came back to seat 1 of room %s$" % code)
 
 
+def restarted_player_comes_back(server, work, who):
+    """One side's program is killed mid-game and started again with the room's command: it takes its seat back
+    with the token it kept, catches up from frame 0 and plays on; both recordings are the same. who: "joiner" or
+    "creator" (who gives --room with his own room's code when he starts again)."""
+    name = "a restarted %s" % who
+    records = {side: os.path.join(work, "restart_%s_%s.rec" % (who, side)) for side in ("creator", "joiner")}
+    state = tempfile.mkdtemp(prefix="kabumi-relay-state-")
+    env = dict(os.environ, XDG_STATE_HOME=state, XDG_CONFIG_HOME=tempfile.mkdtemp(prefix="kabumi-relay-config-"))
+    # The side that stays ends the game once the other is back; the side that restarts keeps its seat's file.
+    ends = ["--quit-after", "2400"]
+    creator = peer(["--server", "127.0.0.1:%d" % server.port], records["creator"], 71,
+                   ends if who == "joiner" else [], env=env if who == "creator" else None)
+    creator_lines = Lines(creator.stdout, "the room's creator")
+    code = creator_lines.wait(r"^net: room (\S+) ").group(1)
+    command = ["--server", "127.0.0.1:%d" % server.port, "--room", code]
+    joiner = peer(command, records["joiner"], 71, ends if who == "creator" else [],
+                  env=env if who == "joiner" else None)
+    joiner_lines = Lines(joiner.stdout, "the joiner")
+    joiner_lines.wait(r"^net: joined the game at ")
+    leaving, staying, staying_lines = (creator, joiner, joiner_lines) if who == "creator" else \
+        (joiner, creator, creator_lines)
+    seat_file = os.path.join(state, "kabumi", "rooms", code)
+    for _ in range(600):
+        if os.path.exists(seat_file) or leaving.poll() is not None:
+            break
+        time.sleep(0.05)
+    check(os.path.exists(seat_file), "%s: the seat is kept in a file of the player's own" % name)
+    check(os.stat(seat_file).st_mode & 0o077 == 0 if os.path.exists(seat_file) else False,
+          "%s: only its owner may read the seat file" % name)
+    leaving.kill()
+    leaving.wait()
+    staying_lines.wait(r"^net: the other player's connection was lost, waiting up to 30 s for him to come back$")
+    again = peer(command, records[who], 72, env=env)
+    again_lines = Lines(again.stdout, "the %s started again" % who)
+    again_lines.wait(r"^net: back in room %s$" % code)
+    again_lines.wait(r"^net: catching up with the game from its first frame$")
+    again_lines.wait(r"^net: caught up at frame \d+; playing on$")
+    staying_lines.wait(r"^net: the other player is back$")
+    ss, rs = finish(staying), finish(again)
+    check(ss == 0 and rs == 0, "%s comes back: both end with status 0 (%s, %s)" % (name, ss, rs))
+    if ss or rs:
+        print("\n".join(staying_lines.seen[-8:] + again_lines.seen[-8:]), staying.stderr.read(), again.stderr.read())
+        return
+    same_recordings("%s comes back" % name, [records["creator"], records["joiner"]])
+    replay = subprocess.run([DEMO, "check", records[who]], cwd=GAME_DIR, capture_output=True, text=True,
+                            timeout=HUNG)
+    check(replay.returncode == 0, "%s: kabumi-demo check replays the recording (%s)" % (name, replay.stderr.strip()))
+    check(game_lines(again_lines.seen) == game_lines(staying_lines.seen),
+          "%s printed the game's lines from its first frame, as the other side did" % name)
+    check(not os.path.exists(seat_file), "%s: the seat file goes once the game has ended" % name)
+    seat = 0 if who == "creator" else 1
+    server.lines.wait(r"udp 127\.0\.0\.1:\d+ caught up in seat %d of room %s$" % (seat, code))
+
+
 def silent_caller(server, work):
     host_rec, join_rec = os.path.join(work, "silent_host.rec"), os.path.join(work, "silent_join.rec")
     host = peer(["--server", "127.0.0.1:%d" % server.port], host_rec, 41, ["--quit-after", "600"])
@@ -201,6 +258,8 @@ def main():
         relayed_game(server, work, "creator_flooded_with_empty_datagrams", 33, [], flood=True)
         late_watcher(server, work)
         dropped_player_comes_back(server, work)
+        for who in ("joiner", "creator"):
+            restarted_player_comes_back(server, work, who)
         silent_caller(server, work)
         wrong_code(server, work)
     finally:

@@ -1,12 +1,18 @@
 """A room whose creator refused a partner of another protocol version: the refused member leaves, his seat is
-free again, and a right partner then joins through the server and plays the game to its end.
+free again, and a right partner then joins through the server and plays the game to its end. Watchers of
+another protocol, data or build are refused by the start the creator sent, with a line, and the game goes on.
 Usage: relay_refusal_test.py KABUMI_SERVER GAME_DIR FAULTS (kabumi-net with the tests' faults)"""
 import os
+import re
+import shutil
 import subprocess
 import sys
 import tempfile
 
 from relay_members import Lines, Server
+
+# Seats kept for a restart go to a folder of this run's own, never the player's.
+os.environ["XDG_STATE_HOME"] = tempfile.mkdtemp(prefix="kabumi-relay-refusal-state-")
 
 server_program, GAME_DIR, FAULTS = sys.argv[1], os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
 NET = os.path.join(GAME_DIR, "kabumi-net")
@@ -43,7 +49,7 @@ def refused_then_right_partner(server, work):
     host = peer(NET, ["--server", address], host_rec, 61, ["--quit-after", "600"])
     host_lines = Lines(host.stdout, "the room's creator")
     code = host_lines.wait(r"^net: room (\S+) ").group(1)
-    odd = peer(FAULTS, ["--server", address, "--room", code, "--announce-protocol", "2"],
+    odd = peer(FAULTS, ["--server", address, "--room", code, "--announce-protocol", "99"],
                os.path.join(work, "odd.rec"), 61)
     odd_lines = Lines(odd.stdout, "the partner of another version")
     odd_lines.wait(r"^net: refused: the two sides speak different versions of the network protocol$")
@@ -64,11 +70,61 @@ def refused_then_right_partner(server, work):
     check(not os.path.exists(os.path.join(work, "odd.rec")), "the refused partner left no recording")
 
 
+def watchers_of_another_version(server, work):
+    """The players play on until the watchers are through; each odd watcher is refused by what the start names."""
+    address = "127.0.0.1:%d" % server.port
+    host = peer(NET, ["--server", address], os.path.join(work, "watched_host.rec"), 62)
+    host_lines = Lines(host.stdout, "the room's creator")
+    code = host_lines.wait(r"^net: room (\S+) ").group(1)
+    joiner = peer(NET, ["--server", address, "--room", code], os.path.join(work, "watched_join.rec"), 62)
+    Lines(joiner.stdout, "the joiner").wait(r"^net: joined the game at ")
+    # The game's folder with one map fewer stands for a copy of the game with other maps.
+    other_data = os.path.join(work, "other-data")
+    os.mkdir(other_data)
+    for name in os.listdir(GAME_DIR):
+        if name != "maps":
+            os.symlink(os.path.join(GAME_DIR, name), os.path.join(other_data, name))
+    shutil.copytree(os.path.join(GAME_DIR, "maps"), os.path.join(other_data, "maps"))
+    os.remove(os.path.join(other_data, "maps", sorted(os.listdir(os.path.join(other_data, "maps")))[-1]))
+    cases = [("another protocol", FAULTS, GAME_DIR, ["--announce-protocol", "99"],
+              "the two sides speak different versions of the network protocol"),
+             ("another build", FAULTS, GAME_DIR, ["--announce-build", "0123456789abcdef"],
+              "the two sides were built from different versions of the game's rules"),
+             ("other data", NET, other_data, [],
+              "the two sides have different maps, models or game data"),
+             ("the same version", NET, GAME_DIR, [], None)]
+    try:
+        for name, program, folder, extra, reason in cases:
+            record = os.path.join(work, "watcher_%s.rec" % name.replace(" ", "_"))
+            watcher = subprocess.Popen([program, "--server", address, "--room", code, "--watch", "--headless",
+                                        "--record", record] + extra,
+                                       cwd=folder, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+            lines = Lines(watcher.stdout, "a watcher of %s" % name)
+            lines.wait(r"^net: watching room %s " % code)
+            if reason is None:
+                # The right watcher is let in: the game's own lines come from his frames.
+                lines.wait(r"^(?!net: )")
+                check(watcher.poll() is None, "a watcher of the same version watches")
+                watcher.terminate()
+                finish(watcher)
+                continue
+            lines.wait(r"^net: refused: %s$" % re.escape(reason))
+            status = finish(watcher)
+            check(status == 5, "a watcher of %s is refused with status 5 (%s)" % (name, status))
+            check(not os.path.exists(record), "a watcher of %s leaves no recording" % name)
+        check(host.poll() is None and joiner.poll() is None, "the players play on past the refused watchers")
+    finally:
+        for side in (host, joiner):
+            side.terminate()
+            finish(side)
+
+
 def main():
     work = tempfile.mkdtemp(prefix="kabumi-relay-refusal-")
     server = Server(server_program)
     try:
         refused_then_right_partner(server, work)
+        watchers_of_another_version(server, work)
     except AssertionError as e:
         check(False, str(e))
     finally:

@@ -545,8 +545,13 @@ def test_a_dropped_player_comes_back_to_his_seat():
         again.say(f"return {code} {token} catchup")
         assert again.lines.wait(r"^room .*").group(0) == f"room 0 2 {code}"
         assert back.receive() == "disconnected", "the connection he left behind is closed"
+        assert b.receive(r"^(away \d|joined \d|left \d)") == "away 0", "the other waits while he catches up"
         caught = sorted([again.receive(INPUTS), again.receive(INPUTS)])
         assert caught == [f"inputs 0 0 {hex_inputs([1, 2] + [3] * 11)}", f"inputs 1 0 {hex_inputs([7, 7, 7])}"], caught
+        # Once he has every input he and the other hear he is back, and he plays on from there.
+        assert again.receive(r"^(joined 0|inputs .*)") == "joined 0", "he hears his own seat once he has caught up"
+        assert b.receive(r"^(away \d|joined \d|left \d)") == "joined 0", "the other hears he is back once caught up"
+        server.lines.wait(rf"caught up in seat 0 of room {code}$")
         # Past the time to come back, the seat is given up: the other hears he left.
         again.close()
         assert b.receive(r"^(away \d|left \d|closed \d+)") == "away 0"

@@ -14,7 +14,9 @@ import { launch, openPage, SAFETY_MS } from './browser.mjs';
 const [pageDir, gameDir, serverProgram, tcpProxy, udpProxy] = process.argv.slice(2, 7).map((p) => path.resolve(p));
 const [framesText, ...cases] = process.argv.slice(7);
 const frames = Number(framesText);
-const env = { ...process.env, XDG_CONFIG_HOME: fs.mkdtempSync(path.join(os.tmpdir(), 'kabumi-online-bench-')), SDL_AUDIODRIVER: 'dummy' };
+// (a seat kept for a restart goes to the benchmark's own folder, never the player's)
+const env = { ...process.env, XDG_CONFIG_HOME: fs.mkdtempSync(path.join(os.tmpdir(), 'kabumi-online-bench-')),
+              XDG_STATE_HOME: fs.mkdtempSync(path.join(os.tmpdir(), 'kabumi-online-bench-state-')), SDL_AUDIODRIVER: 'dummy' };
 
 async function freePort() {
   for (;;) {

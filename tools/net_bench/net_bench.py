@@ -24,6 +24,9 @@ import tempfile
 import threading
 import time
 
+# Seats kept for a restart go to a folder of this run's own, never the player's.
+os.environ["XDG_STATE_HOME"] = tempfile.mkdtemp(prefix="kabumi-net-bench-state-")
+
 # The network tests' free-port helper, so the benchmark and the tests pick ports alike.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "net"))
 from net_ports import free_port  # noqa: E402
