@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "net/net.h"
+#include "net/relay_client.h"
 
 bool relayActive();
 NetEvent relayPoll(int waitMs);
@@ -17,14 +18,9 @@ void relayClose(int waitMs);
 // Lets the member of a seat go (a caller the creator refused or who said nothing): the server frees his seat.
 // -1: the one other member of a room of two.
 void relayDrop(int seat);
-int relaySeat();
-// False once the server refused the room, closed it or went silent: no other player can come any more.
-bool relayListening();
 // True while a line to the room is in trouble and may come back: the other player's (the server holds his
 // seat) or this side's own (it calls the server again).
 bool relayAwaitingReturn();
-// A watcher's inputs, as the server sends them: a seat's inputs from frame first on, two bytes each.
-typedef void (*RelayInputsHandler)(int seat, uint32_t first, const uint8_t* inputs, int count);
 // Watches the room of this code on the relay server: NET_CONNECTED once watching, then every input of every
 // seat from frame 0 through the handler, NET_DISCONNECTED with a seat after the last input of a player who left,
 // and NET_DISCONNECTED (seat -1) when the game is over or the room gone.
@@ -33,9 +29,3 @@ bool netWatchRoom(const char* host, int port, const char* code, RelayInputsHandl
 // every seat's inputs from frame 0 through the handler; the others wait until it holds them all.
 bool netReturnToRoom(const char* host, int port, const char* code, int seat, const uint8_t* token,
                      RelayInputsHandler handler);
-// The side that started again holds every input the room kept: it plays on from them.
-bool relayCaughtUp();
-// The token that takes this side's seat back (false until the server gave one).
-bool relayToken(uint8_t* out);
-// The server closed the watched room because every player had left (every input was sent before that).
-bool relayGameOver();
