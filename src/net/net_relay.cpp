@@ -79,17 +79,12 @@ bool netWatchRoom(const char* name, int port, const char* code, RelayInputsHandl
     return callServer(call);
 }
 
-bool netReturnToRoom(const char* name, int port, const char* code, int seat, const uint8_t* token,
+bool netReturnToRoom(const char* name, int port, const char* code, int ownSeat, const uint8_t* heldToken,
                      RelayInputsHandler handler)
 {
-    RelayCall call;
-    call.serverName = name;
-    call.port = port;
-    call.code = code;
-    call.inputsHandler = handler;
-    if (!callServer(call))
+    if (!netJoinRoom(name, port, code))
         return false;
-    relayTakeSeatBack(seat, token);
+    returnAfterRestart(ownSeat, heldToken, handler);
     return true;
 }
 
@@ -163,14 +158,13 @@ NetEvent relayPoll(int waitMs)
             // The server passes each packet on as it came: reliable ones on the reliable channel.
             bool reliable = (event.packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0;
             result = relayHeard(event.packet->data, event.packet->dataLength, reliable);
+            uint8_t held[RELAY_MESSAGE_LIMIT];
+            for (size_t size; (size = relayHeldBack(held)) != 0;)
+                sendToServer(held, size, true);
             if (result.kind == NET_PACKET)
                 lastPacket = event.packet;
             else
                 enet_packet_destroy(event.packet);
-            // What the game said while its seat was away goes once the seat is back, in order.
-            uint8_t out[RELAY_MESSAGE_LIMIT];
-            for (size_t size; server && (size = relayHeldBack(out)) > 0;)
-                sendToServer(out, size, true);
             if (result.kind != NET_NOTHING)
                 return result;
         }
@@ -180,10 +174,8 @@ NetEvent relayPoll(int waitMs)
 
 void relaySend(const uint8_t* data, size_t size, bool reliable)
 {
-    if (reliable && relayReturning()) {
-        relayHoldBack(data, size);
+    if (relayHoldBack(data, size, reliable))
         return;
-    }
     uint8_t out[RELAY_MESSAGE_LIMIT];
     size_t length = server ? relayWrap(out, data, size) : 0;
     if (length)

@@ -35,6 +35,9 @@ static bool gameOver;       // the server said every player has left
 static bool catchingUp;     // this side started again: it takes every input from frame 0 before it plays on
 static bool caughtUp;
 static std::vector<std::vector<uint8_t>> heldBack;  // reliable packets of the game sent while calling again
+static size_t heldSent;     // of those, how many went once this side was back
+// Reliable packets held back at most while calling again (a goodbye among them).
+static const size_t HELD_BACK_LIMIT = 16;
 
 // How long a player whose connection dropped has to come back (the server holds his seat as long).
 static const double RETURN_SECONDS = 30.0;
@@ -55,7 +58,9 @@ bool beginRelayClient(const RelayCall& call)
     }
     endRelayClient();
     seat = -1;
-    tokenHeld = returning = gameOver = false;
+    tokenHeld = returning = gameOver = catchingUp = caughtUp = false;
+    heldBack.clear();
+    heldSent = 0;
     serverName = call.serverName;
     serverPort = call.port;
     if (call.pageAddress) {
@@ -72,6 +77,17 @@ bool beginRelayClient(const RelayCall& call)
     inputsHandler = call.inputsHandler;
     listening = true;
     return true;
+}
+
+void returnAfterRestart(int ownSeat, const uint8_t* heldToken, RelayInputsHandler handler)
+{
+    snprintf(roomCode, sizeof roomCode, "%s", joinCode);
+    seat = ownSeat;
+    memcpy(token, heldToken, RELAY_TOKEN_SIZE);
+    tokenHeld = true;
+    returning = catchingUp = true;
+    returningSince = secondsNow();
+    inputsHandler = handler;
 }
 
 size_t relayOpening(uint8_t* out)
@@ -145,6 +161,8 @@ NetEvent relayHeard(const uint8_t* data, size_t size, bool reliable)
         if (returning) {
             returning = false;
             netSay("back in room %s", m.code);
+            // What this side said while it called again goes now, in order (relayHeldBack): a goodbye among it.
+            heldSent = 0;
             if (!catchingUp)
                 return event;
         }
@@ -240,6 +258,29 @@ size_t relayWrap(uint8_t* out, const uint8_t* data, size_t size)
     return partner && !returning ? writeGamePacket(out, data, size) : 0;
 }
 
+bool relayHoldBack(const uint8_t* data, size_t size, bool reliable)
+{
+    if (!returning || !reliable || heldBack.size() >= HELD_BACK_LIMIT)
+        return false;
+    heldBack.emplace_back(data, data + size);
+    return true;
+}
+
+size_t relayHeldBack(uint8_t* out)
+{
+    while (!returning && heldSent < heldBack.size()) {
+        const std::vector<uint8_t>& packet = heldBack[heldSent++];
+        size_t size = relayWrap(out, packet.data(), packet.size());
+        if (heldSent == heldBack.size()) {
+            heldBack.clear();
+            heldSent = 0;
+        }
+        if (size)
+            return size;
+    }
+    return 0;
+}
+
 bool relayCallAgain()
 {
     if (!returning) {
@@ -275,46 +316,6 @@ size_t relayDropMessage(uint8_t* out, int dropped)
     present[dropped] = false;
     noteMembers();
     return writeRelaySeat(out, RELAY_DROP, dropped);
-}
-
-void relayTakeSeatBack(int ownSeat, const uint8_t* heldToken)
-{
-    seat = ownSeat;
-    snprintf(roomCode, sizeof roomCode, "%s", joinCode);
-    memcpy(token, heldToken, RELAY_TOKEN_SIZE);
-    tokenHeld = true;
-    returning = catchingUp = true;
-    caughtUp = false;
-    returningSince = secondsNow();
-}
-
-bool relayCaughtUp()
-{
-    return caughtUp;
-}
-
-bool relayToken(uint8_t* out)
-{
-    if (tokenHeld)
-        memcpy(out, token, RELAY_TOKEN_SIZE);
-    return tokenHeld;
-}
-
-void relayHoldBack(const uint8_t* data, size_t size)
-{
-    // A goodbye is among the few a game sends reliably; a line down for long holds no more than these.
-    if (heldBack.size() < 16)
-        heldBack.emplace_back(data, data + size);
-}
-
-size_t relayHeldBack(uint8_t* out)
-{
-    if (returning || heldBack.empty())
-        return 0;
-    std::vector<uint8_t> packet = heldBack.front();
-    heldBack.erase(heldBack.begin());
-    size_t size = relayWrap(out, packet.data(), packet.size());
-    return size ? size : relayHeldBack(out);
 }
 
 size_t relayLeaveMessage(uint8_t* out)
@@ -361,4 +362,16 @@ bool relayReturning()
 bool relayGameOver()
 {
     return gameOver;
+}
+
+bool relayCaughtUp()
+{
+    return caughtUp;
+}
+
+bool relayToken(uint8_t* out)
+{
+    if (tokenHeld)
+        memcpy(out, token, RELAY_TOKEN_SIZE);
+    return tokenHeld;
 }

@@ -24,6 +24,9 @@ struct RelayCall {
 
 // A new member; false, with the reason printed, when the code is not a room code.
 bool beginRelayClient(const RelayCall& call);
+// A member begun on a room's code who started again: he takes his seat back with his token, is sent every
+// seat's inputs from frame 0 through the handler, and plays on once the server says he holds them all.
+void returnAfterRestart(int seat, const uint8_t* token, RelayInputsHandler handler);
 // What this side says once its line to the server is open: create, join, watch, or come back to its seat.
 size_t relayOpening(uint8_t* out);
 // What a message of the server means to the game; NET_NOTHING for what the game need not hear. A packet's data
@@ -31,6 +34,11 @@ size_t relayOpening(uint8_t* out);
 NetEvent relayHeard(const uint8_t* data, size_t size, bool reliable);
 // The game's packet wrapped for the server, its inputs where the server keeps them; 0 when nobody would get it.
 size_t relayWrap(uint8_t* out, const uint8_t* data, size_t size);
+// True when the game's reliable packet is held back while this side calls the server again: it goes, in order,
+// once this side is back (relayHeldBack).
+bool relayHoldBack(const uint8_t* data, size_t size, bool reliable);
+// The next packet held back, wrapped for the server, once this side is back in its room; 0 when none is left.
+size_t relayHeldBack(uint8_t* out);
 // The line to the server dropped: true while this side may call it again to take its seat back (its token
 // held, the game under way, and the time to come back not over).
 bool relayCallAgain();
@@ -39,17 +47,6 @@ NetEvent relayLineLost(bool everConnected);
 // The message that lets the member of this seat go (-1: the one other member), and the seat marked free; 0 when
 // no one sits there.
 size_t relayDropMessage(uint8_t* out, int seat);
-// A game started again takes back the seat this token holds in the call's room, asking for every input from
-// frame 0 (through the call's handler); the others wait until it holds them all.
-void relayTakeSeatBack(int seat, const uint8_t* token);
-// The side that started again holds every input the room kept: it plays on from them.
-bool relayCaughtUp();
-// The token that takes this side's seat back (false until the server gave one).
-bool relayToken(uint8_t* out);
-// A reliable packet of the game sent while this side calls the server again: kept, and wrapped for the server
-// by relayHeldBack once the seat is back (0 when none is left).
-void relayHoldBack(const uint8_t* data, size_t size);
-size_t relayHeldBack(uint8_t* out);
 // This side leaves on purpose: the server holds no seat for it.
 size_t relayLeaveMessage(uint8_t* out);
 // Forgets the room.
@@ -66,3 +63,7 @@ bool relayMemberAway();
 bool relayReturning();
 // The server closed the watched room because every player had left (every input was sent before that).
 bool relayGameOver();
+// The side that started again holds every input the room kept: it plays on from them.
+bool relayCaughtUp();
+// The token that takes this side's seat back (false until the server gave one).
+bool relayToken(uint8_t* out);

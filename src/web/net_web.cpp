@@ -211,6 +211,9 @@ NetEvent netPoll(int waitMs)
             bool seated = relaySeat() >= 0;
             // The stream loses nothing and keeps the order: every packet came as a reliable one does.
             result = relayHeard(arrival.bytes.data(), arrival.bytes.size(), true);
+            uint8_t held[RELAY_MESSAGE_LIMIT];
+            for (size_t size; (size = relayHeldBack(held)) != 0;)
+                sendToServer(held, size);
             if (!seated && relaySeat() >= 0)
                 serverRoundTrip = (int)(emscripten_get_now() - calledAt + 0.5);
             if (result.kind == NET_PACKET) {
@@ -240,8 +243,10 @@ int netSeat()
     return relaySeat();
 }
 
-void netSend(const uint8_t* data, size_t size, bool)
+void netSend(const uint8_t* data, size_t size, bool reliable)
 {
+    if (relayHoldBack(data, size, reliable))
+        return;
     uint8_t out[RELAY_MESSAGE_LIMIT];
     sendToServer(out, relayWrap(out, data, size));
 }

@@ -112,8 +112,9 @@ TEST(RelayClient, MembershipFollowsTheServersMessages)
         EXPECT_EQ(relayHasPartner(), step.partner) << step.what;
         EXPECT_EQ(relayMemberAway(), step.away) << step.what;
         EXPECT_EQ(relayListening(), step.listening) << step.what;
-        if (event.kind == NET_PACKET)
+        if (event.kind == NET_PACKET) {
             EXPECT_EQ(Bytes(event.data, event.data + event.size), Bytes(PAYLOAD, PAYLOAD + sizeof PAYLOAD));
+        }
     }
     EXPECT_EQ(relaySeat(), 0);
     EXPECT_FALSE(relayGameOver());
@@ -213,6 +214,60 @@ TEST(RelayClient, ALostLineComesBackWithItsToken)
         EXPECT_EQ(relaySeat(), 1) << c.what;
         EXPECT_GT(relayWrap(out, game, ping), 0u) << c.what << ": the game's packets go out again";
     }
+}
+
+// While calling again, the game's reliable packets wait and then go in order once back; the others are lost as
+// they would be on the line.
+TEST(RelayClient, WhileCallingAgainReliablePacketsWaitForTheReturn)
+{
+    callAs(CODE);
+    hear(room(1, 2));
+    hear(tokenMessage(7));
+    hear(seatMessage(RELAY_JOINED, 0));
+    uint8_t game[NET_PACKET_LIMIT];
+    Bytes quit(game, game + writeFrameMark(game, PACKET_QUIT, 300));
+    Bytes ping(game, game + writeFrameMark(game, PACKET_PING, 301));
+    uint8_t out[RELAY_MESSAGE_LIMIT];
+    EXPECT_FALSE(relayHoldBack(quit.data(), quit.size(), true)) << "nothing waits while the line is up";
+    ASSERT_TRUE(relayCallAgain());
+    EXPECT_TRUE(relayHoldBack(quit.data(), quit.size(), true));
+    EXPECT_TRUE(relayHoldBack(ping.data(), ping.size(), true));
+    EXPECT_FALSE(relayHoldBack(ping.data(), ping.size(), false));
+    EXPECT_EQ(relayHeldBack(out), 0u) << "nothing goes before this side is back";
+    hear(room(1, 2));
+    for (const Bytes& sent : {quit, ping}) {
+        RelayMessage m = {};
+        ASSERT_TRUE(readRelayMessage(out, relayHeldBack(out), m));
+        EXPECT_EQ(Bytes(m.payload, m.payload + m.payloadSize), sent);
+    }
+    EXPECT_EQ(relayHeldBack(out), 0u);
+}
+
+void noInputs(int, uint32_t, const uint8_t*, int) {}
+
+// A game started again asks for every input from frame 0, hears where a player who left stopped, and plays on
+// once the server gives it its own seat back.
+TEST(RelayClient, AGameStartedAgainCatchesUpBeforeItPlaysOn)
+{
+    callAs(CODE);
+    uint8_t token[RELAY_TOKEN_SIZE];
+    memset(token, 0x33, sizeof token);
+    returnAfterRestart(1, token, noInputs);
+    Bytes bytes;
+    RelayMessage back = opening(bytes);
+    EXPECT_EQ(back.kind, RELAY_RETURN);
+    EXPECT_TRUE(back.catchUp);
+    EXPECT_EQ(back.token[0], 0x33);
+    EXPECT_TRUE(relayReturning());
+    hear(room(1, 2));
+    EXPECT_FALSE(relayReturning());
+    EXPECT_FALSE(relayCaughtUp());
+    EXPECT_EQ(hear(seatMessage(RELAY_LEFT, 0)).kind, NET_DISCONNECTED) << "a player gone before the restart";
+    hear(seatMessage(RELAY_JOINED, 1));
+    EXPECT_TRUE(relayCaughtUp());
+    uint8_t held[RELAY_TOKEN_SIZE];
+    ASSERT_TRUE(relayToken(held));
+    EXPECT_EQ(held[RELAY_TOKEN_SIZE - 1], 0x33);
 }
 
 struct Watched {

@@ -2,8 +2,8 @@
 // a room, the other joins by its link or code, both play scripted keys until the page leaves, and both
 // recordings are byte-identical and accepted by kabumi-demo check; two pages the same way. A page whose line to
 // the server is cut mid-game comes back to its seat and the game goes on; a page that comes once two desktops
-// play watches their game from its first frame. A room whose creator is of another build refuses the page, and
-// the page says so in words.
+// play watches their game from its first frame. A room whose creator is of another build refuses the page, as
+// a player or as a watcher, and the page says so in words.
 // Usage: node online_test.mjs PAGE_DIR GAME_DIR SERVER FAULTS TCP_PROXY WORK_DIR
 import { spawn, spawnSync } from 'node:child_process';
 import dgram from 'node:dgram';
@@ -266,6 +266,28 @@ try {
     joiner.child.kill('SIGTERM');
     await creator.finish();
     await joiner.finish();
+  }
+
+  // ---- A page that would watch players of another build is refused before any frame, in words ----
+  {
+    const oddArgs = ['--headless', '--server', `127.0.0.1:${port}`, '--announce-build', '123456789abcdef'];
+    const oddCreator = started(faultsProgram, oddArgs.concat(['--script', '61']), 'the creator of another build',
+      { cwd: gameDir });
+    const oddCode = (await oddCreator.waitFor(/^net: room (\S+) /))[1];
+    const oddJoiner = started(faultsProgram, oddArgs.concat(['--room', oddCode, '--script', '62']),
+      'the joiner of another build', { cwd: gameDir });
+    await oddJoiner.waitFor(/^net: joined the game at /);
+    const context = await browser.createBrowserContext();
+    const page = await openPage(context, `${base}/?room=${oddCode}&watch`, { aborted: true });
+    await page.page.waitForFunction(() => window.Module && Module.endedWith !== undefined, { timeout: SAFETY_MS });
+    const seen = await page.page.evaluate(() => ({ code: Module.endedWith, words: document.getElementById('status').textContent }));
+    check(seen.code === 5 && /refused/.test(seen.words) && /different versions of the game's rules/.test(seen.words),
+      `a watching page of another build is refused with status 5 and says why (${seen.code}: "${seen.words}")`);
+    await context.close();
+    for (const odd of [oddCreator, oddJoiner]) {
+      odd.child.kill('SIGTERM');
+      await odd.finish();
+    }
   }
 
   // ---- A room whose creator is of another build: the page is refused, in words ----
