@@ -203,6 +203,37 @@ def refused_through_the_server(host_display, join_display):
         server.stop()
 
 
+def watcher_of_another_build(host_display, join_display):
+    # A watcher whose build differs from the room creator's is refused by the start the creator sent: his
+    # window says why until a key, with status 5, and the players play on.
+    server = Server(SERVER)
+    address = "127.0.0.1:%d" % server.port
+    host = harness.Game(host_display, GAME_DIR, shipped_maps(), program="kabumi-net", args=["--server", address])
+    joiner = watcher = None
+    try:
+        host.wait_for_window()
+        if not host.wait_for_console("net: room "):
+            raise Failure("no room for the watcher")
+        code = [l for l in host.console().splitlines() if l.startswith("net: room ")][0].split()[2]
+        # (the joiner's window shares the creator's display, so nothing covers the watcher's)
+        joiner = harness.Game(host_display, GAME_DIR, shipped_maps(), program="kabumi-net",
+                              args=["--server", address, "--room", code])
+        joiner.wait_for_window()
+        if not host.wait_for_console("net: the other player joined"):
+            raise Failure("the room's game never began")
+        watcher = harness.Game(join_display, GAME_DIR, shipped_maps(), program=FAULTS,
+                               args=["--server", address, "--room", code, "--watch", "--announce-build", "1234"])
+        watcher.wait_for_window()
+        if not watcher.wait_for_console("net: refused: the two sides were built from different versions"):
+            raise Failure("the watcher of another build was not refused")
+        held_until_a_key(watcher, "watcher of another build", RED, 5, "the refusal")
+        check(host.process.poll() is None and joiner.process.poll() is None,
+              "the players play on past the refused watcher")
+    finally:
+        close_games([host, joiner, watcher])
+        server.stop()
+
+
 def escape_while_calling_again(host_display, join_display):
     # The joiner's line to the server is cut; his Escape while his game calls the server again is kept: once the
     # line is back the other side hears he left, and both end with the same recording.
@@ -254,6 +285,7 @@ def main():
                 give_up_waiting(host_display)
                 refused_through_the_server(host_display, join_display)
                 escape_while_calling_again(host_display, join_display)
+                watcher_of_another_build(host_display, join_display)
         except harness.DisplayLost as lost:
             # Another X server on this machine took a display away before a game opened it.
             print("a display was lost before a game opened it (%s): starting again" % lost)
