@@ -136,10 +136,8 @@ function kabumiFetch(what, entry, counted) {
           'on the server is cut short.');
       }
       // Pages served from another machine without HTTPS have no hash at hand; the size was checked.
-      if (!(window.crypto && crypto.subtle)) return bytes;
-      return crypto.subtle.digest('SHA-256', bytes).then(function (digest) {
-        var hex = Array.from(new Uint8Array(digest), function (b) { return (b < 16 ? '0' : '') + b.toString(16); }).join('');
-        if (hex !== entry.sha256) {
+      return kabumiSha256(bytes).then(function (hex) {
+        if (hex !== null && hex !== entry.sha256) {
           throw kabumiDownloadError(what, 'Its contents are damaged: they do not match what this page expects.');
         }
         return bytes;
