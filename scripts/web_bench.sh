@@ -24,6 +24,9 @@ page = open(sys.argv[1]).read()
 names = ['index.html'] + re.findall(r'(?:src|href)="([^"]+\.(?:js|css))"', page)
 files = json.loads(re.search(r'var kabumiFiles = (.*?);</script>', page).group(1))
 names += [files['program']['url'], files['data']['url']]
+# The generator that makes the models, pictures and sounds in the page, where it does.
+if 'generator' in files:
+    names += [files['generator']['program']['url'], files['generator']['script']['url']]
 print('\n'.join(dict.fromkeys(names)))
 PY
 )
@@ -65,4 +68,6 @@ for name, a, b, r, goal in rows:
 print('  %-38s %12d %12s %8s %8s' % ('bytes over the wire, first visit', page['firstFrame']['bytes'], '', '', '<= 1.5 MB'))
 print('  %-38s %12.1f %12s %8s %8s' % ('first frame at 4 Mbit/s, 40 ms (ms)', page['slowLink']['median'], '', '', '<= 5000'))
 print('  %-38s %12.1f %12s %8s %8s' % ('first frame, second visit (ms)', page['secondVisit']['median'], '', '', ''))
+if page['firstFrame'].get('making') is not None:
+    print('  %-38s %12.1f %12s %8s %8s' % ('making the models, pictures, sounds (ms)', page['firstFrame']['making'], '', '', ''))
 PY

@@ -36,9 +36,11 @@ async function visit(context, network) {
   await page.goto(base + '/index.html');
   await page.waitForFunction(() => window.Module && Module.framesDrawn >= 1, { polling: 'raf', timeout: 300000 });
   const ms = await page.evaluate(() => Module.firstFrameMs);
+  // The generator's own time in the page, from its start to its files handed over, where it made them.
+  const making = await page.evaluate(() => (kabumiLoader.made ? kabumiLoader.made.totalMs : null));
   const wire = bytes;
   await page.close();
-  return { ms, bytes: wire, requests };
+  return { ms, bytes: wire, requests, making };
 }
 
 function median(values) {
@@ -48,10 +50,12 @@ function median(values) {
 
 function summary(name, visits) {
   const times = visits.map((v) => v.ms);
+  const making = visits.filter((v) => v.making !== null).map((v) => v.making);
   console.log(`page, ${name}: median ${median(times).toFixed(1)} ms  min ${Math.min(...times).toFixed(1)} ms  ` +
     `max ${Math.max(...times).toFixed(1)} ms  (${times.length} loads; ${visits[0].bytes} bytes over the wire in ` +
-    `${visits[0].requests} requests)`);
-  return { median: median(times), bytes: visits[0].bytes };
+    `${visits[0].requests} requests)` +
+    (making.length ? `; making the files: median ${median(making).toFixed(1)} ms, max ${Math.max(...making).toFixed(1)} ms` : ''));
+  return { median: median(times), bytes: visits[0].bytes, making: making.length ? median(making) : null };
 }
 
 const browser = await launch();

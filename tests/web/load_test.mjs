@@ -80,6 +80,21 @@ async function failureShown(watched, name) {
   return shown;
 }
 
+// The game's files in a page that runs: how many, the sounds among them, how many the generator made, and the
+// ones that differ from the desktop's.
+async function gameFiles(watched) {
+  const made = await watched.page.evaluate(() => (kabumiFiles.generator ? kabumiFiles.generator.index.length : 0));
+  const inPage = await watched.page.evaluate(async () => Promise.all(kabumiFiles.index.concat(
+    kabumiFiles.generator ? kabumiFiles.generator.index : []).map(async (file) => {
+    const digest = await crypto.subtle.digest('SHA-256', FS.readFile(file[0]));
+    return [file[0], Array.from(new Uint8Array(digest), (b) => b.toString(16).padStart(2, '0')).join('')];
+  })));
+  const differ = inPage.filter(([name, hash]) =>
+    crypto.createHash('sha256').update(fs.readFileSync(path.join(gameDir, name))).digest('hex') !== hash);
+  return { count: inPage.length, sounds: inPage.filter(([name]) => name.endsWith('.wav')).length, made,
+    differ: differ.map((d) => d[0]) };
+}
+
 // Each condition, the page that meets it, and the words its message must hold.
 const CASES = [
   { name: 'data_missing', fault: 'missing', url: '/index.html', words: [/could not be loaded: downloading its data failed/, /404/, /Reload/] },
@@ -144,18 +159,48 @@ await run({ '/': pageDir }, async (browser, base) => {
     await slow.waitForFrames(1);
     check(await slow.page.evaluate(() => !document.getElementById('progress') && !document.getElementById('failure')),
       'once loaded, the bar goes and the game draws');
-    // The files the data file held and the ones the generator made.
-    const made = await slow.page.evaluate(() => (kabumiFiles.generator ? kabumiFiles.generator.index.length : 0));
-    const inPage = await slow.page.evaluate(async () => Promise.all(kabumiFiles.index.concat(
-      kabumiFiles.generator ? kabumiFiles.generator.index : []).map(async (file) => {
-      const digest = await crypto.subtle.digest('SHA-256', FS.readFile(file[0]));
-      return [file[0], Array.from(new Uint8Array(digest), (b) => b.toString(16).padStart(2, '0')).join('')];
-    })));
-    const differ = inPage.filter(([name, hash]) =>
-      crypto.createHash('sha256').update(fs.readFileSync(path.join(gameDir, name))).digest('hex') !== hash);
-    const sounds = inPage.filter(([name]) => name.endsWith('.wav')).length;
-    check(inPage.length > 50 && sounds > 10 && differ.length === 0,
-      `the page's ${inPage.length} game files (${sounds} sounds, ${made} made in the page) are the desktop's, byte for byte ${differ.map((d) => d[0]).join(' ')}`);
+    const first = await gameFiles(slow);
+    check(first.count > 50 && first.sounds > 10 && first.differ.length === 0,
+      `the page's ${first.count} game files (${first.sounds} sounds, ${first.made} made in the page) are the desktop's, byte for byte ${first.differ.join(' ')}`);
+    await slow.page.close();
+
+    // A later visit takes the generator's files from the browser's storage, checked again: what an earlier visit
+    // kept, and a kept copy damaged since, which the page makes anew.
+    fault = null;
+    const LATER = [
+      { name: 'kept', kept: true },
+      { name: 'kept copy damaged', damage: true, kept: false },
+    ];
+    let before = null;
+    for (const visit of LATER) {
+      // The copy is damaged from the page of the visit before, on the same site.
+      if (visit.damage) {
+        await before.page.evaluate(() => new Promise((resolve, reject) => {
+          const opened = indexedDB.open('kabumi-made', 1);
+          opened.onerror = () => reject(opened.error);
+          opened.onsuccess = async () => {
+            const db = opened.result;
+            const kept = await new Promise((done) => { db.transaction('made').objectStore('made').get('files').onsuccess = (e) => done(e.target.result); });
+            const bytes = new Uint8Array(await kept.blob.arrayBuffer());
+            bytes[bytes.length >> 1] ^= 0xff;
+            const step = db.transaction('made', 'readwrite');
+            step.objectStore('made').put({ sha256: kept.sha256, blob: new Blob([bytes]) }, 'files');
+            step.oncomplete = () => { db.close(); resolve(); };
+            step.onerror = () => reject(step.error);
+          };
+        }));
+      }
+      if (before) await before.page.close();
+      const later = await openPage(context, faulty.base + '/index.html');
+      await later.waitForFrames(1);
+      const how = await later.page.evaluate(() => kabumiLoader.made);
+      const files = await gameFiles(later);
+      check(how && how.kept === visit.kept && files.count === first.count && files.differ.length === 0,
+        `${visit.name}: the generator's files were ${how && how.kept ? 'taken from storage' : 'made'} ` +
+        `(${JSON.stringify(how)}), all ${files.count} the desktop's ${files.differ.join(' ')}`);
+      before = later;
+    }
+    await before.page.close();
     await context.close();
   } finally {
     fault = null;

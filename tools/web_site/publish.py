@@ -62,11 +62,8 @@ def one_side_in_steps(content, head, frames):
     return content[:head] + raw[0::2] + raw[1::2]
 
 
-def pack(folders):
-    """The game's files one after another, and where each lies: (bytes, [[path, start, end(, head)], ...]).
-    An entry with a fourth field holds a stereo sound with both sides alike as one side in steps."""
-    data = bytearray()
-    index = []
+def files_of(folders):
+    """(path in the game's files, content) of every file below each FOLDER=DIR, in a fixed order."""
     for folder, source in folders:
         for base, dirs, files in os.walk(source):
             dirs.sort()
@@ -74,16 +71,25 @@ def pack(folders):
                 with open(os.path.join(base, name), 'rb') as f:
                     content = f.read()
                 inside = os.path.relpath(os.path.join(base, name), source).replace(os.sep, '/')
-                entry = ['/' + folder + '/' + inside, len(data)]
-                twin = twin_channels(content) if name.endswith('.wav') else None
-                if twin:
-                    content = one_side_in_steps(content, *twin)
-                    entry.append(len(data) + len(content))
-                    entry.append(twin[0])
-                else:
-                    entry.append(len(data) + len(content))
-                index.append(entry)
-                data += content
+                yield '/' + folder + '/' + inside, content
+
+
+def pack(folders):
+    """The game's files one after another, and where each lies: (bytes, [[path, start, end(, head)], ...]).
+    An entry with a fourth field holds a stereo sound with both sides alike as one side in steps."""
+    data = bytearray()
+    index = []
+    for path, content in files_of(folders):
+        entry = [path, len(data)]
+        twin = twin_channels(content) if path.endswith('.wav') else None
+        if twin:
+            content = one_side_in_steps(content, *twin)
+            entry.append(len(data) + len(content))
+            entry.append(twin[0])
+        else:
+            entry.append(len(data) + len(content))
+        index.append(entry)
+        data += content
     return bytes(data), index
 
 
@@ -91,15 +97,9 @@ def made(folders):
     """What the page's generator must make: ([[path, size], ...], the SHA-256 of all of them one after another)."""
     index = []
     whole = hashlib.sha256()
-    for folder, source in folders:
-        for base, dirs, files in os.walk(source):
-            dirs.sort()
-            for name in sorted(files):
-                with open(os.path.join(base, name), 'rb') as f:
-                    content = f.read()
-                inside = os.path.relpath(os.path.join(base, name), source).replace(os.sep, '/')
-                index.append(['/' + folder + '/' + inside, len(content)])
-                whole.update(content)
+    for path, content in files_of(folders):
+        index.append([path, len(content)])
+        whole.update(content)
     return index, whole.hexdigest()
 
 

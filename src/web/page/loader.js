@@ -7,7 +7,7 @@
 // What the loader keeps for the page's life.
 var kabumiLoader = {
   downloads: null,  // the program compiled, the data and the files made, kept for a game started again
-  made: null,       // the generator's times in ms: making the files, checking them, and from its start to the page
+  made: null,       // how the generator's files came: kept (from an earlier visit), and the times in ms
   failed: false,
 };
 
@@ -136,10 +136,8 @@ function kabumiFetch(what, entry, counted) {
           'on the server is cut short.');
       }
       // Pages served from another machine without HTTPS have no hash at hand; the size was checked.
-      if (!(window.crypto && crypto.subtle)) return bytes;
-      return crypto.subtle.digest('SHA-256', bytes).then(function (digest) {
-        var hex = Array.from(new Uint8Array(digest), function (b) { return (b < 16 ? '0' : '') + b.toString(16); }).join('');
-        if (hex !== entry.sha256) {
+      return kabumiSha256(bytes).then(function (hex) {
+        if (hex !== null && hex !== entry.sha256) {
           throw kabumiDownloadError(what, 'Its contents are damaged: they do not match what this page expects.');
         }
         return bytes;
@@ -151,41 +149,108 @@ function kabumiFetch(what, entry, counted) {
   });
 }
 
+// The SHA-256 of bytes in hex, or null where the page has no hash at hand (served without HTTPS).
+function kabumiSha256(bytes) {
+  if (!(window.crypto && crypto.subtle)) return Promise.resolve(null);
+  return crypto.subtle.digest('SHA-256', bytes).then(function (digest) {
+    return Array.from(new Uint8Array(digest), function (b) { return (b < 16 ? '0' : '') + b.toString(16); }).join('');
+  });
+}
+
+// The browser's storage for the files the generator made, one record for this build's: a later visit takes them
+// from there instead of making them again. Where there is no storage, every visit makes them.
+function kabumiMadeStore(mode, use) {
+  return new Promise(function (resolve, reject) {
+    var opened = indexedDB.open('kabumi-made', 1);
+    opened.onupgradeneeded = function () { opened.result.createObjectStore('made'); };
+    opened.onerror = function () { reject(opened.error); };
+    opened.onsuccess = function () {
+      var db = opened.result;
+      var step = db.transaction('made', mode);
+      var request = use(step.objectStore('made'));
+      step.oncomplete = function () { db.close(); resolve(request.result); };
+      step.onerror = step.onabort = function () { db.close(); reject(step.error); };
+    };
+  });
+}
+
+// The files an earlier visit made, if they are this build's: their sizes and hash checked again, as a download's.
+function kabumiMadeKept(generator) {
+  var sizes = generator.index.map(function (entry) { return entry[1]; });
+  var whole = sizes.reduce(function (sum, size) { return sum + size; }, 0);
+  return kabumiMadeStore('readonly', function (store) { return store.get('files'); }).then(function (kept) {
+    if (!kept || kept.sha256 !== generator.sha256 || !kept.blob || kept.blob.size !== whole) return null;
+    return kept.blob.arrayBuffer().then(function (buffer) {
+      var bytes = new Uint8Array(buffer);
+      return kabumiSha256(bytes).then(function (hex) {
+        if (hex !== null && hex !== generator.sha256) return null;
+        var at = 0;
+        return sizes.map(function (size) { at += size; return bytes.subarray(at - size, at); });
+      });
+    });
+  }).catch(function () { return null; });
+}
+
+function kabumiMadeKeep(generator, files) {
+  kabumiMadeStore('readwrite', function (store) {
+    return store.put({ sha256: generator.sha256, blob: new Blob(files) }, 'files');
+  }).catch(function (error) {
+    console.warn('kabumi: the made files are not kept for the next visit: ' + (error && error.message));
+  });
+}
+
 // The generator's program and script, checked as every download is, run in a worker of the page while the rest
-// arrives: the files it made, in the order of generator.index. progress(share) hears how far it is.
+// arrives: the files it made, in the order of generator.index. progress(share) hears how far it is. The files an
+// earlier visit made and kept come instead, if they are this build's.
 function kabumiGenerate(generator, counted, progress) {
+  var started = performance.now();
   var program = kabumiFetch('its generator', generator.program, counted);
   var script = kabumiFetch('its generator', generator.script, counted);
-  return Promise.all([program, script]).then(function (both) {
-    return new Promise(function (resolve, reject) {
-      var started = performance.now();
-      var url = URL.createObjectURL(new Blob([both[1]], { type: 'text/javascript' }));
-      var worker = new Worker(url);
-      var end = function () { worker.terminate(); URL.revokeObjectURL(url); };
-      var failed = function (text) {
-        end();
-        var error = kabumiDownloadError('its generator', text);
-        error.making = true;
-        reject(error);
-      };
-      kabumiLoader.stop.signal.addEventListener('abort', end);
-      worker.onmessage = function (message) {
-        var said = message.data;
-        if (said.made !== undefined) progress(said.made);
-        else if (said.note) console.warn('kabumi: the generator: ' + said.note);
-        else if (said.failed) failed(said.failed);
-        else if (said.files) {
-          end();
-          kabumiLoader.made = { makingMs: said.madeMs, checkingMs: said.checkedMs, totalMs: performance.now() - started };
-          resolve(said.files);
-        }
-      };
-      worker.onerror = function (event) {
-        event.preventDefault();
-        failed(event.message || 'the generator could not start');
-      };
-      worker.postMessage({ program: both[0], index: generator.index, sha256: generator.sha256 });
+  var kept = kabumiMadeKept(generator);
+  return Promise.all([program, script, kept]).then(function (all) {
+    if (all[2]) {
+      kabumiLoader.made = { kept: true, totalMs: performance.now() - started };
+      progress(1);
+      return all[2];
+    }
+    return kabumiMake(generator, all[0], all[1], progress).then(function (files) {
+      kabumiMadeKeep(generator, files);
+      return files;
     });
+  });
+}
+
+// The generator run in a worker: the files it made and checked.
+function kabumiMake(generator, program, script, progress) {
+  return new Promise(function (resolve, reject) {
+    var started = performance.now();
+    var url = URL.createObjectURL(new Blob([script], { type: 'text/javascript' }));
+    var worker = new Worker(url);
+    var end = function () { worker.terminate(); URL.revokeObjectURL(url); };
+    var failed = function (text) {
+      end();
+      var error = kabumiDownloadError('its generator', text);
+      error.making = true;
+      reject(error);
+    };
+    kabumiLoader.stop.signal.addEventListener('abort', end);
+    worker.onmessage = function (message) {
+      var said = message.data;
+      if (said.made !== undefined) progress(said.made);
+      else if (said.note) console.warn('kabumi: the generator: ' + said.note);
+      else if (said.failed) failed(said.failed);
+      else if (said.files) {
+        end();
+        kabumiLoader.made = { kept: false, makingMs: said.madeMs, checkingMs: said.checkedMs,
+                              totalMs: performance.now() - started };
+        resolve(said.files);
+      }
+    };
+    worker.onerror = function (event) {
+      event.preventDefault();
+      failed(event.message || 'the generator could not start');
+    };
+    worker.postMessage({ program: program, index: generator.index, sha256: generator.sha256 });
   });
 }
 
