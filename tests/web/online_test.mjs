@@ -1,8 +1,9 @@
 // A desktop and a page in one game through the relay server, which serves the page itself: one of them creates
 // a room, the other joins by its link or code, both play scripted keys until the page leaves, and both
-// recordings are byte-identical and accepted by kabumi-demo check; two pages the same way. A room whose creator
-// is of another build refuses the page, and the page says so in words.
-// Usage: node online_test.mjs PAGE_DIR GAME_DIR SERVER FAULTS WORK_DIR
+// recordings are byte-identical and accepted by kabumi-demo check; two pages the same way; a battle of four seats
+// (two desktops, the page and a computer) the same way. A room whose creator is of another build refuses the page,
+// and the page says so in words.
+// Usage: node online_test.mjs PAGE_DIR GAME_DIR SERVER FAULTS WORK_DIR [battle]  (battle: the four seats alone)
 import { spawn, spawnSync } from 'node:child_process';
 import dgram from 'node:dgram';
 import fs from 'node:fs';
@@ -10,7 +11,8 @@ import net from 'node:net';
 import path from 'node:path';
 import { check, failureCount, launch, openPage, SAFETY_MS } from './browser.mjs';
 
-const [pageDir, gameDir, serverProgram, faultsProgram, workDir] = process.argv.slice(2).map((p) => path.resolve(p));
+const [pageDir, gameDir, serverProgram, faultsProgram, workDir] = process.argv.slice(2, 7).map((p) => path.resolve(p));
+const battleOnly = process.argv[7] === 'battle';
 fs.rmSync(workDir, { recursive: true, force: true });
 fs.mkdirSync(workDir, { recursive: true });
 // No test reads the player's own settings.
@@ -82,91 +84,132 @@ async function pageOutcome(page) {
 }
 
 try {
-  // ---- A desktop and a page in one game, either one creating the room; the page leaves after 900 frames ----
-  for (const pageCreates of [false, true]) {
-    const who = pageCreates ? 'page creates' : 'desktop creates';
-    const deskRec = path.join(workDir, `desktop-${pageCreates}.rec`);
-    const deskArgs = ['--headless', '--server', `127.0.0.1:${port}`, '--script', '11', '--record', deskRec];
-    let page, desk, code;
-    // Each page in a profile of its own: nothing kept by the service worker of the one before.
+  if (!battleOnly) {
+    // ---- A desktop and a page in one game, either one creating the room; the page leaves after 900 frames ----
+    for (const pageCreates of [false, true]) {
+      const who = pageCreates ? 'page creates' : 'desktop creates';
+      const deskRec = path.join(workDir, `desktop-${pageCreates}.rec`);
+      const deskArgs = ['--headless', '--server', `127.0.0.1:${port}`, '--script', '11', '--record', deskRec];
+      let page, desk, code;
+      // Each page in a profile of its own: nothing kept by the service worker of the one before.
+      const context = await browser.createBrowserContext();
+      if (!pageCreates) {
+        desk = started(path.join(gameDir, 'kabumi-net'), deskArgs, 'the desktop', { cwd: gameDir });
+        const room = await desk.waitFor(/^net: room (\S+) (\S+)$/);
+        code = room[1];
+        check(room[2] === `${base}/?room=${code}`, `${who}: the desktop's room line gives the link to the server's page (${room[2]})`);
+        page = await openPage(context, `${room[2]}&script=12&quit-after=900`, { aborted: true });
+        await page.waitForLine('net: joined the game at ');
+        check(/\/online\.html\?room=/.test(page.page.url()), `${who}: the room's link opens the online page on that room`);
+      } else {
+        page = await openPage(context, `${base}/online.html?create&script=12&quit-after=900`, { aborted: true });
+        await page.waitForLine('net: room ');
+        const shown = await page.page.evaluate(() => ({
+          code: document.getElementById('room-code').textContent,
+          link: document.getElementById('room-link').value,
+          visible: getComputedStyle(document.getElementById('room-bar')).display !== 'none',
+          choice: getComputedStyle(document.getElementById('online')).display,
+        }));
+        check(shown.choice === 'none', `${who}: the choice of a room goes once the room is chosen (${shown.choice})`);
+        code = shown.code;
+        check(shown.visible && shown.link === `${base}/?room=${code}`,
+          `${who}: the page shows the room's link to share (${shown.link}${page.problems.join('; ')})`);
+        desk = started(path.join(gameDir, 'kabumi-net'), deskArgs.concat(['--room', code]), 'the desktop', { cwd: gameDir });
+        await page.waitForLine('net: the other player joined; round trip ');
+      }
+      const shownCode = await page.page.evaluate(() => document.getElementById('room-code').textContent);
+      check(shownCode === code, `${who}: the page shows the room's code (${shownCode})`);
+      const outcome = await pageOutcome(page);
+      const deskStatus = await desk.finish();
+      check(deskStatus === 0, `${who}: the desktop ends with status 0 after the page left (${deskStatus})`);
+      check(outcome.link, `${who}: the page offers its recording as a download`);
+      const pageRec = path.join(workDir, `page-${pageCreates}.rec`);
+      fs.writeFileSync(pageRec, Buffer.from(outcome.recording));
+      const deskBytes = fs.readFileSync(deskRec);
+      check(Buffer.compare(deskBytes, Buffer.from(outcome.recording)) === 0,
+        `${who}: the desktop's and the page's recordings are byte-identical (${deskBytes.length} and ${outcome.recording.length} bytes)`);
+      for (const [name, file] of [['desktop', deskRec], ['page', pageRec]]) {
+        const result = spawnSync(path.join(gameDir, 'kabumi-demo'), ['check', file], { cwd: gameDir, env, encoding: 'utf8' });
+        check(result.status === 0, `${who}: kabumi-demo check accepts the ${name}'s recording (status ${result.status})`);
+      }
+      check(page.problems.length === 0, `${who}: no fault on the page: ` + page.problems.join('; '));
+      await context.close();
+    }
+
+    // ---- Two pages in one game: one creates the room, the other opens its link and leaves after 600 frames ----
+    {
+      const contexts = [await browser.createBrowserContext(), await browser.createBrowserContext()];
+      const creator = await openPage(contexts[0], `${base}/online.html?create&script=21`, { aborted: true });
+      await creator.waitForLine('net: room ');
+      const link = await creator.page.evaluate(() => document.getElementById('room-link').value);
+      const joiner = await openPage(contexts[1], `${link}&script=22&quit-after=600`, { aborted: true });
+      const outcomes = [await pageOutcome(joiner), await pageOutcome(creator)];
+      check(Buffer.compare(Buffer.from(outcomes[0].recording), Buffer.from(outcomes[1].recording)) === 0,
+        `two pages: both recordings are byte-identical (${outcomes[0].recording.length} and ${outcomes[1].recording.length} bytes)`);
+      const twoRec = path.join(workDir, 'two-pages.rec');
+      fs.writeFileSync(twoRec, Buffer.from(outcomes[0].recording));
+      const result = spawnSync(path.join(gameDir, 'kabumi-demo'), ['check', twoRec], { cwd: gameDir, env, encoding: 'utf8' });
+      check(result.status === 0, `two pages: kabumi-demo check accepts their recording (status ${result.status})`);
+      check(creator.problems.length + joiner.problems.length === 0,
+        'two pages: no fault on either page: ' + creator.problems.concat(joiner.problems).join('; '));
+      for (const context of contexts) await context.close();
+    }
+  }
+
+  // ---- Four seats: a desktop creates a battle of two desktops, the page and a computer; the creator leaves ----
+  if (battleOnly) {
+    const records = [0, 1].map((n) => path.join(workDir, `battle-desktop-${n}.rec`));
+    const desktop = (args, n) => started(path.join(gameDir, 'kabumi-net'),
+      ['--headless', '--server', `127.0.0.1:${port}`, '--script', String(31 + n), '--record', records[n]].concat(args),
+      `battle desktop ${n}`, { cwd: gameDir });
+    const creator = desktop(['--battle', 'online,online,hard', '--hurry', '30', '--quit-after', '1800'], 0);
+    const room = await creator.waitFor(/^net: room (\S+) (\S+)$/);
+    const second = desktop(['--room', room[1]], 1);
+    await creator.waitFor(/^net: 2 of 3 players are here$/);
     const context = await browser.createBrowserContext();
-    if (!pageCreates) {
-      desk = started(path.join(gameDir, 'kabumi-net'), deskArgs, 'the desktop', { cwd: gameDir });
-      const room = await desk.waitFor(/^net: room (\S+) (\S+)$/);
-      code = room[1];
-      check(room[2] === `${base}/?room=${code}`, `${who}: the desktop's room line gives the link to the server's page (${room[2]})`);
-      page = await openPage(context, `${room[2]}&script=12&quit-after=900`, { aborted: true });
-      await page.waitForLine('net: joined the game at ');
-      check(/\/online\.html\?room=/.test(page.page.url()), `${who}: the room's link opens the online page on that room`);
-    } else {
-      page = await openPage(context, `${base}/online.html?create&script=12&quit-after=900`, { aborted: true });
-      await page.waitForLine('net: room ');
-      const shown = await page.page.evaluate(() => ({
-        code: document.getElementById('room-code').textContent,
-        link: document.getElementById('room-link').value,
-        visible: getComputedStyle(document.getElementById('room-bar')).display !== 'none',
-        choice: getComputedStyle(document.getElementById('online')).display,
-      }));
-      check(shown.choice === 'none', `${who}: the choice of a room goes once the room is chosen (${shown.choice})`);
-      code = shown.code;
-      check(shown.visible && shown.link === `${base}/?room=${code}`,
-        `${who}: the page shows the room's link to share (${shown.link}${page.problems.join('; ')})`);
-      desk = started(path.join(gameDir, 'kabumi-net'), deskArgs.concat(['--room', code]), 'the desktop', { cwd: gameDir });
-      await page.waitForLine('net: the other player joined; round trip ');
-    }
-    const shownCode = await page.page.evaluate(() => document.getElementById('room-code').textContent);
-    check(shownCode === code, `${who}: the page shows the room's code (${shownCode})`);
+    const page = await openPage(context, `${room[2]}&script=33`, { aborted: true });
+    await creator.waitFor(/^net: 3 players are in the game; /);
     const outcome = await pageOutcome(page);
-    const deskStatus = await desk.finish();
-    check(deskStatus === 0, `${who}: the desktop ends with status 0 after the page left (${deskStatus})`);
-    check(outcome.link, `${who}: the page offers its recording as a download`);
-    const pageRec = path.join(workDir, `page-${pageCreates}.rec`);
+    const statuses = [await creator.finish(), await second.finish()];
+    check(statuses[0] === 0 && statuses[1] === 0, `four seats: both desktops end with status 0 (${statuses}; they said: `
+      + [creator, second].map((d) => d.lines.filter((l) => l.startsWith('net: ')).slice(-3).join(' | ')).join(' / ') + ')');
+    check(outcome.link && /^The game has ended\./.test(outcome.status),
+      `four seats: the page's game ends well and offers its recording ("${outcome.status}")`);
+    const pageRec = path.join(workDir, 'battle-page.rec');
     fs.writeFileSync(pageRec, Buffer.from(outcome.recording));
-    const deskBytes = fs.readFileSync(deskRec);
-    check(Buffer.compare(deskBytes, Buffer.from(outcome.recording)) === 0,
-      `${who}: the desktop's and the page's recordings are byte-identical (${deskBytes.length} and ${outcome.recording.length} bytes)`);
-    for (const [name, file] of [['desktop', deskRec], ['page', pageRec]]) {
+    const contents = records.map((file) => fs.readFileSync(file));
+    check(contents.every((c) => Buffer.compare(c, Buffer.from(outcome.recording)) === 0),
+      `four seats: both desktops' and the page's recordings are byte-identical (${contents.map((c) => c.length)} and ${outcome.recording.length} bytes)`);
+    for (const [name, file] of [['creator', records[0]], ['second desktop', records[1]], ['page', pageRec]]) {
       const result = spawnSync(path.join(gameDir, 'kabumi-demo'), ['check', file], { cwd: gameDir, env, encoding: 'utf8' });
-      check(result.status === 0, `${who}: kabumi-demo check accepts the ${name}'s recording (status ${result.status})`);
+      check(result.status === 0, `four seats: kabumi-demo check accepts the ${name}'s recording (status ${result.status})`);
+      if (name === 'page') {
+        // Every seat stood in the battle: its first round began and ended among the four.
+        check(/^Battle round 1 on arena 01$/m.test(result.stdout) && /^Round 1: /m.test(result.stdout),
+          `four seats: the page's recording replays a battle whose first round ended`);
+      }
     }
-    check(page.problems.length === 0, `${who}: no fault on the page: ` + page.problems.join('; '));
+    check(page.problems.length === 0, 'four seats: no fault on the page: ' + page.problems.join('; '));
     await context.close();
   }
 
-  // ---- Two pages in one game: one creates the room, the other opens its link and leaves after 600 frames ----
-  {
-    const contexts = [await browser.createBrowserContext(), await browser.createBrowserContext()];
-    const creator = await openPage(contexts[0], `${base}/online.html?create&script=21`, { aborted: true });
-    await creator.waitForLine('net: room ');
-    const link = await creator.page.evaluate(() => document.getElementById('room-link').value);
-    const joiner = await openPage(contexts[1], `${link}&script=22&quit-after=600`, { aborted: true });
-    const outcomes = [await pageOutcome(joiner), await pageOutcome(creator)];
-    check(Buffer.compare(Buffer.from(outcomes[0].recording), Buffer.from(outcomes[1].recording)) === 0,
-      `two pages: both recordings are byte-identical (${outcomes[0].recording.length} and ${outcomes[1].recording.length} bytes)`);
-    const twoRec = path.join(workDir, 'two-pages.rec');
-    fs.writeFileSync(twoRec, Buffer.from(outcomes[0].recording));
-    const result = spawnSync(path.join(gameDir, 'kabumi-demo'), ['check', twoRec], { cwd: gameDir, env, encoding: 'utf8' });
-    check(result.status === 0, `two pages: kabumi-demo check accepts their recording (status ${result.status})`);
-    check(creator.problems.length + joiner.problems.length === 0,
-      'two pages: no fault on either page: ' + creator.problems.concat(joiner.problems).join('; '));
-    for (const context of contexts) await context.close();
+  if (!battleOnly) {
+    // ---- A room whose creator is of another build: the page is refused, in words ----
+    const odd = started(faultsProgram, ['--headless', '--server', `127.0.0.1:${port}`, '--script', '13',
+      '--announce-build', '123456789abcdef', '--quit-after', '600'], 'the creator of another build', { cwd: gameDir });
+    const oddRoom = await odd.waitFor(/^net: room (\S+) (\S+)$/);
+    const context = await browser.createBrowserContext();
+    const refused = await openPage(context, `${base}/?room=${oddRoom[1]}`, { aborted: true });
+    await refused.page.waitForFunction(() => window.Module && Module.endedWith !== undefined, { timeout: SAFETY_MS });
+    const words = await refused.page.evaluate(() => document.getElementById('status').textContent);
+    const endedWith = await refused.page.evaluate(() => Module.endedWith);
+    check(endedWith === 5, `the refused page's game ends with the refusal's status 5 (${endedWith})`);
+    check(/refused/.test(words) && /different versions of the game's rules/.test(words),
+      `the page says why it was refused: "${words}"`);
+    await odd.waitFor(/^net: refused a caller: the two sides were built from different versions/);
+    odd.child.kill('SIGTERM');
+    await odd.finish();
   }
-
-  // ---- A room whose creator is of another build: the page is refused, in words ----
-  const odd = started(faultsProgram, ['--headless', '--server', `127.0.0.1:${port}`, '--script', '13',
-    '--announce-build', '123456789abcdef', '--quit-after', '600'], 'the creator of another build', { cwd: gameDir });
-  const oddRoom = await odd.waitFor(/^net: room (\S+) (\S+)$/);
-  const context = await browser.createBrowserContext();
-  const refused = await openPage(context, `${base}/?room=${oddRoom[1]}`, { aborted: true });
-  await refused.page.waitForFunction(() => window.Module && Module.endedWith !== undefined, { timeout: SAFETY_MS });
-  const words = await refused.page.evaluate(() => document.getElementById('status').textContent);
-  const endedWith = await refused.page.evaluate(() => Module.endedWith);
-  check(endedWith === 5, `the refused page's game ends with the refusal's status 5 (${endedWith})`);
-  check(/refused/.test(words) && /different versions of the game's rules/.test(words),
-    `the page says why it was refused: "${words}"`);
-  await odd.waitFor(/^net: refused a caller: the two sides were built from different versions/);
-  odd.child.kill('SIGTERM');
-  await odd.finish();
 } catch (error) {
   failed = true;
   console.log('FAILED: ' + (error.stack || error));
