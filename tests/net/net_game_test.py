@@ -64,6 +64,7 @@ class Watched:
         self.process = subprocess.Popen(args, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
                                         env=None if env is None else dict(os.environ, **env))
         self.lines = []
+        self.closed = False  # the program's output has been read to its end
         self.err = ""
         self.changed = threading.Condition()
         self.readers = [threading.Thread(target=self._read, daemon=True),
@@ -76,6 +77,9 @@ class Watched:
             with self.changed:
                 self.lines.append(line.rstrip("\n"))
                 self.changed.notify_all()
+        with self.changed:
+            self.closed = True
+            self.changed.notify_all()
 
     def _read_err(self):
         self.err = self.process.stderr.read()
@@ -90,7 +94,8 @@ class Watched:
         with self.changed:
             while sum(1 for line in self.lines if text in line) < times:
                 left = deadline - time.monotonic()
-                if left <= 0 or self.process.poll() is not None:
+                # Its end, not its exit: the last lines may still be on their way from the pipe.
+                if left <= 0 or self.closed:
                     return sum(1 for line in self.lines if text in line) >= times
                 self.changed.wait(min(left, 0.2))
         return True
