@@ -100,6 +100,8 @@ void webSpecialUpFunc(void (*callback)(int, int, int));
 void webIdleFunc(void (*idle)(void));
 void webDisplayFunc(void (*display)(void));
 void webPostRedisplay(void);
+// A timer that keeps its time while the page is hidden, which the browser's own timers do not.
+void webTimerFunc(unsigned ms, void (*callback)(int), int value);
 void webMainLoop(void);
 
 #ifdef __cplusplus
