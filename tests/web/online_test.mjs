@@ -1,15 +1,14 @@
 // A desktop and a page in one game through the relay server, which serves the page itself: one of them creates
 // a room, the other joins by its link or code, both play scripted keys until the page leaves, and both
 // recordings are byte-identical and accepted by kabumi-demo check; two pages the same way; a battle of four seats
-// (two desktops, the page and a computer) the same way. A room whose creator is of another build refuses the page,
-// and the page says so in words.
+// (two desktops, the page and a computer) the same way. A page hidden for longer than the others wait for a
+// silent player plays on undrawn and ends with the desktop's recording. A room whose creator is of another build
+// refuses the page, and the page says so in words.
 // Usage: node online_test.mjs PAGE_DIR GAME_DIR SERVER FAULTS WORK_DIR [battle]  (battle: the four seats alone)
-import { spawn, spawnSync } from 'node:child_process';
-import dgram from 'node:dgram';
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
-import net from 'node:net';
 import path from 'node:path';
-import { check, failureCount, launch, openPage, SAFETY_MS } from './browser.mjs';
+import { check, failureCount, launch, openPage, SAFETY_MS, setPageHidden, startProgram, startRelayServer } from './browser.mjs';
 
 const [pageDir, gameDir, serverProgram, faultsProgram, workDir] = process.argv.slice(2, 7).map((p) => path.resolve(p));
 const battleOnly = process.argv[7] === 'battle';
@@ -18,58 +17,10 @@ fs.mkdirSync(workDir, { recursive: true });
 // No test reads the player's own settings.
 const env = { ...process.env, XDG_CONFIG_HOME: path.join(workDir, 'config'), SDL_AUDIODRIVER: 'dummy' };
 
-// A port free for both TCP and UDP on 127.0.0.1, as the server takes both.
-async function freePort() {
-  for (;;) {
-    const port = await new Promise((resolve) => {
-      const server = net.createServer();
-      server.listen(0, '127.0.0.1', () => { const p = server.address().port; server.close(() => resolve(p)); });
-    });
-    const free = await new Promise((resolve) => {
-      const socket = dgram.createSocket('udp4');
-      socket.on('error', () => resolve(false));
-      socket.bind(port, '127.0.0.1', () => socket.close(() => resolve(true)));
-    });
-    if (free) return port;
-  }
-}
+// A program with this test's own settings folder.
+const started = (program, args, name, options = {}) => startProgram(program, args, { env, name, cwd: options.cwd });
 
-// A program whose standard output is read line by line; waits end on a line, the limit only stops a hung one.
-function started(program, args, name, options = {}) {
-  const child = spawn(program, args, { env, stdio: ['ignore', 'pipe', 'pipe'], ...options });
-  const watched = { child, lines: [], waiters: [], name };
-  let rest = '';
-  child.stdout.on('data', (chunk) => {
-    rest += chunk;
-    const parts = rest.split('\n');
-    rest = parts.pop();
-    watched.lines.push(...parts);
-    watched.waiters = watched.waiters.filter((w) => !w());
-  });
-  child.stderr.on('data', () => {});
-  watched.exited = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
-  watched.waitFor = (pattern) => new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`${name}: no line ${pattern}; it said: ${watched.lines.slice(-6).join(' | ')}`)), SAFETY_MS);
-    const test = () => {
-      const found = watched.lines.map((line) => pattern.exec(line)).find((m) => m);
-      if (found) { clearTimeout(timer); resolve(found); }
-      return !!found;
-    };
-    if (!test()) watched.waiters.push(test);
-  });
-  watched.finish = async () => {
-    const timer = setTimeout(() => child.kill('SIGKILL'), SAFETY_MS);
-    const code = await watched.exited;
-    clearTimeout(timer);
-    return code;
-  };
-  return watched;
-}
-
-const port = await freePort();
-const server = started(serverProgram, ['--address', '127.0.0.1', '--port', String(port), '--web', pageDir], 'the server');
-await server.waitFor(/^listening on /);
-const base = `http://127.0.0.1:${port}`;
+const { server, port, base } = await startRelayServer(serverProgram, pageDir, env);
 const browser = await launch();
 let failed = false;
 
@@ -191,6 +142,72 @@ try {
     }
     check(page.problems.length === 0, 'four seats: no fault on the page: ' + page.problems.join('; '));
     await context.close();
+  }
+
+  if (!battleOnly) {
+    // ---- A page hidden for longer than the others wait for a silent player: its game goes on, undrawn ----
+    const deskRec = path.join(workDir, 'desktop-hidden.rec');
+    const desk = started(path.join(gameDir, 'kabumi-net'), ['--headless', '--server', `127.0.0.1:${port}`, '--script', '14',
+      '--record', deskRec], 'the desktop beside a hidden page', { cwd: gameDir });
+    const room = await desk.waitFor(/^net: room (\S+) (\S+)$/);
+    // A player's browser: a hidden page's own timers slowed to one a second, its animation frames stopped.
+    const playerBrowser = await launch([], { throttled: true });
+    try {
+      // The page's WebGL draws, counted.
+      const countDraws = (p) => p.evaluateOnNewDocument(() => {
+        window.draws = 0;
+        for (const proto of [WebGLRenderingContext.prototype, WebGL2RenderingContext.prototype]) {
+          for (const name of ['drawArrays', 'drawElements']) {
+            const draw = proto[name];
+            proto[name] = function (...args) { window.draws++; return draw.apply(this, args); };
+          }
+        }
+      });
+      const page = await openPage(playerBrowser, `${room[2]}&script=15`, { aborted: true, beforeLoad: countDraws });
+      await page.waitForLine('net: joined the game at ');
+      // The page's inputs leave as one WebSocket message a frame: counted as they go.
+      const network = await page.page.createCDPSession();
+      let sent = 0;
+      let noteSent = () => {};
+      network.on('Network.webSocketFrameSent', () => { sent++; noteSent(); });
+      await network.send('Network.enable');
+      const desktopEnded = desk.exited.then(() => true);
+      const sentOrEnded = (count) => Promise.race([desktopEnded, new Promise((resolve) => {
+        noteSent = () => { if (sent >= count) resolve(false); };
+        noteSent();
+      })]);
+      await sentOrEnded(60);
+      await setPageHidden(page.page, true);
+      const before = await page.page.evaluate(() => ({ state: document.visibilityState, draws: window.draws }));
+      check(before.state === 'hidden', `hidden page: the page is hidden (${before.state})`);
+      // Five seconds of frames, past the three after which the others give up on a silent player.
+      const from = sent;
+      const ended = await sentOrEnded(from + 300);
+      const hiddenDraws = (await page.page.evaluate(() => window.draws)) - before.draws;
+      check(!ended && sent >= from + 300, `hidden page: it sent its inputs while hidden (${sent - from} messages; the desktop said: `
+        + desk.lines.filter((l) => l.startsWith('net: ')).slice(-2).join(' | ') + ')');
+      check(hiddenDraws === 0, `hidden page: it drew nothing while hidden (${hiddenDraws} draws)`);
+      await setPageHidden(page.page, false);
+      const shown = await page.page.evaluate(() => document.visibilityState);
+      check(shown === 'visible', `hidden page: the page is shown again (${shown})`);
+      // Shown again it draws again, and its player leaves with Escape.
+      await page.page.waitForFunction((n) => window.draws > n, { timeout: SAFETY_MS }, before.draws + hiddenDraws);
+      await page.page.keyboard.press('Escape');
+      const outcome = await pageOutcome(page);
+      const deskStatus = await desk.finish();
+      check(deskStatus === 0 && /^The game has ended\./.test(outcome.status),
+        `hidden page: both sides' games end well (desktop status ${deskStatus}; the page: "${outcome.status}")`);
+      const deskBytes = fs.readFileSync(deskRec);
+      check(Buffer.compare(deskBytes, Buffer.from(outcome.recording)) === 0,
+        `hidden page: the desktop's and the page's recordings are byte-identical (${deskBytes.length} and ${outcome.recording.length} bytes)`);
+      const result = spawnSync(path.join(gameDir, 'kabumi-demo'), ['check', deskRec], { cwd: gameDir, env, encoding: 'utf8' });
+      check(result.status === 0, `hidden page: kabumi-demo check accepts the recording (status ${result.status})`);
+      check(page.problems.length === 0, 'hidden page: no fault on the page: ' + page.problems.join('; '));
+    } finally {
+      await playerBrowser.close();
+      desk.child.kill('SIGTERM');
+      await desk.finish();
+    }
   }
 
   if (!battleOnly) {
