@@ -15,6 +15,13 @@ mergeInto(LibraryManager.library, {
           delete Module.timerCalls[e.data.id];
           if (call) call();
         };
+        // A worker the page may not start (a site's content policy): what waits on it goes to the page's timer.
+        worker.onerror = function () {
+          Module.timerWorker = null;
+          var waiting = Module.timerCalls;
+          Module.timerCalls = {};
+          for (var id in waiting) setTimeout(waiting[id], 0);
+        };
         Module.timerWorker = worker;
       } catch (e) {
         // A browser without workers has the page's own timer: right while the page is shown.
