@@ -466,24 +466,39 @@ static int endedStatus;
 static bool inMainLoop;
 static double endShownAt;
 
+static bool closeAsked;
+
 static void closeEnded()
 {
     _exit(endedStatus);
 }
 
+// The page's program may end only in its frame loop, which hands the end to the page; ended from a key's event,
+// the end escapes as a fault. The desktop closes at once.
+static void askClose()
+{
+#ifdef __EMSCRIPTEN__
+    closeAsked = true;
+#else
+    closeEnded();
+#endif
+}
+
 static void endedKey(unsigned char, int, int)
 {
-    closeEnded();
+    askClose();
 }
 
 static void endedSpecial(int, int, int)
 {
-    closeEnded();
+    askClose();
 }
 
 // The end screen stays, redrawn now and then for a window uncovered or resized, until a key closes it.
 static void endedIdle()
 {
+    if (closeAsked)
+        closeEnded();
     if (now() - endShownAt > 0.25) {
         drawNetEnded(endedStatus, sessionPeerLeft());
         endShownAt = now();

@@ -223,6 +223,12 @@ try {
     check(endedWith === 5, `the refused page's game ends with the refusal's status 5 (${endedWith})`);
     check(/refused/.test(words) && /different versions of the game's rules/.test(words),
       `the page says why it was refused: "${words}"`);
+    // As its words say, a key closes the ended game, with the refusal's status.
+    await refused.page.keyboard.press('Enter');
+    await refused.waitForExit();
+    const closedWith = await refused.exitCode();
+    check(closedWith === 5 && refused.problems.length === 0,
+      `a key closes the refused page's game with status 5 (${closedWith}), and no fault: ${refused.problems.join('; ')}`);
     await odd.waitFor(/^net: refused a caller: the two sides were built from different versions/);
     odd.child.kill('SIGTERM');
     await odd.finish();
