@@ -470,24 +470,39 @@ static int endedStatus;
 static bool inMainLoop;
 static double endShownAt;
 
+static bool closeAsked;
+
 static void closeEnded()
 {
     _exit(endedStatus);
 }
 
+// The page's program may end only in its frame loop, which hands the end to the page; ended from a key's event,
+// the end escapes as a fault. The desktop closes at once.
+static void askClose()
+{
+#ifdef __EMSCRIPTEN__
+    closeAsked = true;
+#else
+    closeEnded();
+#endif
+}
+
 static void endedKey(unsigned char, int, int)
 {
-    closeEnded();
+    askClose();
 }
 
 static void endedSpecial(int, int, int)
 {
-    closeEnded();
+    askClose();
 }
 
 // The end screen stays, redrawn now and then for a window uncovered or resized, until a key closes it.
 static void endedIdle()
 {
+    if (closeAsked)
+        closeEnded();
     if (now() - endShownAt > 0.25) {
         drawNetEnded(endedStatus, sessionPeerLeft());
         endShownAt = now();
@@ -537,19 +552,53 @@ static void endProgram(int status)
 }
 
 #ifdef __EMSCRIPTEN__
-// The page calls this once an animation frame: the frames due since the last one run now (a few at most, so a
-// tab that was hidden catches up without freezing), and packets wait in the browser until then.
-static void netIdle()
+// Frames one call may catch up: as many as the session lets this side fall behind (a quarter of a second).
+static const int CATCH_UP_FRAMES = 16;
+// The page's own frames come at the screen's rate; this long without one, the line is kept alive apart from them.
+static const double FRAMES_LATE_SECONDS = 0.05;
+static const unsigned KEEP_ALIVE_MS = 8;
+static double frameLoopAt;  // when the page's frame loop last ran the game
+static bool sessionOver;
+
+// Runs the frames due. Drawing is the page's dearest work, so only its frame loop draws, and only the last frame
+// due: any before it would be drawn over before the browser shows it. Drawn or not, a frame runs the same.
+static void runDueFrames(bool drawn)
 {
     int status = 0;
-    for (int due = 0; due < 4; ++due) {
-        if (!sessionTick(status)) {
+    for (int due = 0; due < CATCH_UP_FRAMES && !sessionOver; ++due) {
+        // The line alone leaves the newest frame to the frame loop, should it come, so that it is drawn.
+        if (!drawn && !sessionBehind())
+            break;
+        netDrawFrame = drawn && !sessionBehind() ? drawWithView : nullptr;
+        bool going = sessionTick(status);
+        netDrawFrame = drawWithView;
+        if (!going) {
+            sessionOver = true;
             endProgram(status);
             return;
         }
         if (sessionWait() > 0.0)
             break;
     }
+}
+
+// The page calls this once an animation frame: the frames due since the last one run now, the last drawn.
+static void netIdle()
+{
+    frameLoopAt = now();
+    runDueFrames(true);
+}
+
+// A busy page's frames come late and a hidden page's not at all, but the others drop a side that goes quiet:
+// on a timer the browser does not slow down for a hidden page, overdue frames run undrawn, sending this side's
+// inputs and reading the others'.
+static void keepLineAlive(int)
+{
+    if (sessionOver)
+        return;
+    if (now() - frameLoopAt > FRAMES_LATE_SECONDS)
+        runDueFrames(false);
+    glutTimerFunc(KEEP_ALIVE_MS, keepLineAlive, 0);
 }
 #else
 static void netIdle()
@@ -870,6 +919,9 @@ int main(int argc, char** argv)
         atexit(abandonSession);
 #ifndef __EMSCRIPTEN__
         atexit(forgetKeptSeat);
+#else
+        frameLoopAt = now();
+        glutTimerFunc(KEEP_ALIVE_MS, keepLineAlive, 0);
 #endif
         inMainLoop = true;
         glutMainLoop();

@@ -432,3 +432,8 @@ double sessionWait()
     double wait = session.nextFrameAt - now();
     return wait > 0.0 ? wait : 0.0;
 }
+
+bool sessionBehind()
+{
+    return now() >= session.nextFrameAt + session.period;
+}

@@ -66,6 +66,8 @@ void holdSeatStill(int player, int frame);
 bool sessionTick(int& status);
 // Seconds until the next frame is due (0 when it is).
 double sessionWait();
+// True when the frame after the one due is due as well: the side is catching up.
+bool sessionBehind();
 // This side leaves (Escape): the game ends once both sides hold every input before the last frame.
 void leaveSession();
 // Where the world goes as text should the two games differ (null: nowhere).

@@ -26,9 +26,9 @@ extern "C" void webPushAttrib(GLbitfield)
         for (int i = 0; i < 4; ++i)
             kept.enabled[i] = fixedIsEnabled(switches[i]);
         glGetIntegerv(GL_VIEWPORT, kept.viewport);
-        glGetFloatv(GL_COLOR_CLEAR_VALUE, kept.clear);
-        glGetIntegerv(GL_BLEND_SRC_RGB, &kept.blendSource);
-        glGetIntegerv(GL_BLEND_DST_RGB, &kept.blendTarget);
+        webGetFloatv(GL_COLOR_CLEAR_VALUE, kept.clear);
+        webGetIntegerv(GL_BLEND_SRC_RGB, &kept.blendSource);
+        webGetIntegerv(GL_BLEND_DST_RGB, &kept.blendTarget);
         kept.textureEnvMode = fixedTextureEnvMode();
     }
     ++depth;
@@ -49,7 +49,7 @@ extern "C" void webPopAttrib(void)
             fixedDisable(switches[i]);
     }
     webViewport(kept.viewport[0], kept.viewport[1], kept.viewport[2], kept.viewport[3]);
-    glClearColor(kept.clear[0], kept.clear[1], kept.clear[2], kept.clear[3]);
+    webClearColor(kept.clear[0], kept.clear[1], kept.clear[2], kept.clear[3]);
     webBlendFunc((GLenum)kept.blendSource, (GLenum)kept.blendTarget);
     webTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, kept.textureEnvMode);
 }

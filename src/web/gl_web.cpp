@@ -496,10 +496,47 @@ void webViewport(GLint x, GLint y, GLsizei width, GLsizei height)
     glViewport(x, y, width, height);
 }
 
+// WebGL answers a question about its state only once the GPU process has done all that came before: on a busy
+// machine one such wait a frame cost the page seconds. What the game asks back is kept here instead.
+static GLfloat clearColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+static GLint blendSource = GL_ONE, blendTarget = GL_ZERO;
+
 void webBlendFunc(GLenum source, GLenum destination)
 {
     flush();
     glBlendFunc(source, destination);
+    blendSource = (GLint)source;
+    blendTarget = (GLint)destination;
+}
+
+// The clear colour changes only what a clear draws, and a clear draws the batch first: nothing to flush.
+void webClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha)
+{
+    glClearColor(red, green, blue, alpha);
+    clearColour[0] = red;
+    clearColour[1] = green;
+    clearColour[2] = blue;
+    clearColour[3] = alpha;
+}
+
+void webGetFloatv(GLenum name, GLfloat* values)
+{
+    if (name == GL_COLOR_CLEAR_VALUE) {
+        for (int i = 0; i < 4; ++i)
+            values[i] = clearColour[i];
+    } else {
+        glGetFloatv(name, values);
+    }
+}
+
+void webGetIntegerv(GLenum name, GLint* values)
+{
+    if (name == GL_BLEND_SRC_RGB || name == GL_BLEND_SRC_ALPHA)
+        values[0] = blendSource;
+    else if (name == GL_BLEND_DST_RGB || name == GL_BLEND_DST_ALPHA)
+        values[0] = blendTarget;
+    else
+        glGetIntegerv(name, values);
 }
 
 void webDepthMask(GLboolean flag)

@@ -84,6 +84,14 @@ void webPostRedisplay(void)
     redisplayPosted = true;
 }
 
+// The JavaScript side of the timers (worker_timer.js).
+void webWorkerTimeout(unsigned ms, void (*callback)(int), int value);
+
+void webTimerFunc(unsigned ms, void (*callback)(int), int value)
+{
+    webWorkerTimeout(ms, callback, value);
+}
+
 // freeglut's way back from full screen, which emscripten's GLUT lacks.
 void glutLeaveFullScreen(void)
 {

@@ -12,4 +12,5 @@
 #define glutIdleFunc webIdleFunc
 #define glutDisplayFunc webDisplayFunc
 #define glutPostRedisplay webPostRedisplay
+#define glutTimerFunc webTimerFunc
 #define glutMainLoop webMainLoop

@@ -32,6 +32,9 @@
 #define glScissor webScissor
 #define glViewport webViewport
 #define glBlendFunc webBlendFunc
+#define glClearColor webClearColor
+#define glGetFloatv webGetFloatv
+#define glGetIntegerv webGetIntegerv
 #define glDepthMask webDepthMask
 #define glTexParameteri webTexParameteri
 #define glTexParameterf webTexParameterf

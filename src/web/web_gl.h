@@ -67,6 +67,10 @@ void webClear(GLbitfield mask);
 void webScissor(GLint x, GLint y, GLsizei width, GLsizei height);
 void webViewport(GLint x, GLint y, GLsizei width, GLsizei height);
 void webBlendFunc(GLenum source, GLenum destination);
+void webClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha);
+// The clear colour and the blending asked back from what the stand-ins keep; the rest from GL.
+void webGetFloatv(GLenum name, GLfloat* values);
+void webGetIntegerv(GLenum name, GLint* values);
 void webDepthMask(GLboolean flag);
 void webTexParameteri(GLenum target, GLenum name, GLint value);
 void webTexParameterf(GLenum target, GLenum name, GLfloat value);
@@ -96,6 +100,8 @@ void webSpecialUpFunc(void (*callback)(int, int, int));
 void webIdleFunc(void (*idle)(void));
 void webDisplayFunc(void (*display)(void));
 void webPostRedisplay(void);
+// A timer that keeps its time while the page is hidden, which the browser's own timers do not.
+void webTimerFunc(unsigned ms, void (*callback)(int), int value);
 void webMainLoop(void);
 
 #ifdef __cplusplus

@@ -1,8 +1,11 @@
 // What the browser tests share: the page's folder served on 127.0.0.1, Debian's headless Chromium driven
 // through the DevTools protocol, the page's console collected line by line, and waits that end on what the
 // page prints or draws. The time limits only stop a hung page; nothing waits for the clock to pass.
+import { spawn } from 'node:child_process';
+import dgram from 'node:dgram';
 import http from 'node:http';
 import fs from 'node:fs';
+import net from 'node:net';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 
@@ -41,6 +44,64 @@ export async function serve(folders, answer) {
   return server;
 }
 
+// A port free for both TCP and UDP on 127.0.0.1, as the relay server takes both.
+export async function freePort() {
+  for (;;) {
+    const port = await new Promise((resolve) => {
+      const server = net.createServer();
+      server.listen(0, '127.0.0.1', () => { const p = server.address().port; server.close(() => resolve(p)); });
+    });
+    const free = await new Promise((resolve) => {
+      const socket = dgram.createSocket('udp4');
+      socket.on('error', () => resolve(false));
+      socket.bind(port, '127.0.0.1', () => socket.close(() => resolve(true)));
+    });
+    if (free) return port;
+  }
+}
+
+// A program beside the page (the game, the relay server, a proxy) whose standard output is read line by line:
+// waitFor ends on a line, the limit only stops a hung one; finish waits for its end (and kills a hung one).
+export function startProgram(program, args, { env, name = path.basename(program), cwd } = {}) {
+  const child = spawn(program, args, { env, cwd, stdio: ['ignore', 'pipe', 'pipe'] });
+  const watched = { child, lines: [], waiters: [], name, errors: '' };
+  let rest = '';
+  child.stdout.on('data', (chunk) => {
+    rest += chunk;
+    const parts = rest.split('\n');
+    rest = parts.pop();
+    watched.lines.push(...parts);
+    watched.waiters = watched.waiters.filter((w) => !w());
+  });
+  child.stderr.on('data', (chunk) => { watched.errors += chunk; });
+  watched.exited = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
+  watched.waitFor = (pattern) => new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`${name}: no line ${pattern}; it said: ${watched.lines.slice(-6).join(' | ')}`)), SAFETY_MS);
+    const test = () => {
+      const found = watched.lines.map((line) => pattern.exec(line)).find((m) => m);
+      if (found) { clearTimeout(timer); resolve(found); }
+      return !!found;
+    };
+    if (!test()) watched.waiters.push(test);
+  });
+  watched.finish = async () => {
+    const timer = setTimeout(() => child.kill('SIGKILL'), SAFETY_MS);
+    const code = await watched.exited;
+    clearTimeout(timer);
+    return code;
+  };
+  return watched;
+}
+
+// The relay server on a free port of 127.0.0.1, serving the page's folder, once it listens.
+export async function startRelayServer(serverProgram, pageDir, env) {
+  const port = await freePort();
+  const server = startProgram(serverProgram, ['--address', '127.0.0.1', '--port', String(port), '--web', pageDir],
+    { env, name: 'the server' });
+  await server.waitFor(/^listening on /);
+  return { server, port, base: `http://127.0.0.1:${port}` };
+}
+
 export function chromiumPath() {
   for (const candidate of ['/usr/bin/chromium-headless-shell', '/usr/bin/chromium']) {
     if (fs.existsSync(candidate)) return candidate;
@@ -48,15 +109,29 @@ export function chromiumPath() {
   throw new Error('no Chromium: install chromium-headless-shell (./test does)');
 }
 
-// These machines have no GPU: WebGL runs on SwiftShader. extraArgs go to Chromium too.
-export async function launch(extraArgs = []) {
+// The switches with which puppeteer keeps a hidden page's timers and frames at full speed, unlike a player's browser.
+const UNTHROTTLED = ['--disable-background-timer-throttling', '--disable-backgrounding-occluded-windows',
+  '--disable-renderer-backgrounding'];
+
+// These machines have no GPU: WebGL runs on SwiftShader. extraArgs go to Chromium too. throttled: a hidden page is
+// slowed down as a player's browser slows it (its timers once a second, no animation frames).
+export async function launch(extraArgs = [], { throttled = false } = {}) {
   return puppeteer.launch({
     executablePath: chromiumPath(),
     headless: 'shell',
     args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox', '--mute-audio',
       '--autoplay-policy=user-gesture-required', ...extraArgs],
+    ignoreDefaultArgs: throttled ? UNTHROTTLED : false,
     protocolTimeout: SAFETY_MS,
   });
+}
+
+// Hides the page as a minimised window does (its document hidden, its animation frames stopped) or shows it again.
+export async function setPageHidden(page, hidden) {
+  const session = await page.createCDPSession();
+  const { windowId } = await session.send('Browser.getWindowForTarget');
+  await session.send('Browser.setWindowBounds', { windowId, bounds: { windowState: hidden ? 'minimized' : 'normal' } });
+  await session.detach();
 }
 
 // Chromium says so when a page makes audio before a key press: no fault of the page.

@@ -3,13 +3,10 @@
 // behind kabumi_tcp_proxy (a loss holds the stream until it is resent), or, to compare, a desktop over UDP
 // behind kabumi_udp_proxy with the same delay and loss. Prints the lossy side's figures a game.
 // Usage: node online_bench.mjs PAGE_DIR GAME_DIR SERVER TCP_PROXY UDP_PROXY FRAMES [LOSS%xRTT_MS ...]
-import { spawn } from 'node:child_process';
-import dgram from 'node:dgram';
 import fs from 'node:fs';
-import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
-import { launch, openPage, SAFETY_MS } from './browser.mjs';
+import { launch, openPage, SAFETY_MS, startProgram, startRelayServer } from './browser.mjs';
 
 const [pageDir, gameDir, serverProgram, tcpProxy, udpProxy] = process.argv.slice(2, 7).map((p) => path.resolve(p));
 const [framesText, ...cases] = process.argv.slice(7);
@@ -18,39 +15,7 @@ const frames = Number(framesText);
 const env = { ...process.env, XDG_CONFIG_HOME: fs.mkdtempSync(path.join(os.tmpdir(), 'kabumi-online-bench-')),
               XDG_STATE_HOME: fs.mkdtempSync(path.join(os.tmpdir(), 'kabumi-online-bench-state-')), SDL_AUDIODRIVER: 'dummy' };
 
-async function freePort() {
-  for (;;) {
-    const port = await new Promise((resolve) => {
-      const server = net.createServer();
-      server.listen(0, '127.0.0.1', () => { const p = server.address().port; server.close(() => resolve(p)); });
-    });
-    const free = await new Promise((resolve) => {
-      const socket = dgram.createSocket('udp4');
-      socket.on('error', () => resolve(false));
-      socket.bind(port, '127.0.0.1', () => socket.close(() => resolve(true)));
-    });
-    if (free) return port;
-  }
-}
-
-function started(program, args, options = {}) {
-  const child = spawn(program, args, { env, stdio: ['ignore', 'pipe', 'pipe'], ...options });
-  const watched = { child, out: '', err: '' };
-  child.stdout.on('data', (chunk) => { watched.out += chunk; });
-  child.stderr.on('data', (chunk) => { watched.err += chunk; });
-  watched.exited = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
-  watched.line = (pattern) => new Promise((resolve, reject) => {
-    const limit = Date.now() + SAFETY_MS;
-    const look = () => {
-      const m = pattern.exec(watched.out);
-      if (m) resolve(m);
-      else if (Date.now() > limit) reject(new Error('no ' + pattern));
-      else setTimeout(look, 50);
-    };
-    look();
-  });
-  return watched;
-}
+const started = (program, args, options = {}) => startProgram(program, args, { env, cwd: options.cwd });
 
 function figures(text) {
   const m = /net-stats: (.*)/.exec(text || '');
@@ -66,18 +31,16 @@ const rows = [];
 for (const [index, item] of cases.entries()) {
   const [loss, rtt] = item.split('x').map(Number);
   for (const side of ['page', 'desktop']) {
-    const port = await freePort();
-    const server = started(serverProgram, ['--address', '127.0.0.1', '--port', String(port), '--web', pageDir]);
-    await server.line(/listening on /);
+    const { server, port } = await startRelayServer(serverProgram, pageDir, env);
     const creator = started(path.join(gameDir, 'kabumi-net'),
       ['--headless', '--server', `127.0.0.1:${port}`, '--script', String(100 + index), '--stats'], { cwd: gameDir });
-    const code = (await creator.line(/net: room (\S+) /))[1];
+    const code = (await creator.waitFor(/^net: room (\S+) /))[1];
     let lossy;
     let proxy;
     if (side === 'page') {
       proxy = started(tcpProxy, ['--listen', '0', '--to', String(port), '--delay', String(rtt / 2), '--loss', String(loss),
         '--seed', String(7 + index), '--idle', '5']);
-      const proxyPort = (await proxy.line(/^(\d+)\n/))[1];
+      const proxyPort = (await proxy.waitFor(/^(\d+)$/))[1];
       const page = await openPage(browser,
         `http://127.0.0.1:${proxyPort}/?room=${code}&script=${200 + index}&quit-after=${frames}&stats`);
       await page.page.waitForFunction(() => window.Module && Module.endedWith !== undefined, { timeout: SAFETY_MS });
@@ -86,15 +49,15 @@ for (const [index, item] of cases.entries()) {
     } else {
       proxy = started(udpProxy, ['--listen', '0', '--to', String(port), '--delay', String(rtt / 2), '--loss', String(loss),
         '--seed', String(7 + index), '--idle', '5']);
-      const proxyPort = (await proxy.line(/listening on 127\.0\.0\.1:(\d+)/))[1];
+      const proxyPort = (await proxy.waitFor(/listening on 127\.0\.0\.1:(\d+)/))[1];
       const joiner = started(path.join(gameDir, 'kabumi-net'),
         ['--headless', '--server', `127.0.0.1:${proxyPort}`, '--room', code, '--script', String(200 + index),
           '--quit-after', String(frames), '--stats'], { cwd: gameDir });
       await joiner.exited;
-      lossy = figures(joiner.err);
+      lossy = figures(joiner.errors);
     }
     await creator.exited;
-    const clean = figures(creator.err);
+    const clean = figures(creator.errors);
     server.child.kill('SIGTERM');
     await server.exited;
     proxy.child.kill('SIGTERM');
