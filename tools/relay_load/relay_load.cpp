@@ -370,6 +370,36 @@ static void serviceEnet()
 
 // Waits up to waitSeconds for a socket, then reads every one that is ready. The ENet socket is looked at every
 // pass all the same: ENet's resends and pings must go on while the WebSockets are busy.
+// The same loop's own delay without the server: a datagram to itself over loopback, stamped and timed like the
+// members' packets, so the latency through the relay can be told from what the members' process adds.
+static int probeOut = -1, probeIn = -1;
+static char probeTag;
+static std::vector<double> probeLatencies;
+const double PROBE_RATE = 600.0;
+
+static bool openProbe()
+{
+    probeIn = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+    probeOut = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+    sockaddr_in a = {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof a;
+    if (bind(probeIn, (sockaddr*)&a, sizeof a) != 0 || getsockname(probeIn, (sockaddr*)&a, &size) != 0 ||
+        connect(probeOut, (sockaddr*)&a, sizeof a) != 0)
+        return false;
+    watch(probeIn, &probeTag);
+    return true;
+}
+
+static void readProbe()
+{
+    double stamp;
+    while (recv(probeIn, &stamp, sizeof stamp, 0) == (ssize_t)sizeof stamp)
+        if (measuring && probeLatencies.size() < probeLatencies.capacity())
+            probeLatencies.push_back(now() - stamp);
+}
+
 static void pump(double waitSeconds)
 {
     flushWeb();
@@ -377,6 +407,10 @@ static void pump(double waitSeconds)
     timespec wait = {(time_t)waitSeconds, (long)((waitSeconds - (double)(time_t)waitSeconds) * 1e9)};
     int n = epoll_pwait2(epoll, ready, 512, &wait, nullptr);
     for (int i = 0; i < n; ++i) {
+        if (ready[i].data.ptr == &probeTag) {
+            readProbe();
+            continue;
+        }
         Sim* s = (Sim*)ready[i].data.ptr;
         if (!s)
             continue;  // the ENet socket: serviced below in any case
@@ -474,6 +508,7 @@ struct Result {
     int silent;
     int udpMembers, webMembers;
     double processor;  // its own processor seconds over the timed run
+    double probeP50, probeP99;  // the loop's own delay, without the server
     double lateP99;    // how late the 99th percentile of its sends left, after their time
     size_t latencies;
 };
@@ -526,6 +561,10 @@ static int runWorker(int rooms, int ready, int go)
     codes.resize((size_t)rooms);
     webPending.reserve((size_t)members);
     watch((int)client->socket, nullptr);
+    if (!openProbe()) {
+        fprintf(stderr, "cannot open the loopback probe\n");
+        return 1;
+    }
     ENetAddress server;
     enet_address_set_host_ip(&server, "127.0.0.1");
     server.port = (enet_uint16)options.port;
@@ -597,6 +636,8 @@ static int runWorker(int rooms, int ready, int go)
     std::vector<uint8_t> payload((size_t)options.size, 0xa5);
     double end = begin + options.seconds;
     size_t turn = 0;
+    probeLatencies.reserve((size_t)(PROBE_RATE * (options.seconds + 1.0)));
+    double nextProbe = begin;
     for (;;) {
         double t = now();
         if (t >= end)
@@ -613,6 +654,10 @@ static int runWorker(int rooms, int ready, int go)
             s.nextSend += period;
             turn = (turn + 1) % sims.size();
         }
+        if (t >= nextProbe) {
+            send(probeOut, &t, sizeof t, 0);
+            nextProbe += 1.0 / PROBE_RATE;
+        }
         enet_host_flush(client);
         datagramsFlush();
         flushWeb();
@@ -626,7 +671,11 @@ static int runWorker(int rooms, int ready, int go)
     while (now() < drain)
         pump(0.005);
     std::sort(late.begin(), late.end());
-    Result r = {0, 0, 0, 0, 0, 0, udpMembers, webMembers, processor,
+    std::sort(probeLatencies.begin(), probeLatencies.end());
+    auto probeAt = [](double q) {
+        return probeLatencies.empty() ? 0.0 : probeLatencies[(size_t)(q * (double)(probeLatencies.size() - 1))];
+    };
+    Result r = {0, 0, 0, 0, 0, 0, udpMembers, webMembers, processor, probeAt(0.5), probeAt(0.99),
                 late.empty() ? 0.0 : (double)late[(size_t)(0.99 * (double)(late.size() - 1))], latencies.size()};
     std::vector<uint32_t> each;
     for (Sim& s : sims) {
@@ -697,8 +746,8 @@ int main(int argc, char** argv)
             return 1;
     double cpuEnd = options.serverPid ? serverCpu() : 0.0;
     double elapsed = now() - begin;
-    Result total = {0, 0, 0, 0, 0, 0, 0, 0, 0.0, 0.0, 0};
-    double busiest = 0.0, latest = 0.0;
+    Result total = {0, 0, 0, 0, 0, 0, 0, 0, 0.0, 0.0, 0.0, 0.0, 0};
+    double busiest = 0.0, latest = 0.0, probeP50 = 0.0, probeP99 = 0.0;
     std::vector<uint32_t> each;
     for (size_t w = 0; w < readies.size(); ++w) {
         int fd = readies[w];
@@ -723,6 +772,8 @@ int main(int argc, char** argv)
         total.webMembers += r.webMembers;
         busiest = std::max(busiest, r.processor);
         latest = std::max(latest, r.lateP99);
+        probeP50 = std::max(probeP50, r.probeP50);
+        probeP99 = std::max(probeP99, r.probeP99);
     }
     int failed = 0;
     for (pid_t pid : pids) {
@@ -739,6 +790,10 @@ int main(int argc, char** argv)
            total.reordered, total.wrong, total.silent);
     printf("latency through the relay: p50 %.3f ms, p99 %.3f ms, max %.3f ms over %zu packets\n", at(0.5), at(0.99),
            at(1.0), latencies.size());
+    // Percentiles do not subtract exactly; the difference is what the server's path adds, as near as it can be told.
+    printf("the members' own loop without the server: p50 %.3f ms, p99 %.3f ms; added by the relay: p50 %.3f ms, "
+           "p99 %.3f ms\n", 1e3 * probeP50, 1e3 * probeP99, std::max(0.0, at(0.5) - 1e3 * probeP50),
+           std::max(0.0, at(0.99) - 1e3 * probeP99));
     // Each member's rate heard from his partner: how evenly the server shares itself when it cannot keep up.
     std::sort(each.begin(), each.end());
     double rateOf = 1.0 / elapsed;
