@@ -122,9 +122,14 @@ int enet_socket_receive(ENetSocket socket, ENetAddress* address, ENetBuffer* buf
     }
 }
 
+bool datagramsHeld(int socket)
+{
+    return incoming.socket == socket && incoming.next < incoming.count;
+}
+
 bool datagramsWaiting(int socket)
 {
-    if (incoming.socket == socket && incoming.next < incoming.count)
+    if (datagramsHeld(socket))
         return true;
     char byte;
     return recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) >= 0;

@@ -178,9 +178,26 @@ static void flushOut(Sim& s)
     s.outSize -= at;
 }
 
+// ENet's flush walks every member's peer: it is made when a packet or an acknowledgement waits, and now and then
+// for ENet's pings, not on every pass.
+static bool enetWaiting;
+static double enetFlushedAt;
+
+static void flushEnet()
+{
+    double t = now();
+    if (!enetWaiting && t - enetFlushedAt < 0.05)
+        return;
+    enet_host_flush(client);
+    datagramsFlush();
+    enetWaiting = false;
+    enetFlushedAt = t;
+}
+
 static void send(Sim& s, const uint8_t* data, size_t size, bool reliable)
 {
     if (!s.web) {
+        enetWaiting = true;
         enet_uint32 flags = reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED;
         enet_peer_send(s.peer, reliable ? 0 : 1, enet_packet_create(data, size, flags));
         return;
@@ -346,8 +363,9 @@ static void handleEnet(const ENetEvent& event)
     }
 }
 
-// ENet's events: those it holds first (no walk of its peers), then a service only while datagrams wait.
-static void serviceEnet()
+// ENet's events: those it holds first (no walk of its peers), then a service only while datagrams wait (the
+// socket is asked only when epoll said it was readable).
+static void serviceEnet(bool readable)
 {
     ENetEvent event;
     for (;;) {
@@ -356,16 +374,17 @@ static void serviceEnet()
             handleEnet(event);
             continue;
         }
-        if (!datagramsWaiting((int)client->socket))
+        int socket = (int)client->socket;
+        if (!(readable ? datagramsWaiting(socket) : datagramsHeld(socket)))
             break;
         got = enet_host_service(client, &event, 0);
+        enetWaiting = true;  // the acknowledgements of what it read
         if (got < 0)
             break;
         if (got > 0)
             handleEnet(event);
     }
-    enet_host_flush(client);
-    datagramsFlush();
+    flushEnet();
 }
 
 // Waits up to waitSeconds for a socket, then reads every one that is ready. The ENet socket is looked at every
@@ -406,21 +425,24 @@ static void pump(double waitSeconds)
     epoll_event ready[512];
     timespec wait = {(time_t)waitSeconds, (long)((waitSeconds - (double)(time_t)waitSeconds) * 1e9)};
     int n = epoll_pwait2(epoll, ready, 512, &wait, nullptr);
+    bool enetReadable = false;
     for (int i = 0; i < n; ++i) {
         if (ready[i].data.ptr == &probeTag) {
             readProbe();
             continue;
         }
         Sim* s = (Sim*)ready[i].data.ptr;
-        if (!s)
-            continue;  // the ENet socket: serviced below in any case
+        if (!s) {
+            enetReadable = true;  // the ENet socket, serviced below
+            continue;
+        }
         readWeb(*s);
         if (ready[i].events & (EPOLLHUP | EPOLLERR)) {
             fprintf(stderr, "room %d: the server closed a WebSocket\n", s->room);
             exit(1);
         }
     }
-    serviceEnet();
+    serviceEnet(enetReadable);
 }
 
 static void waitFor(const char* what, bool (*done)(), double limit)
@@ -658,8 +680,7 @@ static int runWorker(int rooms, int ready, int go)
             send(probeOut, &t, sizeof t, 0);
             nextProbe += 1.0 / PROBE_RATE;
         }
-        enet_host_flush(client);
-        datagramsFlush();
+        flushEnet();
         flushWeb();
         pump(std::max(0.0, std::min(sims[turn].nextSend, end) - now()));
     }
