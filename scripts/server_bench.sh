@@ -8,7 +8,8 @@
 # evenly and none starves.
 # Ends with one table of every size: the members' rate reached, the server's share of a core, its processor time
 # and memory a room, the packets lost, the latency (p50, p99), the spread of the members' rates and the busiest
-# members' process (past 90% of a core the members, not the server, were the limit).
+# members' process (past 90% of a core the members, not the server, were the limit). The latency added by the relay
+# is the members' figure less that of their own loop without the server (a datagram to themselves, timed alike).
 # Usage: scripts/server_bench.sh [ROOMS...]   (default 100 1000)
 # Environment: SECONDS_EACH (10), WEB_PERCENT (50), PROCESSES (2: the members' processes),
 #              CAPACITY (1: the capacity step after the sizes; 0: only the sizes), CAPACITY_FROM (1000),
@@ -60,10 +61,11 @@ text = sys.stdin.read()
 def find(pattern):
     m = re.search(pattern, text)
     return m.group(1) if m else "?"
-print("| %6s | %-8s | %5s | %5s%% | %6s | %6s | %5s%% | %7s | %7s | %s / %s / %s | %5s%% | %5s%% |" % (
+print("| %6s | %-8s | %5s | %5s%% | %6s | %6s | %5s%% | %7s | %7s | %7s | %s / %s / %s | %5s%% | %5s%% |" % (
       sys.argv[1], sys.argv[2], find(r"\(([0-9.]+) a member each second\)"), find(r"([0-9.]+)% of a core over"),
       find(r"so ([0-9.]+) us of processor"), find(r"\(([0-9.-]+) kB a room\)"), find(r"\(([0-9.]+)% lost"),
-      find(r"p50 ([0-9.]+) ms"), find(r"p99 ([0-9.]+) ms"), find(r"min ([0-9.]+),"), find(r"median ([0-9.]+),"),
+      find(r"p50 ([0-9.]+) ms"), find(r"p99 ([0-9.]+) ms"), find(r"added by the relay: p50 [0-9.]+ ms, p99 ([0-9.]+) ms"),
+      find(r"min ([0-9.]+),"), find(r"median ([0-9.]+),"),
       find(r"max ([0-9.]+);"), find(r"; ([0-9.]+)% of members below"), find(r"the busiest used ([0-9.]+)%")))
 print(find(r"([0-9.]+)% of a core over"), find(r"p99 ([0-9.]+) ms"))' "$rooms" "$what")"
   table+=("$(echo "$row" | head -1)$([ $status -eq 0 ] || echo " wrong packets or silent members: status $status")")
@@ -94,7 +96,7 @@ if [ "$capacity" = 1 ]; then
 fi
 echo
 echo "machine: load average at the end $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "|  rooms | step     | packets a member a second | server: share of a core | us of a core a room a second | kB a room | lost | p50 ms | p99 ms | heard a member each second: min / median / max | members below half rate | busiest members' process: share of a core |"
-echo "|-------:|:---------|------:|------:|-------:|-------:|------:|--------:|--------:|:------|------:|------:|"
+echo "|  rooms | step     | packets a member a second | server: share of a core | us of a core a room a second | kB a room | lost | p50 ms | p99 ms | p99 added by the relay, ms | heard a member each second: min / median / max | members below half rate | busiest members' process: share of a core |"
+echo "|-------:|:---------|------:|------:|-------:|-------:|------:|--------:|--------:|--------:|:------|------:|------:|"
 printf '%s\n' "${table[@]}"
 exit $faults

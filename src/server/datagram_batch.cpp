@@ -71,17 +71,23 @@ int enet_socket_send(ENetSocket socket, const ENetAddress* address, const ENetBu
 // Reads what the socket holds, up to a batch; false when it holds nothing (or failed).
 static bool refill(ENetSocket socket, bool& failed)
 {
+    static bool made;
+    if (!made) {
+        made = true;
+        for (int n = 0; n < BATCH; ++n) {
+            incoming.vectors[n] = {incoming.data[n], sizeof incoming.data[n]};
+            msghdr& h = incoming.headers[n].msg_hdr;
+            h.msg_name = &incoming.addresses[n];
+            h.msg_namelen = sizeof incoming.addresses[n];
+            h.msg_iov = &incoming.vectors[n];
+            h.msg_iovlen = 1;
+        }
+    }
+    // The kernel wrote the lengths of the addresses it read last time.
+    for (int n = 0; n < BATCH; ++n)
+        incoming.headers[n].msg_hdr.msg_namelen = sizeof incoming.addresses[n];
     incoming.socket = socket;
     incoming.count = incoming.next = 0;
-    for (int n = 0; n < BATCH; ++n) {
-        incoming.vectors[n] = {incoming.data[n], sizeof incoming.data[n]};
-        msghdr& h = incoming.headers[n].msg_hdr;
-        memset(&h, 0, sizeof h);
-        h.msg_name = &incoming.addresses[n];
-        h.msg_namelen = sizeof incoming.addresses[n];
-        h.msg_iov = &incoming.vectors[n];
-        h.msg_iovlen = 1;
-    }
     int got = recvmmsg(socket, incoming.headers, BATCH, MSG_DONTWAIT, nullptr);
     failed = got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR;
     if (got <= 0)
@@ -116,9 +122,14 @@ int enet_socket_receive(ENetSocket socket, ENetAddress* address, ENetBuffer* buf
     }
 }
 
+bool datagramsHeld(int socket)
+{
+    return incoming.socket == socket && incoming.next < incoming.count;
+}
+
 bool datagramsWaiting(int socket)
 {
-    if (incoming.socket == socket && incoming.next < incoming.count)
+    if (datagramsHeld(socket))
         return true;
     char byte;
     return recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) >= 0;

@@ -6,3 +6,5 @@
 void datagramsFlush();
 // True when a datagram waits to be read: taken from the socket already, or still in it.
 bool datagramsWaiting(int socket);
+// True when a datagram was taken from the socket and not yet handed to ENet (epoll cannot see it).
+bool datagramsHeld(int socket);

@@ -12,19 +12,30 @@
 static ENetHost* host;
 // Events handled in one pass, so a flood on UDP leaves the loop time for the web side's connections.
 static const int EVENTS_PER_PASS = 512;
-// ENet walks every peer it was made with on each send and service. Its peers take the lowest free slot, so it is
-// shown only the slots up to the highest in use and this many free above it, for the connections a pass brings.
-static const size_t FREE_PEERS_SHOWN = 256;
+// ENet walks every peer it was made with on each send and service: it is shown only the slots up to the highest
+// in use, and all of them while a connection may begin (a new peer takes the lowest free slot).
 static size_t peerCapacity;
 
-// The peers ENet looks at end a little above the highest in use: never below one in use, whose datagrams it
-// would otherwise drop, nor above the peers it has.
+// Never below a peer in use, whose datagrams ENet would otherwise drop.
 static void fitPeers()
 {
     size_t top = host->peerCount;
-    while (top > 0 && host->peers[top - 1].state == ENET_PEER_STATE_DISCONNECTED)
+    while (top > 1 && host->peers[top - 1].state == ENET_PEER_STATE_DISCONNECTED)
         --top;
-    host->peerCount = std::min(peerCapacity, top + FREE_PEERS_SHOWN);
+    host->peerCount = top;
+}
+
+// Every datagram is seen here before ENet reads it: one for no peer yet (a connection beginning) shows ENet every
+// slot until the pass ends, so it finds a free one as if it had always seen them all.
+static int ENET_CALLBACK beforeEnet(ENetHost* h, ENetEvent*)
+{
+    if (h->receivedDataLength >= 2) {
+        unsigned peer = (unsigned)(h->receivedData[0] << 8 | h->receivedData[1]) &
+                        ~(unsigned)(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
+        if (peer == ENET_PROTOCOL_MAXIMUM_PEER_ID)
+            h->peerCount = peerCapacity;
+    }
+    return 0;
 }
 
 bool udpStart()
@@ -54,6 +65,7 @@ bool udpStart()
     enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, 8 << 20);
     enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, 8 << 20);
     peerCapacity = host->peerCount;
+    host->intercept = beforeEnet;
     fitPeers();
     return true;
 }
@@ -106,6 +118,7 @@ void udpService()
         // Each call that finds no event queued walks every peer twice: it is made again only while datagrams
         // wait, not once more to learn that none do.
         int got = enet_host_service(host, &event, 0);
+        fitPeers();
         if (got < 0 || (got == 0 && !datagramsWaiting(host->socket)))
             break;
         if (got > 0)

@@ -178,9 +178,26 @@ static void flushOut(Sim& s)
     s.outSize -= at;
 }
 
+// ENet's flush walks every member's peer: it is made when a packet or an acknowledgement waits, and now and then
+// for ENet's pings, not on every pass.
+static bool enetWaiting;
+static double enetFlushedAt;
+
+static void flushEnet()
+{
+    double t = now();
+    if (!enetWaiting && t - enetFlushedAt < 0.05)
+        return;
+    enet_host_flush(client);
+    datagramsFlush();
+    enetWaiting = false;
+    enetFlushedAt = t;
+}
+
 static void send(Sim& s, const uint8_t* data, size_t size, bool reliable)
 {
     if (!s.web) {
+        enetWaiting = true;
         enet_uint32 flags = reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED;
         enet_peer_send(s.peer, reliable ? 0 : 1, enet_packet_create(data, size, flags));
         return;
@@ -346,8 +363,9 @@ static void handleEnet(const ENetEvent& event)
     }
 }
 
-// ENet's events: those it holds first (no walk of its peers), then a service only while datagrams wait.
-static void serviceEnet()
+// ENet's events: those it holds first (no walk of its peers), then a service only while datagrams wait (the
+// socket is asked only when epoll said it was readable).
+static void serviceEnet(bool readable)
 {
     ENetEvent event;
     for (;;) {
@@ -356,37 +374,75 @@ static void serviceEnet()
             handleEnet(event);
             continue;
         }
-        if (!datagramsWaiting((int)client->socket))
+        int socket = (int)client->socket;
+        if (!(readable ? datagramsWaiting(socket) : datagramsHeld(socket)))
             break;
         got = enet_host_service(client, &event, 0);
+        enetWaiting = true;  // the acknowledgements of what it read
         if (got < 0)
             break;
         if (got > 0)
             handleEnet(event);
     }
-    enet_host_flush(client);
-    datagramsFlush();
+    flushEnet();
 }
 
 // Waits up to waitSeconds for a socket, then reads every one that is ready. The ENet socket is looked at every
 // pass all the same: ENet's resends and pings must go on while the WebSockets are busy.
+// The same loop's own delay without the server: a datagram to itself over loopback, stamped and timed like the
+// members' packets, so the latency through the relay can be told from what the members' process adds.
+static int probeOut = -1, probeIn = -1;
+static char probeTag;
+static std::vector<double> probeLatencies;
+const double PROBE_RATE = 600.0;
+
+static bool openProbe()
+{
+    probeIn = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+    probeOut = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+    sockaddr_in a = {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof a;
+    if (bind(probeIn, (sockaddr*)&a, sizeof a) != 0 || getsockname(probeIn, (sockaddr*)&a, &size) != 0 ||
+        connect(probeOut, (sockaddr*)&a, sizeof a) != 0)
+        return false;
+    watch(probeIn, &probeTag);
+    return true;
+}
+
+static void readProbe()
+{
+    double stamp;
+    while (recv(probeIn, &stamp, sizeof stamp, 0) == (ssize_t)sizeof stamp)
+        if (measuring && probeLatencies.size() < probeLatencies.capacity())
+            probeLatencies.push_back(now() - stamp);
+}
+
 static void pump(double waitSeconds)
 {
     flushWeb();
     epoll_event ready[512];
     timespec wait = {(time_t)waitSeconds, (long)((waitSeconds - (double)(time_t)waitSeconds) * 1e9)};
     int n = epoll_pwait2(epoll, ready, 512, &wait, nullptr);
+    bool enetReadable = false;
     for (int i = 0; i < n; ++i) {
+        if (ready[i].data.ptr == &probeTag) {
+            readProbe();
+            continue;
+        }
         Sim* s = (Sim*)ready[i].data.ptr;
-        if (!s)
-            continue;  // the ENet socket: serviced below in any case
+        if (!s) {
+            enetReadable = true;  // the ENet socket, serviced below
+            continue;
+        }
         readWeb(*s);
         if (ready[i].events & (EPOLLHUP | EPOLLERR)) {
             fprintf(stderr, "room %d: the server closed a WebSocket\n", s->room);
             exit(1);
         }
     }
-    serviceEnet();
+    serviceEnet(enetReadable);
 }
 
 static void waitFor(const char* what, bool (*done)(), double limit)
@@ -474,6 +530,7 @@ struct Result {
     int silent;
     int udpMembers, webMembers;
     double processor;  // its own processor seconds over the timed run
+    double probeP50, probeP99;  // the loop's own delay, without the server
     double lateP99;    // how late the 99th percentile of its sends left, after their time
     size_t latencies;
 };
@@ -526,6 +583,10 @@ static int runWorker(int rooms, int ready, int go)
     codes.resize((size_t)rooms);
     webPending.reserve((size_t)members);
     watch((int)client->socket, nullptr);
+    if (!openProbe()) {
+        fprintf(stderr, "cannot open the loopback probe\n");
+        return 1;
+    }
     ENetAddress server;
     enet_address_set_host_ip(&server, "127.0.0.1");
     server.port = (enet_uint16)options.port;
@@ -597,6 +658,8 @@ static int runWorker(int rooms, int ready, int go)
     std::vector<uint8_t> payload((size_t)options.size, 0xa5);
     double end = begin + options.seconds;
     size_t turn = 0;
+    probeLatencies.reserve((size_t)(PROBE_RATE * (options.seconds + 1.0)));
+    double nextProbe = begin;
     for (;;) {
         double t = now();
         if (t >= end)
@@ -613,8 +676,11 @@ static int runWorker(int rooms, int ready, int go)
             s.nextSend += period;
             turn = (turn + 1) % sims.size();
         }
-        enet_host_flush(client);
-        datagramsFlush();
+        if (t >= nextProbe) {
+            send(probeOut, &t, sizeof t, 0);
+            nextProbe += 1.0 / PROBE_RATE;
+        }
+        flushEnet();
         flushWeb();
         pump(std::max(0.0, std::min(sims[turn].nextSend, end) - now()));
     }
@@ -626,7 +692,11 @@ static int runWorker(int rooms, int ready, int go)
     while (now() < drain)
         pump(0.005);
     std::sort(late.begin(), late.end());
-    Result r = {0, 0, 0, 0, 0, 0, udpMembers, webMembers, processor,
+    std::sort(probeLatencies.begin(), probeLatencies.end());
+    auto probeAt = [](double q) {
+        return probeLatencies.empty() ? 0.0 : probeLatencies[(size_t)(q * (double)(probeLatencies.size() - 1))];
+    };
+    Result r = {0, 0, 0, 0, 0, 0, udpMembers, webMembers, processor, probeAt(0.5), probeAt(0.99),
                 late.empty() ? 0.0 : (double)late[(size_t)(0.99 * (double)(late.size() - 1))], latencies.size()};
     std::vector<uint32_t> each;
     for (Sim& s : sims) {
@@ -697,8 +767,8 @@ int main(int argc, char** argv)
             return 1;
     double cpuEnd = options.serverPid ? serverCpu() : 0.0;
     double elapsed = now() - begin;
-    Result total = {0, 0, 0, 0, 0, 0, 0, 0, 0.0, 0.0, 0};
-    double busiest = 0.0, latest = 0.0;
+    Result total = {0, 0, 0, 0, 0, 0, 0, 0, 0.0, 0.0, 0.0, 0.0, 0};
+    double busiest = 0.0, latest = 0.0, probeP50 = 0.0, probeP99 = 0.0;
     std::vector<uint32_t> each;
     for (size_t w = 0; w < readies.size(); ++w) {
         int fd = readies[w];
@@ -723,6 +793,8 @@ int main(int argc, char** argv)
         total.webMembers += r.webMembers;
         busiest = std::max(busiest, r.processor);
         latest = std::max(latest, r.lateP99);
+        probeP50 = std::max(probeP50, r.probeP50);
+        probeP99 = std::max(probeP99, r.probeP99);
     }
     int failed = 0;
     for (pid_t pid : pids) {
@@ -739,6 +811,10 @@ int main(int argc, char** argv)
            total.reordered, total.wrong, total.silent);
     printf("latency through the relay: p50 %.3f ms, p99 %.3f ms, max %.3f ms over %zu packets\n", at(0.5), at(0.99),
            at(1.0), latencies.size());
+    // Percentiles do not subtract exactly; the difference is what the server's path adds, as near as it can be told.
+    printf("the members' own loop without the server: p50 %.3f ms, p99 %.3f ms; added by the relay: p50 %.3f ms, "
+           "p99 %.3f ms\n", 1e3 * probeP50, 1e3 * probeP99, std::max(0.0, at(0.5) - 1e3 * probeP50),
+           std::max(0.0, at(0.99) - 1e3 * probeP99));
     // Each member's rate heard from his partner: how evenly the server shares itself when it cannot keep up.
     std::sort(each.begin(), each.end());
     double rateOf = 1.0 / elapsed;

@@ -19,6 +19,8 @@
 #include <deque>
 #include <vector>
 
+#include "impair/impair.h"
+
 static const char* const usage =
     "usage: kabumi_tcp_proxy --listen PORT --to PORT [--delay MS] [--loss PERCENT] [--recovery MS]\n"
     "                        [--seed N] [--idle SECONDS]\n"
@@ -28,16 +30,6 @@ static const char* const usage =
     "and a frame, the time a stream that keeps sending needs to tell the loss and resend). --listen 0 takes a\n"
     "free port and prints it first. Ends after IDLE seconds (default 10) without a byte and prints what it\n"
     "passed and held on standard output.\n";
-
-struct Settings {
-    int listenPort = -1;
-    int toPort = -1;
-    double delay = 0.0;       // seconds, one way
-    double loss = 0.0;        // a fraction
-    double recovery = -1.0;   // seconds; below 0: from the delay
-    unsigned long long seed = 1;
-    double idle = 10.0;
-};
 
 struct Piece {
     double due;
@@ -58,51 +50,18 @@ struct Link {
     bool done = false;
 };
 
-static unsigned long long randomState;
-
-// splitmix64: the same seed gives the same losses on every run.
-static double uniform()
+// The shared options, and --recovery in milliseconds (below 0: from the delay).
+static bool parse(int argc, char** argv, Impairment& s, double& recovery)
 {
-    unsigned long long z = (randomState += 0x9e3779b97f4a7c15ull);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-    z ^= z >> 31;
-    return (double)(z >> 11) / 9007199254740992.0;
-}
-
-static double now()
-{
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return (double)t.tv_sec + t.tv_nsec * 1e-9;
-}
-
-static bool parse(int argc, char** argv, Settings& s)
-{
-    for (int i = 1; i < argc; ++i) {
-        const char* a = argv[i];
+    for (int i = 1; i < argc; i += 2) {
         if (i + 1 >= argc)
             return false;
-        double v = atof(argv[++i]);
-        if (strcmp(a, "--listen") == 0)
-            s.listenPort = (int)v;
-        else if (strcmp(a, "--to") == 0)
-            s.toPort = (int)v;
-        else if (strcmp(a, "--delay") == 0)
-            s.delay = v / 1000.0;
-        else if (strcmp(a, "--loss") == 0)
-            s.loss = v / 100.0;
-        else if (strcmp(a, "--recovery") == 0)
-            s.recovery = v / 1000.0;
-        else if (strcmp(a, "--seed") == 0)
-            s.seed = strtoull(argv[i], nullptr, 10);
-        else if (strcmp(a, "--idle") == 0)
-            s.idle = v;
-        else
+        if (strcmp(argv[i], "--recovery") == 0)
+            recovery = atof(argv[i + 1]) / 1000.0;
+        else if (!readImpairOption(argv[i], argv[i + 1], 0, s))
             return false;
     }
-    return s.listenPort >= 0 && s.listenPort < 65536 && s.toPort > 0 && s.toPort < 65536 && s.delay >= 0.0 &&
-           s.loss >= 0.0 && s.loss <= 1.0 && s.idle > 0.0;
+    return impairmentValid(s);
 }
 
 static void quick(int fd)
@@ -130,13 +89,15 @@ static int connectTarget(int port)
 
 int main(int argc, char** argv)
 {
-    Settings s;
-    if (!parse(argc, argv, s)) {
+    Impairment s;
+    double recovery = -1.0;
+    if (!parse(argc, argv, s, recovery)) {
         fputs(usage, stderr);
         return 2;
     }
-    double recovery = s.recovery >= 0.0 ? s.recovery : 1.25 * 2.0 * s.delay + 1.0 / 60.0;
-    randomState = s.seed;
+    if (recovery < 0.0)
+        recovery = 1.25 * 2.0 * s.delay + 1.0 / 60.0;
+    seedImpairment(s.seed);
     // A side that closed while bytes were on their way to it ends its link, not the proxy.
     signal(SIGPIPE, SIG_IGN);
     int listener = socket(AF_INET, SOCK_STREAM, 0);
@@ -159,9 +120,9 @@ int main(int argc, char** argv)
     std::vector<Link*> links;
     long long pieces = 0, lost = 0, bytes = 0;
     double heldSeconds = 0.0;
-    double lastActivity = now();
+    double lastActivity = impairNow();
     char buffer[65536];
-    while (now() - lastActivity < s.idle) {
+    while (impairNow() - lastActivity < s.idle) {
         std::vector<pollfd> fds = {{listener, POLLIN, 0}};
         std::vector<Flow*> readers;
         for (Link* link : links)
@@ -171,7 +132,7 @@ int main(int argc, char** argv)
                     readers.push_back(&flow);
                 }
         // Wake for the next piece due, at most every 5 ms.
-        double t = now();
+        double t = impairNow();
         int wait = 50;
         for (Link* link : links)
             for (Flow& flow : link->flows)
@@ -180,7 +141,7 @@ int main(int argc, char** argv)
                     wait = ms < 1 ? 1 : (ms < wait ? ms : wait);
                 }
         poll(fds.data(), fds.size(), wait);
-        t = now();
+        t = impairNow();
         if (fds[0].revents & POLLIN) {
             int client = accept(listener, nullptr, nullptr);
             int target = client >= 0 ? connectTarget(s.toPort) : -1;
@@ -210,7 +171,7 @@ int main(int argc, char** argv)
             bytes += n;
             // In order, as a stream is: never before what came before it.
             double due = t + s.delay;
-            if (uniform() < s.loss) {
+            if (impairLost(s)) {
                 ++lost;
                 due += recovery;
             }

@@ -14,6 +14,8 @@
 #include <queue>
 #include <vector>
 
+#include "impair/impair.h"
+
 static const char* const usage =
     "usage: kabumi_udp_proxy --listen PORT --to PORT [--delay MS] [--jitter MS] [--loss PERCENT]\n"
     "                        [--duplicate PERCENT] [--reorder PERCENT] [--seed N] [--idle SECONDS]\n"
@@ -21,15 +23,6 @@ static const char* const usage =
     "waits DELAY (one way) plus up to JITTER either side; LOSS drops, DUPLICATE sends twice, REORDER holds\n"
     "a packet back past the next ones. --listen 0 takes a free port and prints it first. Ends after IDLE\n"
     "seconds (default 10) without a packet and prints what it passed on standard output.\n";
-
-struct Settings {
-    int listenPort = -1;
-    int toPort = -1;
-    double delay = 0.0, jitter = 0.0;  // seconds
-    double loss = 0.0, duplicate = 0.0, reorder = 0.0;  // fractions
-    unsigned long long seed = 1;
-    double idle = 10.0;
-};
 
 struct Pending {
     double due;
@@ -43,53 +36,12 @@ struct Direction {
     long long packets = 0, bytes = 0, dropped = 0, duplicated = 0, reordered = 0;
 };
 
-static unsigned long long randomState;
-
-// splitmix64: the same seed gives the same network on every run.
-static double uniform()
+static bool parse(int argc, char** argv, Impairment& s)
 {
-    unsigned long long z = (randomState += 0x9e3779b97f4a7c15ull);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-    z ^= z >> 31;
-    return (double)(z >> 11) / 9007199254740992.0;
-}
-
-static double now()
-{
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return (double)t.tv_sec + t.tv_nsec * 1e-9;
-}
-
-static bool parse(int argc, char** argv, Settings& s)
-{
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const char* name = argv[i];
-        double v = atof(argv[i + 1]);
-        if (strcmp(name, "--listen") == 0)
-            s.listenPort = atoi(argv[i + 1]);
-        else if (strcmp(name, "--to") == 0)
-            s.toPort = atoi(argv[i + 1]);
-        else if (strcmp(name, "--delay") == 0)
-            s.delay = v / 1000.0;
-        else if (strcmp(name, "--jitter") == 0)
-            s.jitter = v / 1000.0;
-        else if (strcmp(name, "--loss") == 0)
-            s.loss = v / 100.0;
-        else if (strcmp(name, "--duplicate") == 0)
-            s.duplicate = v / 100.0;
-        else if (strcmp(name, "--reorder") == 0)
-            s.reorder = v / 100.0;
-        else if (strcmp(name, "--seed") == 0)
-            s.seed = strtoull(argv[i + 1], nullptr, 10);
-        else if (strcmp(name, "--idle") == 0)
-            s.idle = v;
-        else
+    for (int i = 1; i + 1 < argc; i += 2)
+        if (!readImpairOption(argv[i], argv[i + 1], IMPAIR_JITTER | IMPAIR_DUPLICATE | IMPAIR_REORDER, s))
             return false;
-    }
-    return argc % 2 == 1 && s.listenPort >= 0 && s.listenPort < 65536 && s.toPort > 0 && s.toPort < 65536 &&
-           s.delay >= 0 && s.jitter >= 0 && s.idle > 0;
+    return argc % 2 == 1 && impairmentValid(s);
 }
 
 static int openSocket(int port)
@@ -116,13 +68,13 @@ static int boundPort(int fd)
 
 int main(int argc, char** argv)
 {
-    Settings s;
+    Impairment s;
     if (!parse(argc, argv, s)) {
         fputs(usage, stderr);
         return 2;
     }
     setvbuf(stdout, nullptr, _IOLBF, 0);
-    randomState = s.seed;
+    seedImpairment(s.seed);
     int outside = openSocket(s.listenPort);  // where the client sends
     int inside = openSocket(0);              // what the target sees as the client
     if (s.listenPort == 0)
@@ -137,10 +89,10 @@ int main(int argc, char** argv)
     std::priority_queue<Pending> queue;
     long long order = 0;
     Direction stats[2];
-    double lastPacket = now();
+    double lastPacket = impairNow();
     uint8_t buffer[65536];
     for (;;) {
-        double t = now();
+        double t = impairNow();
         while (!queue.empty() && queue.top().due <= t) {
             const Pending& p = queue.top();
             if (p.direction == 1)
@@ -176,24 +128,22 @@ int main(int argc, char** argv)
                     continue;
                 }
             }
-            lastPacket = now();
+            lastPacket = impairNow();
             int direction = side == 0 ? 1 : 0;
             Direction& d = stats[direction];
             d.packets += 1;
             d.bytes += n;
-            if (uniform() < s.loss) {
+            if (impairLost(s)) {
                 d.dropped += 1;
                 continue;
             }
-            int copies = uniform() < s.duplicate ? 2 : 1;
+            int copies = impairDuplicated(s) ? 2 : 1;
             if (copies == 2)
                 d.duplicated += 1;
             for (int c = 0; c < copies; ++c) {
-                double due = lastPacket + s.delay + (uniform() * 2.0 - 1.0) * s.jitter;
-                if (uniform() < s.reorder) {
-                    due += s.jitter + 0.010;
-                    d.reordered += 1;
-                }
+                bool held = false;
+                double due = impairDue(s, lastPacket, held);
+                d.reordered += held;
                 queue.push(Pending{due, order++, direction, std::vector<uint8_t>(buffer, buffer + n)});
             }
         }
