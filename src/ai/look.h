@@ -14,7 +14,9 @@ struct Strength {
     bool wary;        // whether it bars an enemy's way early and waits in no dead end one may soon reach
     int followSteps;  // how many steps out it follows each enemy
 };
+// Battle's strengths, and those of the duel against player 1 in the written modes.
 extern const Strength strengths[STRENGTH_COUNT];
+extern const Strength duelStrengths[STRENGTH_COUNT];
 
 // A breadth-first search over the cells the computer can walk, kept between looks to spare allocations.
 struct Search {
@@ -32,6 +34,7 @@ struct ComputerLook {
     bool opponentReturns[SEAT_COUNT];
     int opponentCount;
     const Strength* strength;
+    int level;  // which strength, 0 easy to 2 hard
     Search around, escape;
     std::vector<Danger> knownDanger;  // the flames due without a bomb of ours
     std::vector<float> knownEnemyTime;
@@ -42,6 +45,8 @@ struct ComputerLook {
     int stragglers;
     // Steps from each cell to the nearest opponent, blocks counted at their cost and walls never crossed.
     std::vector<int> toOpponent;
+    // Whether danger chose this look's plan: a flame due where it stands or an enemy closing in.
+    bool forced;
 };
 extern ComputerLook look;
 

@@ -16,6 +16,14 @@ const Strength strengths[STRENGTH_COUNT] = {
     {0.0, 1 << 20, true, true, 14},
 };
 
+// Against player 1 alone, hard takes the risks normal will not: looking at every frame, it gets away in time
+// without the margins, and the margins kept it waiting while player 1 was there for the taking.
+const Strength duelStrengths[STRENGTH_COUNT] = {
+    {0.30, 6, false, false, 8},
+    {0.20, 10, true, true, 14},
+    {0.0, 1 << 20, true, false, 14},
+};
+
 ComputerLook look;
 
 static void forget(ComputerMemory& memory)
@@ -26,6 +34,8 @@ static void forget(ComputerMemory& memory)
     memory.gatesWaitFrom = memory.gatesOnlyFrom = -1.0;
     memory.quietFrom = -1.0;
     memory.hesitation = 0.0;
+    memory.holdUntil = -1.0;
+    memory.fleeing = false;
 }
 
 void resetComputer()
@@ -54,6 +64,7 @@ static void plan()
     ComputerInput& held = *look.held;
     const Actor& self = *look.self;
     memory.path.clear();
+    look.forced = false;
     if (!buildGrid(self))
         return;
     memory.pathWidth = grid.width;
@@ -69,7 +80,7 @@ static void plan()
     predictDanger(NO_PLANNED_BOMB, s.chains, mortal);
     // In battle the hurry-up's walls are as sure a danger as any flame.
     if (battleMode)
-        readFallingWalls((int)(look.strength - strengths));
+        readFallingWalls(look.level);
     look.knownDanger = grid.danger;
     look.knownEnemyTime = grid.enemyTime;
     bool drop = canDrop();
@@ -83,6 +94,7 @@ static void plan()
     // First, out of the way of every flame that is due.
     if (mortal && grid.danger[here].from < NO_DANGER) {
         memory.intent = "flee blast";
+        look.forced = true;
         flee(here);
         return;
     }
@@ -100,6 +112,7 @@ static void plan()
     // An enemy closing in: a bomb here stops it (and may burn it) if we can get clear of the bomb;
     // otherwise keep away from it.
     if (mortal && grid.enemyTime[here] < ENEMY_REST) {
+        look.forced = true;
         // Even against an enemy, no bomb greets a player as he comes back: it runs instead.
         drop = drop && sparesReturning(here);
         if (drop) {
@@ -170,14 +183,57 @@ static void plan()
     closeIn(here);
 }
 
+// A flight holds this long (game seconds) once chosen: looking afresh at every frame, a quick computer would turn
+// back and forth on the edge of the threshold (an enemy just near enough to flee, just far enough to close in).
+static const double HOLD_SECONDS = 0.5;
+
+// Whether the walk of the last look still leads somewhere from here by cells where nothing it minds is due,
+// to a cell it may still stay in. A flight that has arrived holds there too: turning back at once would only
+// meet what it fled.
+static bool stillSafe(const std::vector<int>& path, int width, int height, bool fleeing)
+{
+    if (width != grid.width || height != grid.height)
+        return false;
+    int hx = cellOf(look.self->x), hz = cellOf(look.self->z);
+    if (!inGrid(hx, hz))
+        return false;
+    size_t at = std::find(path.begin(), path.end(), cellIndex(hx, hz)) - path.begin();
+    if (at >= path.size() || (at + 1 == path.size() && !fleeing))
+        return false;  // off the way, or arrived where it meant to act: time for a new goal
+    for (size_t i = at + 1; i < path.size(); ++i)
+        if (!walkable(path[i], false) || !passable(path[i], (int)(i - at), true))
+            return false;
+    return restful(path.back(), (int)(path.size() - 1 - at));
+}
+
+// After a look: a flight set out on earlier stands while it is young and safe, unless this look drops or sets off a
+// bomb; any other walk gives way to what the look chose.
+static void holdCourse(ComputerMemory& memory, const ComputerInput& held, const std::vector<int>& before,
+                       int beforeWidth, int beforeHeight, const char* beforeIntent)
+{
+    bool fresh = held.drop || held.detonate || !memory.fleeing || frameTime >= memory.holdUntil ||
+                 before.empty() || !stillSafe(before, beforeWidth, beforeHeight, memory.fleeing);
+    if (fresh) {
+        memory.holdUntil = frameTime + HOLD_SECONDS;
+        memory.fleeing = look.forced;
+        return;
+    }
+    memory.path = before;
+    memory.pathWidth = beforeWidth;
+    memory.pathHeight = beforeHeight;
+    memory.intent = beforeIntent;
+}
+
 // One look, when it is due, and the frame's controls, for the computer that plays `self` with the given memory
-// and strength against the opponents set in the look.
-static void think(Actor& self, ComputerMemory& memory, int strength, ComputerInput& held)
+// and strength against the opponents set in the look: in a duel against player 1 (the written modes) by the duel's
+// strengths and holding to its flights, in battle by the battle's.
+static void think(Actor& self, ComputerMemory& memory, int strength, ComputerInput& held, bool duel)
 {
     look.self = &self;
     look.memory = &memory;
     look.held = &held;
-    look.strength = &strengths[strength];
+    look.level = strength;
+    look.strength = duel ? &duelStrengths[strength] : &strengths[strength];
     memory.sinceLook += frameDelta;
     // A jump means a new map or a respawn: the old plan is worthless.
     bool moved = std::fabs(self.x - memory.lastX) > 1.0 || std::fabs(self.z - memory.lastZ) > 1.0;
@@ -187,7 +243,14 @@ static void think(Actor& self, ComputerMemory& memory, int strength, ComputerInp
         memory.sinceLook = 0.0;
         if (battleMode)
             memory.hesitation = drawHesitation(strength);
+        // The walk it was on, in case it holds to it (kept between looks to spare allocations).
+        static std::vector<int> before;
+        before = memory.path;
+        int beforeWidth = memory.pathWidth, beforeHeight = memory.pathHeight;
+        const char* beforeIntent = memory.intent;
         plan();
+        if (duel && !moved)
+            holdCourse(memory, held, before, beforeWidth, beforeHeight, beforeIntent);
         if (held.drop)
             memory.quietFrom = frameTime;
     }
@@ -209,7 +272,7 @@ void thinkComputer()
     look.opponents[0] = &player1;
     look.opponentReturns[0] = true;
     look.opponentCount = 1;
-    think(player2, computerMemories[PLAYER_TWO_SEAT], computerStrength, computerInput);
+    think(player2, computerMemories[PLAYER_TWO_SEAT], computerStrength, computerInput, true);
 }
 
 ComputerInput thinkComputerSeat(int seat)
@@ -231,6 +294,6 @@ ComputerInput thinkComputerSeat(int seat)
         look.opponentReturns[look.opponentCount] = opponent->lives > 0;
         ++look.opponentCount;
     }
-    think(self, computerMemories[seat], kind - SEAT_COMPUTER, held);
+    think(self, computerMemories[seat], kind - SEAT_COMPUTER, held, false);
     return held;
 }

@@ -21,6 +21,9 @@ struct ComputerMemory {
     double gatesWaitFrom = -1.0, gatesOnlyFrom = -1.0;
     double quietFrom = -1.0;        // since when it has dropped no bomb (negative until its first look)
     double hesitation = 0.0;        // battle: seconds it waits beyond its strength's reaction before the next look
+    // Until when the walk it set out on stands unless danger or a drop changes it, and whether that walk is a flight.
+    double holdUntil = -1.0;
+    bool fleeing = false;
     const char* intent = "";        // what it set out to do at its last look, in a few words (for tools that watch it)
 };
 // One memory per seat: the written modes' computer, player 2, keeps its memory in seat 1's.

@@ -1,7 +1,9 @@
 // The computer opponent, headless: it keeps out of blasts, escapes its own bombs, opens a way to what it wants.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "ai/grid.h"
@@ -797,4 +799,36 @@ TEST(Computer, HoldsNothingForAnEmptyOrDyingSeatOrBehindAnOverlay)
     clockPaused = true;
     EXPECT_EQ(thinkComputerSeat(0).moveBits, 0u);
     clockPaused = false;
+}
+
+// An enemy wanders the loop between the computer and player 1. Looking at every frame, the hard computer once fled
+// as soon as the enemy came near enough and turned back for player 1 as soon as it had stepped away: six frames
+// each way, forever. Once it runs, it holds to its flight for a while.
+TEST(Computer, HoldsToAFlightInsteadOfTurningBackEveryFewFrames)
+{
+    startAgainstComputer(
+        "WWWWWWWWWWWWWWWWW\n"
+        "WP  B     W     W\n"
+        "W WWW W WWW W W W\n"
+        "W   B B  E  B p W\n"
+        "WWWWWWWWWWWWWWWWW\n");
+    ASSERT_EQ(enemies.size(), 1u);
+    // Without a bomb to bar the way, only where it walks answers the enemy.
+    player2.bombLimit = 0;
+    int flights = 0, fledFrom = -1, shortest = 1 << 30;
+    for (int frame = 0; frame < 10 * 60; ++frame) {
+        runFrame(DT);
+        ASSERT_EQ(player2.life, 1.0) << "caught at (" << player2.x << ", " << player2.z << ") frame " << frame;
+        bool fleeing = !strcmp(computerMemories[PLAYER_TWO_SEAT].intent, "flee enemy");
+        if (fleeing && fledFrom < 0) {
+            fledFrom = frame;
+            ++flights;
+        }
+        if (!fleeing && fledFrom >= 0) {
+            shortest = std::min(shortest, frame - fledFrom);
+            fledFrom = -1;
+        }
+    }
+    ASSERT_GT(flights, 1) << "the enemy never came near: no test";
+    EXPECT_GE(shortest, 18) << "a flight of " << shortest << " frames: it turned back at once, " << flights << " flights";
 }

@@ -18,6 +18,7 @@
 #include "sound/samples.h"
 #include "world/flow.h"
 #include "world/map.h"
+#include "world/random.h"
 #include "world/world.h"
 
 // One simulation step of 1/60 s as the game runs it: clock, update, the drawn frame's timers.
@@ -326,7 +327,7 @@ static void playGame(int map, Opponent opponent, double limit, Tally& tally)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        fprintf(stderr, "usage: %s RUN_FOLDER [GAMES_PER_MAP] [SECONDS_PER_GAME] [MAP or 0 for all] [STRENGTH 0-2] [trace|moves|mazes]\n"
+        fprintf(stderr, "usage: %s RUN_FOLDER [GAMES_PER_MAP] [SECONDS_PER_GAME] [MAP or 0 for all] [STRENGTH 0-2] [trace|moves|mazes|-] [SEED]\n"
                         "       %s RUN_FOLDER battle MATCHES_PER_ARENA [ARENA|all] [trace]\n", argv[0], argv[0]);
         return 2;
     }
@@ -344,8 +345,14 @@ int main(int argc, char** argv)
     FILE* out = fdopen(dup(1), "w");
     if (!freopen("/dev/null", "w", stdout))
         return 2;
-    if (argc > 6)
+    if (argc > 6 && strcmp(argv[6], "-"))
         trace = out;
+    // Another seed starts the game's generator and the walker's elsewhere: the same tables on other games.
+    if (argc > 7) {
+        unsigned seed = (unsigned)strtoul(argv[7], nullptr, 10);
+        randomState = seed;
+        walkerState = seed;
+    }
     traceMoves = argc > 6 && !strcmp(argv[6], "moves");
     traceMazes = argc > 6 && !strcmp(argv[6], "mazes");
     useHandClock();
