@@ -33,6 +33,7 @@
 #define glViewport webViewport
 #define glBlendFunc webBlendFunc
 #define glDepthMask webDepthMask
+#define glDepthFunc webDepthFunc
 #define glTexParameteri webTexParameteri
 #define glTexParameterf webTexParameterf
 #define glutSwapBuffers webSwapBuffers

@@ -68,6 +68,7 @@ void webScissor(GLint x, GLint y, GLsizei width, GLsizei height);
 void webViewport(GLint x, GLint y, GLsizei width, GLsizei height);
 void webBlendFunc(GLenum source, GLenum destination);
 void webDepthMask(GLboolean flag);
+void webDepthFunc(GLenum func);
 void webTexParameteri(GLenum target, GLenum name, GLint value);
 void webTexParameterf(GLenum target, GLenum name, GLfloat value);
 void webSwapBuffers(void);
