@@ -4,6 +4,9 @@
 # of 4 Mbit/s with 40 ms latency) and the desktop's start-up to its first swap, and the timedemo's frame rate and
 # slowest frame of the same recording in the page and on the desktop. All wall clock: they move with the
 # machine's load, so the table compares figures taken side by side.
+# Without a GPU the page's WebGL is drawn by SwiftShader, the desktop's GL by Mesa's llvmpipe: two rasterisers.
+# The page is measured a second time with Chromium drawing WebGL through Mesa's GL (llvmpipe, as the desktop),
+# where this machine's Chromium can, so that one ratio compares the page with the desktop on the same rasteriser.
 # Usage: scripts/web_bench.sh [desktop build (default build)] [runs (default 10)] [recording (default two_players)]
 set -euo pipefail
 
@@ -42,32 +45,47 @@ for file in $files; do
 done
 printf '  %-32s %10d bytes  %10d sent\n' "total" "$total" "$total_sent"
 
+echo "page, WebGL on SwiftShader (Chromium's own, what the tests use):"
 node "$root/tests/web/bench.mjs" "$web_dir" "$root/tests/replays" "$recording" "$runs" \
-    "$root/tools/web_site/serve.py" "$work/page.json"
+    "$root/tools/web_site/serve.py" "$work/page.json" | sed 's/^/  /'
+echo "page, WebGL on Mesa's GL (llvmpipe, the desktop's rasteriser), the first frame and the timedemo:"
+node "$root/tests/web/bench.mjs" "$web_dir" "$root/tests/replays" "$recording" "$runs" \
+    "$root/tools/web_site/serve.py" "$work/page-mesa.json" mesa 2>&1 | sed 's/^/  /' ||
+    echo "  (not measured: this Chromium cannot draw WebGL with Mesa's GL)"
 echo "desktop, start-up:"
 "$root/scripts/startup_bench.sh" "$build" "$runs" --no-callgrind 2>/dev/null | tee "$work/startup.txt" | sed 's/^/  /'
 echo "desktop, timedemo:"
 "$root/scripts/fps_bench.sh" "$build" 3 "$root/tests/replays/$recording.rec" | tee "$work/fps.txt" | sed 's/^/  /'
 
 python3 - "$work" "$total_sent" <<'PY'
-import json, re, sys
+import json, os, re, sys
 work, sent = sys.argv[1], int(sys.argv[2])
 page = json.load(open(work + '/page.json'))
+# The Mesa column only when that run drew with Mesa: a Chromium that fell back to SwiftShader measured nothing new.
+mesa = None
+if os.path.exists(work + '/page-mesa.json'):
+    mesa = json.load(open(work + '/page-mesa.json'))
+    if 'SwiftShader' in mesa.get('renderer', 'SwiftShader') or 'timedemo' not in mesa:
+        mesa = None
 startup = float(re.search(r'kabumi\s*: median\s+([\d.]+) ms', open(work + '/startup.txt').read()).group(1))
 found = re.search(r'kabumi\s*:\s*([\d.]+) frames/s .*slowest frame ([\d.]+) ms', open(work + '/fps.txt').read())
 fps, slowest = float(found.group(1)), float(found.group(2))
-rows = [
-    ('first drawn frame (ms)', page['firstFrame']['median'], startup, page['firstFrame']['median'] / startup, '<= 1.5'),
-    ('timedemo (frames/s)', page['timedemo']['fps'], fps, page['timedemo']['fps'] / fps, '>= 0.8'),
-    ('slowest timedemo frame (ms)', page['timedemo']['slowestMs'], slowest, page['timedemo']['slowestMs'] / slowest, '<= 2'),
-]
-print('side by side:')
-print('  %-38s %12s %12s %8s %8s' % ('', 'page', 'desktop', 'ratio', 'goal'))
-for name, a, b, r, goal in rows:
-    print('  %-38s %12.1f %12.1f %8.2f %8s' % (name, a, b, r, goal))
-print('  %-38s %12d %12s %8s %8s' % ('bytes over the wire, first visit', page['firstFrame']['bytes'], '', '', '<= 1.5 MB'))
-print('  %-38s %12.1f %12s %8s %8s' % ('first frame at 4 Mbit/s, 40 ms (ms)', page['slowLink']['median'], '', '', '<= 5000'))
-print('  %-38s %12.1f %12s %8s %8s' % ('first frame, second visit (ms)', page['secondVisit']['median'], '', '', ''))
+def figures(p):
+    return [p['firstFrame']['median'], p['timedemo']['fps'], p['timedemo']['slowestMs']]
+names = ['first drawn frame (ms)', 'timedemo (frames/s)', 'slowest timedemo frame (ms)']
+desktop = [startup, fps, slowest]
+goals = ['<= 1.5', '>= 0.8', '<= 2']
+swift = figures(page)
+llvm = figures(mesa) if mesa else [None] * 3
+print('side by side (page S: WebGL on SwiftShader; page M: WebGL on Mesa llvmpipe; desktop: GL on Mesa llvmpipe):')
+print('  %-38s %10s %10s %10s %9s %9s %8s' % ('', 'page S', 'page M', 'desktop', 'ratio S', 'ratio M', 'goal'))
+for name, s, m, d, goal in zip(names, swift, llvm, desktop, goals):
+    cell = lambda v, f: f % v if v is not None else '-'
+    print('  %-38s %10.1f %10s %10.1f %9.2f %9s %8s' % (name, s, cell(m, '%.1f'), d, s / d,
+                                                         cell(m / d if m is not None else None, '%.2f'), goal))
+print('  %-38s %10d %10s %10s %9s %9s %8s' % ('bytes over the wire, first visit', page['firstFrame']['bytes'], '', '', '', '', '<= 1.5 MB'))
+print('  %-38s %10.1f %10s %10s %9s %9s %8s' % ('first frame at 4 Mbit/s, 40 ms (ms)', page['slowLink']['median'], '', '', '', '', '<= 5000'))
+print('  %-38s %10.1f %10s %10s %9s %9s %8s' % ('first frame, second visit (ms)', page['secondVisit']['median'], '', '', '', '', ''))
 if page['firstFrame'].get('making') is not None:
-    print('  %-38s %12.1f %12s %8s %8s' % ('making the models, pictures, sounds (ms)', page['firstFrame']['making'], '', '', ''))
+    print('  %-38s %10.1f %10s %10s %9s %9s %8s' % ('making the models, pictures, sounds (ms)', page['firstFrame']['making'], '', '', '', '', ''))
 PY

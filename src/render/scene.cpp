@@ -249,6 +249,17 @@ static void drawFlames()
         drawStill(flame->x, flame->z, flame->model);
 }
 
+// The following camera's sky and floor come after the players, walls and blocks (all opaque, none blended), so
+// that the depth test turns away the pixels those hide before they are textured. Each wins a tie of depths with
+// what was drawn before it, and the floor one with the sky, as when both came first: not a pixel changes.
+static void drawGroundUnderSolids(double cx, double cz)
+{
+    glDepthFunc(GL_LEQUAL);
+    drawPlaced(cx, 0.0, cz, skyLists);
+    drawPlaced(floorStep(cx), 0.0, floorStep(cz), floorList);
+    glDepthFunc(GL_LESS);
+}
+
 void drawWorld()
 {
     Viewport view = squareViewport(windowWidth, windowHeight);
@@ -262,10 +273,6 @@ void drawWorld()
     // The arena camera's sky and floor stand round what it looks at.
     if (wholeArena)
         cx = pose.targetX, cz = pose.targetZ;
-    if (!wholeArena) {
-        drawPlaced(floorStep(cx), 0.0, floorStep(cz), floorList);
-        drawPlaced(cx, 0.0, cz, skyLists);
-    }
     // The arena camera has every wall and block on screen at once: the solid models skip their far faces (each
     // is wound outwards), and the floor and sky come after them, so the depth test turns their hidden pixels
     // away before they are textured. Flames are see-through: they go over the floor.
@@ -282,8 +289,11 @@ void drawWorld()
         drawBlock(*block);
     if (wholeArena)
         drawPiecesNearestFirst(pose);
+    if (!wholeArena)
+        drawGroundUnderSolids(cx, cz);
     for (Bomb* bomb : bombs)
         drawBomb(*bomb);
+    // Flames write depth: whatever comes after them stays hidden behind them.
     if (!wholeArena)
         drawFlames();
     for (Enemy* enemy : enemies)

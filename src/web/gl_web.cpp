@@ -545,6 +545,12 @@ void webDepthMask(GLboolean flag)
     glDepthMask(flag);
 }
 
+void webDepthFunc(GLenum func)
+{
+    flush();
+    glDepthFunc(func);
+}
+
 void webTexParameteri(GLenum target, GLenum name, GLint value)
 {
     flush();

@@ -36,6 +36,7 @@
 #define glGetFloatv webGetFloatv
 #define glGetIntegerv webGetIntegerv
 #define glDepthMask webDepthMask
+#define glDepthFunc webDepthFunc
 #define glTexParameteri webTexParameteri
 #define glTexParameterf webTexParameterf
 #define glutSwapBuffers webSwapBuffers

@@ -72,6 +72,7 @@ void webClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha);
 void webGetFloatv(GLenum name, GLfloat* values);
 void webGetIntegerv(GLenum name, GLint* values);
 void webDepthMask(GLboolean flag);
+void webDepthFunc(GLenum func);
 void webTexParameteri(GLenum target, GLenum name, GLint value);
 void webTexParameterf(GLenum target, GLenum name, GLfloat value);
 void webSwapBuffers(void);

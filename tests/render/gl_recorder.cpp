@@ -246,6 +246,11 @@ void glDepthMask(GLboolean flag)
     record("depthMask", flag);
 }
 
+void glDepthFunc(GLenum func)
+{
+    record("depthFunc", func);
+}
+
 void gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar)
 {
     record("perspective", fovy, aspect, zNear, zFar);

@@ -73,7 +73,8 @@ TEST_F(DrawTest, SceneDrawsEveryKindOfRecordInItsPlaceInTheOrder)
 
     drawWorld();
 
-    std::vector<int> expected = {FLOOR, SKY, P1, P1 + 1, P1 + 2, P1 + 2, WALL, WALL, blockModel,
+    // The sky and floor come after the opaque players, walls and blocks and before what blends.
+    std::vector<int> expected = {P1, P1 + 1, P1 + 2, P1 + 2, WALL, WALL, blockModel, SKY, FLOOR,
                                  BOMB, FLAME, ENEMY, ENEMY + 1, ENEMY + 2, ENEMY + 2,
                                  POWERUPS + KIND_GHOST, EXIT, SKY + 1};
     EXPECT_EQ(listsCalled(), expected);
@@ -114,7 +115,7 @@ TEST_F(DrawTest, PlayerTwoOnlyInTwoPlayerModeAndTheViewCentreIsTheMidpoint)
     EXPECT_NEAR_VEC(at(callsOf(SKY)[0]), (Vec3{10.0, 0, 6.5}));
     EXPECT_NEAR_VEC(at(callsOf(SKY + 1)[0]), (Vec3{10.0, 0, 6.5}));
     std::vector<int> lists = listsCalled();
-    EXPECT_EQ(std::vector<int>(lists.begin() + 2, lists.begin() + 10),
+    EXPECT_EQ(std::vector<int>(lists.begin(), lists.begin() + 8),
               (std::vector<int>{P1, P1 + 1, P1 + 2, P1 + 2, P2, P2 + 1, P2 + 2, P2 + 2}));
 }
 
@@ -349,7 +350,7 @@ TEST_F(DrawTest, RecordsOutOfViewAreNotDrawnButKeepTheirTimersAndRandomDraws)
     drawWorld();
 
     // The far hit block's fire is the fire effects' business: they still draw it.
-    std::vector<int> expected = {FLOOR, SKY, P1, P1 + 1, P1 + 2, P1 + 2, WALL, blocks.front()->model, FLAME, FLAME, SKY + 1};
+    std::vector<int> expected = {P1, P1 + 1, P1 + 2, P1 + 2, WALL, blocks.front()->model, SKY, FLOOR, FLAME, FLAME, SKY + 1};
     EXPECT_EQ(listsCalled(), expected);
     EXPECT_NEAR_VEC(at(callsOf(WALL)[0]), (Vec3{4.5, 0, 4.5}));
     // The hit block out of view still sinks and shakes; the bomb's fuse and the exit's pulse still run.
@@ -372,8 +373,10 @@ TEST_F(DrawTest, RecordsOutOfViewAreNotDrawnButKeepTheirTimersAndRandomDraws)
 
 // The arena camera has the whole arena on screen: the solid models are drawn with their far faces culled, the
 // walls and blocks nearest first, and
-// the floor, the sky and the see-through flames after them with culling off again; the following camera keeps
-// the written order and never culls. Either way the same records are drawn, in the same place.
+// the floor, the sky and the see-through flames after them with culling off again; the following camera never
+// culls and keeps the written order but for the sky and floor, which come after the players, walls and blocks
+// under a depth test that lets them win ties (as they did when drawn first) and before anything that blends.
+// Either way the same records are drawn, in the same place.
 TEST_F(DrawTest, TheArenaCameraCullsSolidModelsAndLaysTheFloorAfterThem)
 {
     struct Case {
@@ -406,7 +409,7 @@ TEST_F(DrawTest, TheArenaCameraCullsSolidModelsAndLaysTheFloorAfterThem)
                                       ENEMY + 2, ENEMY + 2, POWERUPS + KIND_GHOST, EXIT},
                                      {FLOOR, SKY, FLAME, SKY + 1}}
                               : Case{{},
-                                     {FLOOR, SKY, P1, P1 + 1, P1 + 2, P1 + 2, WALL, WALL, blockModel, BOMB, FLAME,
+                                     {P1, P1 + 1, P1 + 2, P1 + 2, WALL, WALL, blockModel, SKY, FLOOR, BOMB, FLAME,
                                       ENEMY, ENEMY + 1, ENEMY + 2, ENEMY + 2, POWERUPS + KIND_GHOST, EXIT, SKY + 1}};
         std::vector<int> culled, unculled;
         bool culling = false;
@@ -418,6 +421,18 @@ TEST_F(DrawTest, TheArenaCameraCullsSolidModelsAndLaysTheFloorAfterThem)
         }
         EXPECT_EQ(culled, expected.culled);
         EXPECT_EQ(unculled, expected.unculled);
+        // The lists called while ties go to the later draw: the following camera's sky and floor, nothing else;
+        // the depth test is back to the default for what follows.
+        std::vector<int> winningTies;
+        GLenum depthFunc = GL_LESS;
+        for (const GlCall& call : glCalls) {
+            if (call.op == "depthFunc")
+                depthFunc = (GLenum)call.args[0];
+            else if (call.op == "call" && depthFunc == GL_LEQUAL)
+                winningTies.push_back(call.list);
+        }
+        EXPECT_EQ(winningTies, (arena ? std::vector<int>{} : std::vector<int>{SKY, FLOOR}));
+        EXPECT_EQ(depthFunc, (GLenum)GL_LESS);
         ASSERT_EQ(callsOf(WALL).size(), 2u);
         EXPECT_NEAR_VEC(origin(callsOf(WALL)[0]), (arena ? Vec3{8.5, 0, 8.5} : Vec3{0.5, 0, 0.5}));
         // Culling is off again for the panel and whatever else draws next.

@@ -2,13 +2,16 @@
 // compressed, with cache headers); scripts/web_bench.sh prints them beside the desktop's. The time from the start
 // of loading to the first drawn frame and the bytes over the wire until then, in fresh browser profiles, at full
 // speed and over a link of 4 Mbit/s with 40 ms latency (Chromium's network emulation); a second visit of the
-// same profile; and the timedemo's frame rate and slowest frame.
-// Usage: node bench.mjs PAGE_DIR CORPUS_DIR RECORDING_NAME RUNS SERVE_PY OUT_JSON
+// same profile; and the timedemo's frame rate and slowest frame. RASTERISER (browser.mjs: swiftshader, the
+// default, or mesa) names what draws WebGL; with any but the default only what drawing moves is measured, the first
+// visits and the timedemo, as the second visit and the slow link measure the cache and the network.
+// Usage: node bench.mjs PAGE_DIR CORPUS_DIR RECORDING_NAME RUNS SERVE_PY OUT_JSON [RASTERISER]
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
-import { launch, openPage } from './browser.mjs';
+import { launch, openPage, webglRenderer } from './browser.mjs';
 
-const [pageDir, corpusDir, recording, runs, servePy, outJson] = process.argv.slice(2);
+const [pageDir, corpusDir, recording, runs, servePy, outJson, rasteriser = 'swiftshader'] = process.argv.slice(2);
+const drawingOnly = rasteriser !== 'swiftshader';
 
 // The page's folder with the recording beside it, as a player's site would hold both.
 const site = fs.mkdtempSync('/tmp/kabumi-bench-');
@@ -58,27 +61,33 @@ function summary(name, visits) {
   return { median: median(times), bytes: visits[0].bytes, making: making.length ? median(making) : null };
 }
 
-const browser = await launch();
+const browser = await launch([], { rasteriser });
 const figures = {};
 try {
+  // Which rasteriser drew: a browser that could not start the one asked for falls back or has no WebGL.
+  figures.renderer = await webglRenderer(browser);
+  console.log(`page, WebGL drawn by: ${figures.renderer}`);
+  if (figures.renderer === 'no WebGL') throw new Error(`this browser has no WebGL with ${rasteriser}`);
   const first = [], second = [], slow = [];
   for (let run = 0; run < Number(runs); run++) {
     // A profile of its own each time: nothing comes from the cache of the run before.
     const context = await browser.createBrowserContext();
     first.push(await visit(context));
-    second.push(await visit(context));
+    if (!drawingOnly) second.push(await visit(context));
     await context.close();
   }
   // 4 Mbit/s down, 1 Mbit/s up, 40 ms each way.
   const link = { offline: false, latency: 40, downloadThroughput: 4e6 / 8, uploadThroughput: 1e6 / 8 };
-  for (let run = 0; run < Math.min(3, Number(runs)); run++) {
+  for (let run = 0; !drawingOnly && run < Math.min(3, Number(runs)); run++) {
     const context = await browser.createBrowserContext();
     slow.push(await visit(context, link));
     await context.close();
   }
   figures.firstFrame = summary('first drawn frame, first visit', first);
-  figures.secondVisit = summary('first drawn frame, second visit', second);
-  figures.slowLink = summary('first drawn frame at 4 Mbit/s and 40 ms', slow);
+  if (!drawingOnly) {
+    figures.secondVisit = summary('first drawn frame, second visit', second);
+    figures.slowLink = summary('first drawn frame at 4 Mbit/s and 40 ms', slow);
+  }
 
   const context = await browser.createBrowserContext();
   const page = await openPage(context, `${base}/demo.html?command=timedemo&recording=${recording}.rec`);

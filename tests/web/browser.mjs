@@ -113,13 +113,38 @@ export function chromiumPath() {
 const UNTHROTTLED = ['--disable-background-timer-throttling', '--disable-backgrounding-occluded-windows',
   '--disable-renderer-backgrounding'];
 
-// These machines have no GPU: WebGL runs on SwiftShader. extraArgs go to Chromium too. throttled: a hidden page is
-// slowed down as a player's browser slows it (its timers once a second, no animation frames).
-export async function launch(extraArgs = [], { throttled = false } = {}) {
+// What draws WebGL without a GPU: Chromium's own SwiftShader (the tests' choice, on every machine), or Mesa's GL
+// (llvmpipe here, the rasteriser the desktop game draws with) through ANGLE over EGL, so that a benchmark can set
+// the page beside the desktop on the same rasteriser. Mesa's GL is on Chromium's block list without a GPU.
+export const RASTERISERS = {
+  swiftshader: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+  mesa: ['--use-angle=gl-egl', '--ignore-gpu-blocklist'],
+};
+
+// The renderer WebGL reports in a page of this browser ('no WebGL' when it has none): which rasteriser drew.
+export async function webglRenderer(browser) {
+  const page = await browser.newPage();
+  try {
+    return await page.evaluate(() => {
+      const gl = document.createElement('canvas').getContext('webgl');
+      if (!gl) return 'no WebGL';
+      const info = gl.getExtension('WEBGL_debug_renderer_info');
+      return String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
+    });
+  } finally {
+    await page.close();
+  }
+}
+
+// These machines have no GPU: WebGL runs on SwiftShader unless rasteriser names another. extraArgs go to
+// Chromium too. throttled: a hidden page is slowed down as a player's browser slows it (its timers once a second,
+// no animation frames).
+export async function launch(extraArgs = [], { throttled = false, rasteriser = 'swiftshader' } = {}) {
+  if (!RASTERISERS[rasteriser]) throw new Error(`no rasteriser ${rasteriser}: ${Object.keys(RASTERISERS).join(', ')}`);
   return puppeteer.launch({
     executablePath: chromiumPath(),
     headless: 'shell',
-    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox', '--mute-audio',
+    args: [...RASTERISERS[rasteriser], '--no-sandbox', '--mute-audio',
       '--autoplay-policy=user-gesture-required', ...extraArgs],
     ignoreDefaultArgs: throttled ? UNTHROTTLED : false,
     protocolTimeout: SAFETY_MS,

@@ -3,12 +3,13 @@
 // Chromium's trace, and what ran in the longest task. Figures only; scripts/web_bench.sh prints the frame rates.
 // The processor time of Chromium's renderer and GPU processes over the run is printed too: unlike wall time it
 // hardly moves with the machine's load.
-// Usage: node profile.mjs PAGE_DIR CORPUS_DIR RECORDING_NAME SERVE_PY [TOP]
+// RASTERISER (browser.mjs: swiftshader, the default, or mesa) names what draws WebGL.
+// Usage: node profile.mjs PAGE_DIR CORPUS_DIR RECORDING_NAME SERVE_PY [TOP [RASTERISER]]
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
-import { launch, openPage } from './browser.mjs';
+import { launch, openPage, webglRenderer } from './browser.mjs';
 
-const [pageDir, corpusDir, recording, servePy, topText] = process.argv.slice(2);
+const [pageDir, corpusDir, recording, servePy, topText, rasteriser = 'swiftshader'] = process.argv.slice(2);
 const top = Number(topText || 25);
 
 const site = fs.mkdtempSync('/tmp/kabumi-profile-');
@@ -74,8 +75,9 @@ function processorSeconds(browserPid) {
   return seconds;
 }
 
-const browser = await launch();
+const browser = await launch([], { rasteriser });
 try {
+  console.log(`WebGL drawn by: ${await webglRenderer(browser)}`);
   const context = await browser.createBrowserContext();
   const url = `${base}/demo.html?command=timedemo&recording=${recording}.rec`;
   let session, tracePath = `${site}/trace.json`;
