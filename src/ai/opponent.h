@@ -21,6 +21,7 @@ struct ComputerMemory {
     double gatesWaitFrom = -1.0, gatesOnlyFrom = -1.0;
     double quietFrom = -1.0;        // since when it has dropped no bomb (negative until its first look)
     double hesitation = 0.0;        // battle: seconds it waits beyond its strength's reaction before the next look
+    int bombsSeen = 0;              // battle: bombs on the arena at its last look (a new one calls for a look at once)
     const char* intent = "";        // what it set out to do at its last look, in a few words (for tools that watch it)
 };
 // One memory per seat: the written modes' computer, player 2, keeps its memory in seat 1's.

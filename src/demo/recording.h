@@ -20,7 +20,9 @@ extern const char recordingMagic[8];
 // 7: battle's round-end screen goes on by itself after three seconds; a network battle keeps its setup and
 // each online seat's held controls in records of their own; the computer reads the hurry-up's falling walls in
 // battle and plays a crowd of enemies otherwise in the written modes.
-const int RECORDING_FORMAT = 7;
+// 8: the computer in battle foresees chained bursts at every strength, waits where the flames come last when no
+// way is clear, and looks again at every bomb dropped or gone.
+const int RECORDING_FORMAT = 8;
 
 // One byte on disk names each record.
 enum RecordType : uint8_t {

@@ -8,8 +8,8 @@ work=$(mktemp -d /tmp/kabumi-demo-cli.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 printf 'WWW\nWPW\nWWW\n' >"$work/map.txt"
 printf '\x89KBMREC\n\x01' >"$work/cut.rec"
-printf '\x89KBMREC\n\x08\x00\x051.0.0' >"$work/future.rec"
-printf '\x89KBMREC\n\x07\x00\x051.0.0Z' >"$work/damaged.rec"
+printf '\x89KBMREC\n\x09\x00\x051.0.0' >"$work/future.rec"
+printf '\x89KBMREC\n\x08\x00\x051.0.0Z' >"$work/damaged.rec"
 printf '\x89KBMREC\n\x01\x00\x051.0.0F' >"$work/older.rec"
 failures=0
 expect() {
@@ -34,10 +34,10 @@ expect "missing file" "kabumi-demo: $work/none.rec: cannot be opened: No such fi
 expect "a map, not a recording" "kabumi-demo: $work/map.txt: not a kabumi recording" check "$work/map.txt"
 expect "cut in its header" "kabumi-demo: $work/cut.rec: cut short in its header" check "$work/cut.rec"
 expect "a newer format" \
-    "kabumi-demo: $work/future.rec: a recording of format 8, made by a newer kabumi; this program reads format 7" \
+    "kabumi-demo: $work/future.rec: a recording of format 9, made by a newer kabumi; this program reads format 8" \
     check "$work/future.rec"
 expect "an older format" \
-    "kabumi-demo: $work/older.rec: a recording of format 1, made by an older kabumi; this program reads format 7" \
+    "kabumi-demo: $work/older.rec: a recording of format 1, made by an older kabumi; this program reads format 8" \
     play "$work/older.rec"
 expect "damaged" "kabumi-demo: $work/damaged.rec: damaged at byte 16 (frame 0): unknown record 0x5a" \
     check "$work/damaged.rec"

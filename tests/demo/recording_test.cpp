@@ -164,7 +164,7 @@ TEST(Recording, BadFilesGetTheirOwnError)
 {
     std::string good = everyRecord();
     std::string newerFormat = good;
-    newerFormat[8] = 8;
+    newerFormat[8] = 9;
     std::string olderFormat = good;
     olderFormat[8] = 1;
     std::string unknownRecord = good;
@@ -186,10 +186,10 @@ TEST(Recording, BadFilesGetTheirOwnError)
     } cases[] = {
         {"text file", "WWWW\nWP W\nWWWW\n", READ_NOT_RECORDING, "not a kabumi recording"},
         {"empty file", "", READ_NOT_RECORDING, "not a kabumi recording"},
-        {"format 8", newerFormat, READ_OTHER_FORMAT,
-         "a recording of format 8, made by a newer kabumi; this program reads format 7"},
+        {"format 9", newerFormat, READ_OTHER_FORMAT,
+         "a recording of format 9, made by a newer kabumi; this program reads format 8"},
         {"format 1", olderFormat, READ_OTHER_FORMAT,
-         "a recording of format 1, made by an older kabumi; this program reads format 7"},
+         "a recording of format 1, made by an older kabumi; this program reads format 8"},
         {"version not text", notText, READ_NOT_RECORDING, "not a kabumi recording (its game version is not text)"},
         {"unknown record", unknownRecord, READ_DAMAGED, "damaged at byte 16 (frame 0): unknown record 0x5a"},
         {"eleven-byte number", longNumber, READ_DAMAGED, "damaged at byte 16 (frame 0): a number too long"},
