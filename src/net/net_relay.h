@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "net/net.h"
+#include "net/relay_client.h"
 
 bool relayActive();
 NetEvent relayPoll(int waitMs);
@@ -17,16 +18,9 @@ void relayClose(int waitMs);
 // Lets the member of a seat go (a caller the creator refused or who said nothing): the server frees his seat.
 // -1: the one other member of a room of two.
 void relayDrop(int seat);
-int relaySeat();
-// False once the server refused the room, closed it or went silent: no other player can come any more.
-bool relayListening();
 // True while a line to the room is in trouble and may come back: the other player's (the server holds his
 // seat) or this side's own (it calls the server again).
 bool relayAwaitingReturn();
-// A watcher's inputs, as the server sends them: a seat's inputs from frame first on, two bytes each.
-typedef void (*RelayInputsHandler)(int seat, uint32_t first, const uint8_t* inputs, int count);
 // Watches the room of this code on the relay server: NET_CONNECTED once watching, then every input of every
 // seat from frame 0 through the handler, and NET_DISCONNECTED when the game is over or the room gone.
 bool netWatchRoom(const char* host, int port, const char* code, RelayInputsHandler handler);
-// The server closed the watched room because every player had left (every input was sent before that).
-bool relayGameOver();

@@ -588,13 +588,24 @@ static void watchSeats(Room* room, double now)
     }
 }
 
+// The seats, the rooms that ended or went idle and the connections in no room are looked over this often: their
+// limits are seconds long, and a thousand rooms looked over each tick is work the relaying need not carry.
+const double LOOK_OVER_SECONDS = 0.1;
+static double lookedOverAt = -1e9;
+
 void roomsTick()
 {
     double now = serverNow();
-    std::vector<Room*> all = rooms;
-    for (Room* room : all)
-        watchSeats(room, now);
+    bool lookOver = now - lookedOverAt >= LOOK_OVER_SECONDS;
+    if (lookOver) {
+        lookedOverAt = now;
+        std::vector<Room*> all = rooms;
+        for (Room* room : all)
+            watchSeats(room, now);
+    }
     for (Room* room : rooms) {
+        if (room->watchers.empty())
+            continue;
         std::vector<Member*> watchers = room->watchers;
         for (Member* w : watchers) {
             feedWatcher(room, w);
@@ -603,6 +614,8 @@ void roomsTick()
                 detachWatcher(w);
         }
     }
+    if (!lookOver)
+        return;
     std::vector<Room*> over;
     for (Room* room : rooms)
         if (room->over)

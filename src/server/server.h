@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -85,8 +84,11 @@ struct Member {
     Room* watching = nullptr;  // the room he watches (then he sits in none)
     uint32_t sent[RELAY_MAX_SEATS] = {};  // a watcher's or returning player's inputs sent so far, each seat
     bool startSent = false;               // a watcher was sent how the game started
-    // The web side's messages waiting for the socket to take them (each with libwebsockets' room before it).
-    std::deque<std::vector<uint8_t>> outgoing;
+    // The web side's messages waiting for the socket to take them, one after another in one buffer that keeps its
+    // size from message to message: each is its length (two bytes), libwebsockets' room, then the message.
+    std::vector<uint8_t> outgoing;
+    size_t outgoingAt = 0;     // where the first waiting message begins
+    size_t outgoingCount = 0;  // messages waiting
     // The web side's message being put together from its fragments.
     std::vector<uint8_t> incoming;
     bool incomingTooLong = false;

@@ -3,13 +3,29 @@
 #include <enet/enet.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cstdio>
 
+#include "server/datagram_batch.h"
 #include "server/server.h"
 
 static ENetHost* host;
 // Events handled in one pass, so a flood on UDP leaves the loop time for the web side's connections.
 static const int EVENTS_PER_PASS = 512;
+// ENet walks every peer it was made with on each send and service. Its peers take the lowest free slot, so it is
+// shown only the slots up to the highest in use and this many free above it, for the connections a pass brings.
+static const size_t FREE_PEERS_SHOWN = 256;
+static size_t peerCapacity;
+
+// The peers ENet looks at end a little above the highest in use: never below one in use, whose datagrams it
+// would otherwise drop, nor above the peers it has.
+static void fitPeers()
+{
+    size_t top = host->peerCount;
+    while (top > 0 && host->peers[top - 1].state == ENET_PEER_STATE_DISCONNECTED)
+        --top;
+    host->peerCount = std::min(peerCapacity, top + FREE_PEERS_SHOWN);
+}
 
 bool udpStart()
 {
@@ -33,6 +49,12 @@ bool udpStart()
     // Nothing longer than a relay message is ever reassembled or kept.
     host->maximumPacketSize = RELAY_MESSAGE_LIMIT;
     host->maximumWaitingData = 64 * RELAY_MESSAGE_LIMIT;
+    // ENet asks for 256 kB, a millisecond of a thousand rooms' datagrams: a moment's wait for the processor
+    // would drop them. The system caps this at its own limit (net.core.rmem_max, wmem_max).
+    enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, 8 << 20);
+    enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, 8 << 20);
+    peerCapacity = host->peerCount;
+    fitPeers();
     return true;
 }
 
@@ -75,40 +97,30 @@ static void handle(const ENetEvent& event)
     }
 }
 
-// Takes the datagrams of no bytes at the head of the socket, which ENet reads as "nothing more"; true when a
-// datagram with something in it waits behind them.
-static bool skipEmptyDatagrams()
-{
-    char byte;
-    for (;;) {
-        ssize_t n = recv(host->socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
-        if (n != 0)
-            return n > 0;
-        recv(host->socket, &byte, 1, MSG_DONTWAIT);
-    }
-}
-
 void udpService()
 {
     if (!host)
         return;
     ENetEvent event;
     for (int n = 0; n < EVENTS_PER_PASS; ++n) {
+        // Each call that finds no event queued walks every peer twice: it is made again only while datagrams
+        // wait, not once more to learn that none do.
         int got = enet_host_service(host, &event, 0);
-        // A datagram of no bytes ends ENet's reading for one service: a flood of them must not leave the
-        // members' packets waiting in the socket (nor cost a whole service each), so they are taken here.
-        if (got < 0 || (got == 0 && !skipEmptyDatagrams()))
+        if (got < 0 || (got == 0 && !datagramsWaiting(host->socket)))
             break;
         if (got > 0)
             handle(event);
     }
-    enet_host_flush(host);
+    fitPeers();
+    // The sends of the pass go out together when the loop is about to wait (udpFlush).
+    datagramsFlush();
 }
 
 void udpFlush()
 {
     if (host)
         enet_host_flush(host);
+    datagramsFlush();
 }
 
 void udpSend(Member* member, const uint8_t* data, size_t size, bool reliable)
@@ -134,13 +146,18 @@ void udpStop()
 {
     if (!host)
         return;
+    host->peerCount = peerCapacity;
     for (size_t i = 0; i < host->peerCount; ++i)
         if (host->peers[i].state == ENET_PEER_STATE_CONNECTED)
             enet_peer_disconnect_later(&host->peers[i], 0);
     // A moment for the goodbyes to go out; whoever does not answer is dropped.
     double until = serverNow() + 0.5;
     ENetEvent event;
-    while (serverNow() < until && enet_host_service(host, &event, 20) >= 0) {
+    for (;;) {
+        enet_host_flush(host);
+        datagramsFlush();
+        if (serverNow() >= until || enet_host_service(host, &event, 20) < 0)
+            break;
         if (event.type == ENET_EVENT_TYPE_RECEIVE)
             enet_packet_destroy(event.packet);
         if (event.type == ENET_EVENT_TYPE_DISCONNECT && event.peer->data) {

@@ -93,15 +93,21 @@ static int onRelay(lws* wsi, lws_callback_reasons reason, void* user, void* in, 
     case LWS_CALLBACK_RECEIVE: {
         if (!member)
             return 0;
+        bool whole = lws_is_final_fragment(wsi) && lws_remaining_packet_payload(wsi) == 0;
         if (lws_is_first_fragment(wsi)) {
             member->incoming.clear();
             member->incomingTooLong = false;
+            // A message in one piece, as the game's are, is read where the library holds it.
+            if (whole && lws_frame_is_binary(wsi) && len <= RELAY_MESSAGE_LIMIT) {
+                memberMessage(member, (const uint8_t*)in, len, true);
+                return 0;
+            }
         }
         if (member->incoming.size() + len > RELAY_MESSAGE_LIMIT)
             member->incomingTooLong = true;
         else
             member->incoming.insert(member->incoming.end(), (uint8_t*)in, (uint8_t*)in + len);
-        if (!lws_is_final_fragment(wsi) || lws_remaining_packet_payload(wsi) > 0)
+        if (!whole)
             return 0;
         if (!lws_frame_is_binary(wsi) || member->incomingTooLong) {
             // Counted as the rooms count every other packet they drop; the size tells it apart.
@@ -115,7 +121,7 @@ static int onRelay(lws* wsi, lws_callback_reasons reason, void* user, void* in, 
     case LWS_CALLBACK_SERVER_WRITEABLE: {
         if (!member)
             return 0;
-        if (member->outgoing.empty()) {
+        if (member->outgoingCount == 0) {
             if (member->closing) {
                 lws_close_reason(wsi, LWS_CLOSE_STATUS_NORMAL, nullptr, 0);
                 return -1;
@@ -124,13 +130,18 @@ static int onRelay(lws* wsi, lws_callback_reasons reason, void* user, void* in, 
         }
         // As many as the socket takes now: one a callback would let a busy room fall behind.
         do {
-            std::vector<uint8_t>& message = member->outgoing.front();
-            size_t size = message.size() - LWS_PRE;
-            if (lws_write(wsi, message.data() + LWS_PRE, size, LWS_WRITE_BINARY) < (int)size)
+            uint8_t* record = member->outgoing.data() + member->outgoingAt;
+            size_t size = (size_t)record[0] << 8 | record[1];
+            if (lws_write(wsi, record + 2 + LWS_PRE, size, LWS_WRITE_BINARY) < (int)size)
                 return -1;
-            member->outgoing.pop_front();
-        } while (!member->outgoing.empty() && !lws_send_pipe_choked(wsi));
-        if (!member->outgoing.empty() || member->closing)
+            member->outgoingAt += 2 + LWS_PRE + size;
+            member->outgoingCount--;
+        } while (member->outgoingCount > 0 && !lws_send_pipe_choked(wsi));
+        if (member->outgoingCount == 0) {
+            member->outgoing.clear();
+            member->outgoingAt = 0;
+        }
+        if (member->outgoingCount > 0 || member->closing)
             lws_callback_on_writable(wsi);
         return 0;
     }
@@ -282,7 +293,7 @@ void webServiceOnce()
 
 void webSend(Member* member, const uint8_t* data, size_t size)
 {
-    if (member->outgoing.size() >= OUTGOING_LIMIT) {
+    if (member->outgoingCount >= OUTGOING_LIMIT) {
         if (!member->closing) {
             serverSay("%s: does not take what is sent to him; sent away", member->name.c_str());
             member->closing = true;
@@ -290,15 +301,24 @@ void webSend(Member* member, const uint8_t* data, size_t size)
         }
         return;
     }
-    std::vector<uint8_t> message(LWS_PRE + size);
-    memcpy(message.data() + LWS_PRE, data, size);
-    member->outgoing.push_back(std::move(message));
+    // What was taken is let go of only now and then, so a member who is never quite empty does not grow.
+    std::vector<uint8_t>& out = member->outgoing;
+    if (member->outgoingAt > 0 && member->outgoingAt >= out.size() / 2) {
+        out.erase(out.begin(), out.begin() + (long)member->outgoingAt);
+        member->outgoingAt = 0;
+    }
+    size_t at = out.size();
+    out.resize(at + 2 + LWS_PRE + size);
+    out[at] = (uint8_t)(size >> 8);
+    out[at + 1] = (uint8_t)size;
+    memcpy(out.data() + at + 2 + LWS_PRE, data, size);
+    member->outgoingCount++;
     lws_callback_on_writable((lws*)member->handle);
 }
 
 size_t webBacklog(Member* member)
 {
-    return member->outgoing.size();
+    return member->outgoingCount;
 }
 
 void webDisconnect(Member* member)

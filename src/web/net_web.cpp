@@ -1,5 +1,5 @@
-// The network layer in the browser: a room of the relay server over a WebSocket to the server the page came
-// from, speaking the relay's messages as the desktop's layer does over ENet. Browsers speak no UDP, so only rooms.
+// The network layer in the browser: moves the relay client's messages over a WebSocket to the server the page
+// came from, and opens a new one when it drops mid-game. Browsers speak no UDP, so only rooms.
 #include <emscripten.h>
 #include <emscripten/websocket.h>
 
@@ -12,7 +12,6 @@
 #include "net/net.h"
 #include "net/net_console.h"
 #include "net/net_relay.h"
-#include "net/net_status.h"
 #include "relay/relay.h"
 
 // A message as it came, with whether the stream carried it (always in order, never lost: all are reliable).
@@ -24,14 +23,7 @@ struct Arrival {
 static EMSCRIPTEN_WEBSOCKET_T socket;
 static std::deque<Arrival> arrivals;  // filled by the browser's callbacks between two polls
 static std::vector<uint8_t> lastMessage;  // the packet handed out by netPoll, valid until the next call
-static std::string serverName;
-static int serverPort;
-static char joinCode[RELAY_CODE_TEXT];  // empty: this side creates the room
-static int seat = -1;
-static int roomSeats = 2;              // the seats of the room this side creates
-static bool present[RELAY_MAX_SEATS];  // the other seats taken
-static bool partner;                   // some other seat is taken
-static bool listening;
+static std::string socketUrl;
 static bool everOpen;
 static uint64_t bytesSent, bytesReceived;
 // The server's messages waiting for the game: a room that floods is read a bounded amount a poll.
@@ -39,6 +31,9 @@ static const size_t ARRIVALS_LIMIT = 4096;
 // The round trip to the server: from our create or join to its answer (the stream has no pings of its own).
 static double calledAt;
 static int serverRoundTrip;
+// While this side comes back to its seat: when it calls the server next (a refused call ends at once).
+static double callAgainAt;
+static const double CALL_AGAIN_MS = 500.0;
 
 static EM_BOOL onOpen(int, const EmscriptenWebSocketOpenEvent*, void*)
 {
@@ -68,33 +63,62 @@ static bool pageIsSecure()
     return EM_ASM_INT({ return typeof location !== 'undefined' && location.protocol === 'https:' ? 1 : 0; }) != 0;
 }
 
-static bool callServer(const char* name, int port, const char* code)
+static bool openSocket()
 {
-    if (!emscripten_websocket_is_supported()) {
-        netSay("this browser cannot open a WebSocket");
-        return false;
-    }
-    char url[300];
-    snprintf(url, sizeof url, "%s://%s:%d/", pageIsSecure() ? "wss" : "ws", name, port);
     EmscriptenWebSocketCreateAttributes attributes;
     emscripten_websocket_init_create_attributes(&attributes);
-    attributes.url = url;
+    attributes.url = socketUrl.c_str();
     attributes.protocols = "kabumi-relay";
     attributes.createOnMainThread = EM_TRUE;
     socket = emscripten_websocket_new(&attributes);
     if (socket <= 0) {
-        netSay("cannot open a WebSocket to %s", url);
+        netSay("cannot open a WebSocket to %s", socketUrl.c_str());
         socket = 0;
         return false;
     }
     emscripten_websocket_set_onopen_callback(socket, nullptr, onOpen);
     emscripten_websocket_set_onmessage_callback(socket, nullptr, onMessage);
     emscripten_websocket_set_onclose_callback(socket, nullptr, onClose);
-    serverName = name;
-    serverPort = port;
-    snprintf(joinCode, sizeof joinCode, "%s", code ? code : "");
-    listening = true;
     return true;
+}
+
+static void closeSocket()
+{
+    if (socket) {
+        emscripten_websocket_close(socket, 1000, "game over");
+        emscripten_websocket_delete(socket);
+    }
+    socket = 0;
+}
+
+// The page this one came from, without its query: the link to a room is it with ?room=CODE, so the other
+// player opens the same server.
+static std::string pageAddress()
+{
+    char page[160];
+    EM_ASM({
+        var page = typeof location !== 'undefined' ? location.origin + location.pathname : '';
+        stringToUTF8(page.replace(/[^\/]*$/, ''), $0, $1);
+    }, page, (int)sizeof page);
+    return page;
+}
+
+static bool callServer(RelayCall& call)
+{
+    if (!emscripten_websocket_is_supported()) {
+        netSay("this browser cannot open a WebSocket");
+        return false;
+    }
+    std::string page = pageAddress();
+    call.pageAddress = page.c_str();
+    // The desktop's command line is no help to one who plays in a page: the link is.
+    call.sayCommand = false;
+    if (!beginRelayClient(call))
+        return false;
+    char url[300];
+    snprintf(url, sizeof url, "%s://%s:%d/", pageIsSecure() ? "wss" : "ws", call.serverName, call.port);
+    socketUrl = url;
+    return openSocket();
 }
 
 bool netHost(int)
@@ -111,23 +135,36 @@ bool netJoin(const char*, int)
 
 bool netCreateRoom(const char* name, int port, int seats)
 {
-    roomSeats = seats;
-    return callServer(name, port, nullptr);
+    RelayCall call;
+    call.serverName = name;
+    call.port = port;
+    call.seats = seats;
+    return callServer(call);
 }
 
 bool netJoinRoom(const char* name, int port, const char* code)
 {
-    char shown[RELAY_CODE_TEXT];
-    if (!normaliseRoomCode(code, shown)) {
-        netSay("%s is not a room code (twelve letters, as the other player's line shows them)", code);
-        return false;
-    }
-    return callServer(name, port, shown);
+    RelayCall call;
+    call.serverName = name;
+    call.port = port;
+    call.code = code;
+    return callServer(call);
+}
+
+bool netWatchRoom(const char* name, int port, const char* code, RelayInputsHandler handler)
+{
+    RelayCall call;
+    call.serverName = name;
+    call.port = port;
+    call.code = code;
+    call.watch = true;
+    call.inputsHandler = handler;
+    return callServer(call);
 }
 
 bool netListening()
 {
-    return listening;
+    return relayListening();
 }
 
 static void sendToServer(const uint8_t* data, size_t size)
@@ -142,116 +179,44 @@ static void sendToServer(const uint8_t* data, size_t size)
         bytesSent += size;
 }
 
-static void noteMembers()
-{
-    partner = false;
-    for (bool taken : present)
-        partner = partner || taken;
-}
-
-static NetEvent roomGone()
-{
-    listening = false;
-    for (bool& taken : present)
-        taken = false;
-    partner = false;
-    NetEvent event;
-    event.kind = NET_DISCONNECTED;
-    return event;
-}
-
-// The link to give: this page's own address with the room's code, so the other player opens the same server.
-static void noteLink(const char* code)
-{
-    char page[160];
-    EM_ASM({
-        var page = typeof location !== 'undefined' ? location.origin + location.pathname : '';
-        stringToUTF8(page.replace(/[^\/]*$/, ''), $0, $1);
-    }, page, (int)sizeof page);
-    snprintf(netStatus.link, sizeof netStatus.link, "%s?room=%s", page, code);
-}
-
-static NetEvent heard(const std::vector<uint8_t>& bytes)
-{
-    NetEvent event;
-    RelayMessage m;
-    if (!readRelayMessage(bytes.data(), bytes.size(), m))
-        return event;
-    switch (m.kind) {
-    case RELAY_ROOM:
-        seat = m.seat;
-        netStatus.seat = m.seat;
-        netStatus.seats = m.seats;
-        serverRoundTrip = (int)(emscripten_get_now() - calledAt + 0.5);
-        snprintf(netStatus.room, sizeof netStatus.room, "%s", m.code);
-        noteLink(m.code);
-        if (!joinCode[0])
-            netSay("room %s %s", m.code, netStatus.link);
-        else
-            netSay("in room %s on %s port %d", m.code, serverName.c_str(), serverPort);
-        return event;
-    case RELAY_JOINED:
-        if (m.seat != seat && !present[m.seat]) {
-            present[m.seat] = true;
-            netStatus.taken[m.seat] = true;
-            noteMembers();
-            event.kind = NET_CONNECTED;
-            event.seat = m.seat;
-        }
-        return event;
-    case RELAY_LEFT:
-        if (m.seat != seat && present[m.seat]) {
-            present[m.seat] = false;
-            netStatus.taken[m.seat] = false;
-            noteMembers();
-            event.kind = NET_DISCONNECTED;
-            event.seat = m.seat;
-        }
-        return event;
-    case RELAY_REFUSED:
-        netSay("the server refused: %s", relayReasonText(m.reason));
-        return roomGone();
-    case RELAY_CLOSED:
-        netSay("the server closed the room: %s", relayReasonText(m.reason));
-        return roomGone();
-    case RELAY_DATA:
-        if (m.seat == seat || !present[m.seat])
-            return event;
-        lastMessage.assign(m.payload, m.payload + m.payloadSize);
-        event.kind = NET_PACKET;
-        event.data = lastMessage.data();
-        event.size = lastMessage.size();
-        // The stream loses nothing and keeps the order: every packet came as a reliable one does.
-        event.reliable = true;
-        event.seat = m.seat;
-        return event;
-    default:
-        return event;
-    }
-}
-
 NetEvent netPoll(int waitMs)
 {
     NetEvent result;
     // A wait gives the browser its turn (its callbacks fill the arrivals); the game's frames never wait here.
-    if (arrivals.empty() && waitMs > 0 && listening)
+    if (arrivals.empty() && waitMs > 0 && relayListening())
         emscripten_sleep((unsigned)waitMs);
-    while (listening && !arrivals.empty()) {
+    if (!socket && callAgainAt > 0.0 && emscripten_get_now() >= callAgainAt) {
+        callAgainAt = 0.0;
+        if (!relayCallAgain() || !openSocket())
+            return relayLineLost(everOpen);
+    }
+    while (relayListening() && !arrivals.empty()) {
         Arrival arrival = std::move(arrivals.front());
         arrivals.pop_front();
         if (arrival.kind == Arrival::OPENED) {
             everOpen = true;
             uint8_t out[RELAY_MESSAGE_LIMIT];
             calledAt = emscripten_get_now();
-            sendToServer(out, joinCode[0] ? writeRelayJoin(out, joinCode) : writeRelayCreate(out, roomSeats));
+            sendToServer(out, relayOpening(out));
         } else if (arrival.kind == Arrival::CLOSED) {
-            if (everOpen)
-                netSay("lost the connection to the server at %s port %d", serverName.c_str(), serverPort);
-            else
-                netSay("no server answered at %s port %d", serverName.c_str(), serverPort);
-            return roomGone();
+            closeSocket();
+            // Mid-game this side takes its seat back from a new connection, a moment later.
+            if (relayCallAgain()) {
+                callAgainAt = emscripten_get_now() + CALL_AGAIN_MS;
+                arrivals.clear();
+                return result;
+            }
+            return relayLineLost(everOpen);
         } else {
-            result = heard(arrival.bytes);
+            bool seated = relaySeat() >= 0;
+            // The stream loses nothing and keeps the order: every packet came as a reliable one does.
+            result = relayHeard(arrival.bytes.data(), arrival.bytes.size(), true);
+            if (!seated && relaySeat() >= 0)
+                serverRoundTrip = (int)(emscripten_get_now() - calledAt + 0.5);
+            if (result.kind == NET_PACKET) {
+                lastMessage.assign(result.data, result.data + result.size);
+                result.data = lastMessage.data();
+            }
             if (result.kind != NET_NOTHING)
                 return result;
         }
@@ -261,15 +226,8 @@ NetEvent netPoll(int waitMs)
 
 void netDropSeat(int dropped)
 {
-    for (int s = 0; s < RELAY_MAX_SEATS && dropped < 0; ++s)
-        if (present[s])
-            dropped = s;
-    if (dropped < 0 || dropped >= RELAY_MAX_SEATS || !present[dropped])
-        return;
     uint8_t out[RELAY_MESSAGE_LIMIT];
-    sendToServer(out, writeRelaySeat(out, RELAY_DROP, dropped));
-    present[dropped] = false;
-    noteMembers();
+    sendToServer(out, relayDropMessage(out, dropped));
 }
 
 void netDrop()
@@ -279,32 +237,19 @@ void netDrop()
 
 int netSeat()
 {
-    return seat;
+    return relaySeat();
 }
 
 void netSend(const uint8_t* data, size_t size, bool)
 {
     uint8_t out[RELAY_MESSAGE_LIMIT];
-    size_t length = partner ? writeRelayData(out, seat, data, size) : 0;
-    if (length)
-        sendToServer(out, length);
+    sendToServer(out, relayWrap(out, data, size));
 }
 
-bool netWatchRoom(const char*, int, const char*, RelayInputsHandler)
-{
-    netSay("a page cannot watch a room yet: watch it with the desktop game (kabumi --watch)");
-    return false;
-}
-
-bool relayGameOver()
-{
-    return false;
-}
-
-// The page's inputs go to the server as plain data, so it holds no seat for a page that drops: no return.
+// The other player's line, or this side's, dropped mid-game: the server holds the seat, the game waits.
 bool netAwaitingReturn()
 {
-    return false;
+    return relayMemberAway();
 }
 
 void netSetRefusal(const uint8_t*, size_t)
@@ -327,19 +272,18 @@ uint64_t netBytesReceived()
     return bytesReceived;
 }
 
-void netClose(int)
+void netClose(int waitMs)
 {
-    // The browser sends the close frame after what was sent before it: no wait is needed for the goodbye.
-    if (socket) {
-        emscripten_websocket_close(socket, 1000, "game over");
-        emscripten_websocket_delete(socket);
+    // Leaving on purpose: the server holds no seat for this side. The browser sends the close frame after what
+    // was sent before it, so no wait is needed for the goodbye.
+    if (waitMs > 0) {
+        uint8_t out[RELAY_MESSAGE_LIMIT];
+        sendToServer(out, relayLeaveMessage(out));
     }
-    socket = 0;
+    closeSocket();
+    callAgainAt = 0.0;
     arrivals.clear();
-    for (bool& taken : present)
-        taken = false;
-    partner = false;
-    listening = false;
+    endRelayClient();
 }
 
 void netLocalAddresses(char* text, size_t size)

@@ -11,12 +11,14 @@ server = Server(server_program, "--joins-per-second", "1000", "--join-burst", "1
                 "--members-per-address", "1000")
 failed = False
 try:
-    for web in ("0", "50", "100"):
-        run = subprocess.run([load_program, "--port", str(server.port), "--rooms", "8", "--web", web, "--seconds", "2"],
-                             capture_output=True, text=True, timeout=240)
+    # The percentage of WebSocket members, and the rooms: the last has more ENet members connecting at once than
+    # the server shows ENet free peers, so some take the slots above those it showed at first.
+    for web, rooms in (("0", "8"), ("50", "8"), ("100", "8"), ("0", "200")):
+        run = subprocess.run([load_program, "--port", str(server.port), "--rooms", rooms, "--web", web,
+                              "--seconds", "2"], capture_output=True, text=True, timeout=240)
         print(run.stdout + run.stderr, end="")
         if run.returncode != 0 or "wrong 0, members who heard nothing 0" not in run.stdout:
-            print(f"FAILED with {web}% of the members over WebSocket (status {run.returncode})")
+            print(f"FAILED with {rooms} rooms, {web}% of the members over WebSocket (status {run.returncode})")
             failed = True
 finally:
     status = server.stop()

@@ -229,30 +229,47 @@ def test_flood_slows_only_its_own_room(server):
             m.close()
 
 
-def test_empty_datagrams_flood(server):
+def test_datagram_floods(server):
     import socket
     import threading
+    # Datagrams that are no packet of ENet: of no bytes (ENet's own read takes one for "nothing more"), and longer
+    # than ENet reads (cut short by the socket). Neither may hold back the members' packets behind them.
+    for name, datagram in (("empty datagrams", b""), ("datagrams longer than ENet reads", b"\x55" * 5000)):
+        a, b, code = pair(server, udp, web)
+        done = threading.Event()
+
+        def flood():
+            with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+                for _ in range(200000):
+                    if done.is_set():
+                        break
+                    s.sendto(datagram, ("127.0.0.1", server.port))
+
+        flooder = threading.Thread(target=flood, daemon=True)
+        flooder.start()
+        try:
+            for i in range(30):
+                a.send(0, bytes([i]), reliable=True)
+                b.send(1, bytes([i]))
+                assert b.receive() == f"data 0 {i:02x}", f"the room goes on under a flood of {name}"
+                assert a.receive().startswith(f"data 1 {i:02x}"), f"the room goes on under a flood of {name}"
+        finally:
+            done.set()
+            flooder.join()
+            a.close()
+            b.close()
+
+
+def test_message_in_fragments_relayed(server):
     a, b, code = pair(server, udp, web)
-    done = threading.Event()
-
-    def flood():
-        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
-            for _ in range(200000):
-                if done.is_set():
-                    break
-                s.sendto(b"", ("127.0.0.1", server.port))
-
-    flooder = threading.Thread(target=flood, daemon=True)
-    flooder.start()
     try:
-        for i in range(30):
-            a.send(0, bytes([i]), reliable=True)
-            b.send(1, bytes([i]))
-            assert b.receive() == f"data 0 {i:02x}", "the room goes on under a flood of empty datagrams"
-            assert a.receive().startswith(f"data 1 {i:02x}")
+        # A browser may send one message in pieces: the server relays it whole, once.
+        b.socket.sendall(b.frame(b"d\x01ab", final=False) + b.frame(b"cd", opcode=0, final=False) +
+                         b.frame(b"ef", opcode=0))
+        assert a.receive().startswith("data 1 " + b"abcdef".hex()), "the pieces arrive as one message"
+        b.send(1, b"next")
+        assert a.receive().startswith("data 1 " + b"next".hex()), "and nothing of them is left over"
     finally:
-        done.set()
-        flooder.join()
         a.close()
         b.close()
 

@@ -1,8 +1,9 @@
 // How the page loads and fails: the progress bar counts bytes and a percentage while the data arrives, and every
 // condition that stops the game ends on a message on the page that says what happened and what to do: no
 // WebGL, the data missing, the data cut short or damaged, the page opened as a file, a recording that cannot
-// be fetched, and a fault in the running game. A picture of each is saved for a person to look at. The files the
-// game reads in the page are the desktop run folder's, byte for byte, however the data file packs them.
+// be fetched, the generator's program damaged or its files not the ones the page expects, and a fault in the
+// running game. A picture of each is saved for a person to look at. The files the game reads in the page are the
+// desktop run folder's, byte for byte, whether the data file packs them or the page's generator made them.
 // Usage: node load_test.mjs PAGE_DIR OUT_DIR DESKTOP_GAME_DIR
 import crypto from 'node:crypto';
 import fs from 'node:fs';
@@ -12,24 +13,36 @@ import { check, launch, openPage, run, SAFETY_MS } from './browser.mjs';
 const [pageDir, outDir, gameDir] = process.argv.slice(2);
 fs.mkdirSync(outDir, { recursive: true });
 
-// What a test does to the server's answers; set before each page opens.
+// What a test does to the server's answers, and to which file; set before each page opens.
 let fault = null;
-// The data file's answer held back at half, until the test has seen the bar between 0 and 100 %.
+let target = /\.data$/;
+// The target's answer held back at half, until the test has seen the bar between 0 and 100 %.
 let releaseData = null;
 let dataHalfSent = () => {};
 
+// The page's programs: the game's and the generator's.
+const GAME_PROGRAM = /\/kabumi\.[0-9a-f]{12}\.wasm$/;
+const GENERATOR_PROGRAM = /\/kabumi-assets\.[0-9a-f]{12}\.wasm$/;
+
 function answer(url, data, response) {
-  if (fault === 'missing' && url.endsWith('.data')) {
+  // The page expects other files from its generator than the ones it makes.
+  if (fault === 'made_wrong' && url === '/index.html') {
+    response.writeHead(200, { 'Content-Type': 'text/html' });
+    response.end(data.toString().replace(/("generator":.*"index":\[.*?\]\],"sha256":")[0-9a-f]{64}/, (m, head) => head + '0'.repeat(64)));
+    return true;
+  }
+  if (!target.test(url)) return false;
+  if (fault === 'missing') {
     response.writeHead(404);
     response.end();
     return true;
   }
-  if (fault === 'cut' && url.endsWith('.data')) {
+  if (fault === 'cut') {
     response.writeHead(200, { 'Content-Type': 'application/octet-stream' });
     response.end(data.subarray(0, data.length >> 1));
     return true;
   }
-  if (fault === 'damaged' && url.endsWith('.data')) {
+  if (fault === 'damaged') {
     const copy = Buffer.from(data);
     copy[copy.length >> 1] ^= 0xff;
     response.writeHead(200, { 'Content-Type': 'application/octet-stream' });
@@ -37,12 +50,12 @@ function answer(url, data, response) {
     return true;
   }
   // The headers, then nothing: a server that stalls.
-  if (fault === 'stalled' && url.endsWith('.data')) {
+  if (fault === 'stalled') {
     response.writeHead(200, { 'Content-Type': 'application/octet-stream', 'Content-Length': data.length });
     response.flushHeaders();
     return true;
   }
-  if (fault === 'slow' && url.endsWith('.data')) {
+  if (fault === 'slow') {
     response.writeHead(200, { 'Content-Type': 'application/octet-stream', 'Content-Length': data.length });
     response.write(data.subarray(0, data.length >> 1));
     releaseData = () => response.end(data.subarray(data.length >> 1));
@@ -73,6 +86,9 @@ const CASES = [
   { name: 'data_cut', fault: 'cut', url: '/index.html', words: [/could not be loaded/, /cut short/, /Only \d+ of its \d+ bytes/] },
   { name: 'data_damaged', fault: 'damaged', url: '/index.html', words: [/could not be loaded/, /damaged/] },
   { name: 'recording_missing', url: '/demo.html?command=check&recording=/no/such.rec', words: [/recording \/no\/such\.rec could not be downloaded/, /404/] },
+  { name: 'generator_damaged', fault: 'damaged', target: GENERATOR_PROGRAM, url: '/index.html', words: [/downloading its generator failed/, /damaged/] },
+  { name: 'generator_missing', fault: 'missing', target: GENERATOR_PROGRAM, url: '/index.html', words: [/downloading its generator failed/, /404/] },
+  { name: 'made_wrong', fault: 'made_wrong', url: '/index.html', words: [/making its models, pictures and sounds failed/, /What this browser made differs from the files this page was built with/, /another browser/] },
 ];
 
 await run({ '/': pageDir }, async (browser, base) => {
@@ -82,6 +98,7 @@ await run({ '/': pageDir }, async (browser, base) => {
     // Each page in a profile of its own: nothing kept by the service worker of the one before.
     for (const test of CASES) {
       fault = test.fault || null;
+      target = test.target || /\.data$/;
       const context = await browser.createBrowserContext();
       const watched = await openPage(context, faulty.base + test.url);
       const shown = await failureShown(watched, test.name);
@@ -104,15 +121,16 @@ await run({ '/': pageDir }, async (browser, base) => {
       `a stalled download is said to stall: "${waiting}"`);
     await stalledContext.close();
 
-    // The bar shows bytes and a percentage while the data arrives.
+    // The bar shows bytes and a percentage while the downloads arrive: the game's program, the largest of them, held
+    // back at half.
     fault = 'slow';
+    target = GAME_PROGRAM;
     releaseData = null;
     const halfSent = new Promise((resolve) => { dataHalfSent = resolve; });
     const context = await browser.createBrowserContext();
     const slow = await openPage(context, faulty.base + '/index.html');
-    // Half the data is more than half of everything the page loads.
     await halfSent;
-    await slow.page.waitForFunction(() => /\([5-9][0-9]%\)/.test(document.getElementById('status').textContent) &&
+    await slow.page.waitForFunction(() => /\(([1-9]|[1-9][0-9])%\)/.test(document.getElementById('status').textContent) &&
       document.getElementById('progress'), { timeout: SAFETY_MS, polling: 50 });
     const during = await slow.page.evaluate(() => ({
       status: document.getElementById('status').textContent,
@@ -126,7 +144,10 @@ await run({ '/': pageDir }, async (browser, base) => {
     await slow.waitForFrames(1);
     check(await slow.page.evaluate(() => !document.getElementById('progress') && !document.getElementById('failure')),
       'once loaded, the bar goes and the game draws');
-    const inPage = await slow.page.evaluate(async () => Promise.all(kabumiFiles.index.map(async (file) => {
+    // The files the data file held and the ones the generator made.
+    const made = await slow.page.evaluate(() => (kabumiFiles.generator ? kabumiFiles.generator.index.length : 0));
+    const inPage = await slow.page.evaluate(async () => Promise.all(kabumiFiles.index.concat(
+      kabumiFiles.generator ? kabumiFiles.generator.index : []).map(async (file) => {
       const digest = await crypto.subtle.digest('SHA-256', FS.readFile(file[0]));
       return [file[0], Array.from(new Uint8Array(digest), (b) => b.toString(16).padStart(2, '0')).join('')];
     })));
@@ -134,10 +155,11 @@ await run({ '/': pageDir }, async (browser, base) => {
       crypto.createHash('sha256').update(fs.readFileSync(path.join(gameDir, name))).digest('hex') !== hash);
     const sounds = inPage.filter(([name]) => name.endsWith('.wav')).length;
     check(inPage.length > 50 && sounds > 10 && differ.length === 0,
-      `the page's ${inPage.length} game files (${sounds} sounds) are the desktop's, byte for byte ${differ.map((d) => d[0]).join(' ')}`);
+      `the page's ${inPage.length} game files (${sounds} sounds, ${made} made in the page) are the desktop's, byte for byte ${differ.map((d) => d[0]).join(' ')}`);
     await context.close();
   } finally {
     fault = null;
+    target = /\.data$/;
     faulty.close();
   }
 
@@ -166,7 +188,8 @@ await run({ '/': pageDir }, async (browser, base) => {
     check(shown.inView && /could not start WebGL/.test(shown.text) && /hardware acceleration/.test(shown.text),
       `no WebGL: ${JSON.stringify(shown.text)}`);
     // The downloads already under way are stopped; nothing else may fail.
-    const problems = page.problems.filter((problem) => !/^request failed: .*\.(wasm|data)$/.test(problem));
+    const problems = page.problems.filter((problem) => !/^request failed: .*\.(wasm|data)$/.test(problem) &&
+      !/^request failed: .*\/kabumi-assets\.[0-9a-f]{12}\.js$/.test(problem));
     check(problems.length === 0, 'no WebGL: no error reached the console ' + problems.join('; '));
   } finally {
     await bare.close();

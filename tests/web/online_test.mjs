@@ -1,8 +1,10 @@
 // A desktop and a page in one game through the relay server, which serves the page itself: one of them creates
 // a room, the other joins by its link or code, both play scripted keys until the page leaves, and both
-// recordings are byte-identical and accepted by kabumi-demo check; two pages the same way. A room whose creator
-// is of another build refuses the page, and the page says so in words.
-// Usage: node online_test.mjs PAGE_DIR GAME_DIR SERVER FAULTS WORK_DIR
+// recordings are byte-identical and accepted by kabumi-demo check; two pages the same way. A page whose line to
+// the server is cut mid-game comes back to its seat and the game goes on; a page that comes once two desktops
+// play watches their game from its first frame. A room whose creator is of another build refuses the page, and
+// the page says so in words.
+// Usage: node online_test.mjs PAGE_DIR GAME_DIR SERVER FAULTS TCP_PROXY WORK_DIR
 import { spawn, spawnSync } from 'node:child_process';
 import dgram from 'node:dgram';
 import fs from 'node:fs';
@@ -10,7 +12,8 @@ import net from 'node:net';
 import path from 'node:path';
 import { check, failureCount, launch, openPage, SAFETY_MS } from './browser.mjs';
 
-const [pageDir, gameDir, serverProgram, faultsProgram, workDir] = process.argv.slice(2).map((p) => path.resolve(p));
+const [pageDir, gameDir, serverProgram, faultsProgram, proxyProgram, workDir] =
+  process.argv.slice(2).map((p) => path.resolve(p));
 fs.rmSync(workDir, { recursive: true, force: true });
 fs.mkdirSync(workDir, { recursive: true });
 // No test reads the player's own settings.
@@ -78,7 +81,29 @@ async function pageOutcome(page) {
     recording: Array.from(Module.recording),
     status: document.getElementById('status').textContent,
     link: !document.getElementById('recording').hidden,
+    endedWith: Module.endedWith,
   }));
+}
+
+// A line of the page's, waited for whatever else the page reported meanwhile (a cut line's failed calls).
+function pageLine(page, text) {
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => { clearInterval(look); reject(new Error(`the page: no line "${text}"; it said: ${page.lines.slice(-6).join(' | ')}`)); }, SAFETY_MS);
+    const look = setInterval(() => {
+      if (page.lines.some((line) => line.includes(text))) { clearInterval(look); clearTimeout(timer); resolve(); }
+    }, 50);
+  });
+}
+
+// The recordings of every side are the same bytes, and kabumi-demo check replays them.
+function sameRecordings(who, recordings) {
+  const [first, ...rest] = recordings.map(([, bytes]) => Buffer.from(bytes));
+  check(first.length > 1000 && rest.every((bytes) => Buffer.compare(bytes, first) === 0),
+    `${who}: every side's recording is byte-identical (${recordings.map(([name, bytes]) => `${name} ${bytes.length}`).join(', ')} bytes)`);
+  const file = path.join(workDir, who.replace(/\W+/g, '-') + '.rec');
+  fs.writeFileSync(file, first);
+  const result = spawnSync(path.join(gameDir, 'kabumi-demo'), ['check', file], { cwd: gameDir, env, encoding: 'utf8' });
+  check(result.status === 0, `${who}: kabumi-demo check accepts the recording (status ${result.status})`);
 }
 
 try {
@@ -150,6 +175,96 @@ try {
     check(creator.problems.length + joiner.problems.length === 0,
       'two pages: no fault on either page: ' + creator.problems.concat(joiner.problems).join('; '));
     for (const context of contexts) await context.close();
+  }
+
+  // ---- A page's line cut mid-game (its proxy to the server killed) comes back to its seat within 30 s ----
+  {
+    const who = 'a page comes back';
+    const deskRec = path.join(workDir, 'desktop-back.rec');
+    const desk = started(path.join(gameDir, 'kabumi-net'), ['--headless', '--server', `127.0.0.1:${port}`,
+      '--script', '31', '--record', deskRec], 'the desktop', { cwd: gameDir });
+    const code = (await desk.waitFor(/^net: room (\S+) /))[1];
+    // The page comes through the proxy, so killing the proxy cuts its line and nothing else.
+    let proxy = started(proxyProgram, ['--listen', '0', '--to', String(port), '--idle', '120'], 'the proxy');
+    const proxyPort = Number((await proxy.waitFor(/^(\d+)$/))[1]);
+    const proxyArgs = ['--listen', String(proxyPort), '--to', String(port), '--idle', '120'];
+    const context = await browser.createBrowserContext();
+    const page = await openPage(context, `http://127.0.0.1:${proxyPort}/?room=${code}&script=32&quit-after=1500`,
+      { aborted: true });
+    await pageLine(page, 'net: joined the game at ');
+    // Well under way: a few hundred frames confirmed (the recording grows by each), the page's inputs kept.
+    await page.page.waitForFunction(() => {
+      try { return Module.FS.stat('/kabumi-online.rec').size >= 2000; } catch (e) { return false; }
+    }, { timeout: SAFETY_MS, polling: 100 });
+    proxy.child.kill('SIGKILL');
+    await proxy.exited;
+    await pageLine(page, 'net: lost the connection to the server; calling it again for up to 30 s');
+    await desk.waitFor(/^net: the other player's connection was lost, waiting up to 30 s for him to come back$/);
+    proxy = started(proxyProgram, proxyArgs, 'the proxy again');
+    await pageLine(page, `net: back in room ${code}`);
+    await desk.waitFor(/^net: the other player is back$/);
+    const outcome = await pageOutcome(page);
+    const deskStatus = await desk.finish();
+    check(deskStatus === 0 && outcome.endedWith === 0,
+      `${who}: both end with status 0 after the page left (desktop ${deskStatus}, page ${outcome.endedWith})`);
+    await server.waitFor(new RegExp(`came back to seat 1 of room ${code}$`));
+    sameRecordings(who, [['desktop', fs.readFileSync(deskRec)], ['page', outcome.recording]]);
+    // While the line was cut, the page's calls to the server failed: that is what it was for.
+    const others = page.problems.filter((p) => !/WebSocket connection to .* failed|ERR_CONNECTION_REFUSED/.test(p));
+    check(others.length === 0, `${who}: no other fault on the page: ` + others.join('; '));
+    proxy.child.kill('SIGTERM');
+    await proxy.finish();
+    await context.close();
+  }
+
+  // ---- A page that comes once two desktops play watches their game from frame 0 to its end ----
+  {
+    const who = 'a page watches';
+    const recs = ['creator', 'joiner'].map((side) => path.join(workDir, `watched-${side}.rec`));
+    const creator = started(path.join(gameDir, 'kabumi-net'), ['--headless', '--server', `127.0.0.1:${port}`,
+      '--script', '41', '--record', recs[0]], 'the creator', { cwd: gameDir });
+    const code = (await creator.waitFor(/^net: room (\S+) /))[1];
+    // Long enough that the page, however slowly it loads, comes while the game is still on.
+    const joiner = started(path.join(gameDir, 'kabumi-net'), ['--headless', '--server', `127.0.0.1:${port}`,
+      '--room', code, '--script', '42', '--quit-after', '3600', '--record', recs[1]], 'the joiner', { cwd: gameDir });
+    await joiner.waitFor(/^net: joined the game at /);
+    const context = await browser.createBrowserContext();
+    const page = await openPage(context, `${base}/?room=${code}&watch`, { aborted: true });
+    await page.waitForLine(`net: watching room ${code} on 127.0.0.1 port ${port}`);
+    await server.waitFor(new RegExp(`watches room ${code} `));
+    const outcome = await pageOutcome(page);
+    const statuses = [await creator.finish(), await joiner.finish()];
+    check(statuses.every((s) => s === 0) && outcome.endedWith === 0,
+      `${who}: the players and the watcher end with status 0 (${statuses.join(', ')}, page ${outcome.endedWith})`);
+    sameRecordings(who, [['creator', fs.readFileSync(recs[0])], ['joiner', fs.readFileSync(recs[1])],
+      ['page', outcome.recording]]);
+    check(page.problems.length === 0, `${who}: no fault on the page: ` + page.problems.join('; '));
+    await context.close();
+  }
+
+  // ---- Too late to play: a page that finds the room full is offered to watch it ----
+  {
+    const who = 'a full room';
+    const creator = started(path.join(gameDir, 'kabumi-net'), ['--headless', '--server', `127.0.0.1:${port}`,
+      '--script', '51'], 'the creator', { cwd: gameDir });
+    const code = (await creator.waitFor(/^net: room (\S+) /))[1];
+    const joiner = started(path.join(gameDir, 'kabumi-net'), ['--headless', '--server', `127.0.0.1:${port}`,
+      '--room', code, '--script', '52'], 'the joiner', { cwd: gameDir });
+    await joiner.waitFor(/^net: joined the game at /);
+    const context = await browser.createBrowserContext();
+    const page = await openPage(context, `${base}/?room=${code}`, { aborted: true });
+    await page.page.waitForFunction(() => window.Module && Module.endedWith !== undefined, { timeout: SAFETY_MS });
+    const offer = await page.page.evaluate(() => {
+      const link = document.getElementById('watch-instead');
+      return { shown: !link.hidden, href: link.getAttribute('href') };
+    });
+    check(offer.shown && offer.href === `?room=${code}&watch`,
+      `${who}: the page offers to watch the room instead (${JSON.stringify(offer)})`);
+    await context.close();
+    creator.child.kill('SIGTERM');
+    joiner.child.kill('SIGTERM');
+    await creator.finish();
+    await joiner.finish();
   }
 
   // ---- A room whose creator is of another build: the page is refused, in words ----

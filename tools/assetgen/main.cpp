@@ -1,7 +1,7 @@
 // kabumi_assetgen ROOT: writes the game's models, pictures and sounds below ROOT, the same bytes every run.
 // kabumi_assetgen --icons ROOT NAME: writes the desktop icons, ROOT/hicolor/NxN/apps/NAME.png.
 #include <cstdio>
-#include <filesystem>
+#include <string>
 
 #include "assetgen.h"
 
@@ -13,12 +13,6 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: kabumi_assetgen ROOT\n       kabumi_assetgen --icons ROOT NAME\n");
         return 2;
     }
-    std::string root = argv[1];
-    for (const char* sub : {"models", "textures", "sounds"})
-        std::filesystem::create_directories(root + "/" + sub);
-    generateModels(root);
-    generateWorldTextures(root);
-    generateScreens(root);
-    generateSounds(root);
+    generateAll(argv[1]);
     return 0;
 }

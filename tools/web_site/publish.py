@@ -2,8 +2,10 @@
 # Publishes the page's folder: the game's files packed into one data file, every script, style, program and the
 # data under a name with its content's hash (cached for good), the pages told those names, sizes and hashes, the
 # service worker told what to keep for offline play, and each file beside its gzip and Brotli forms.
-# Usage: publish.py OUT_DIR PARTS_DIR --pack FOLDER=DIR... [--worker TEMPLATE]
+# Usage: publish.py OUT_DIR PARTS_DIR --pack FOLDER=DIR... [--made FOLDER=DIR... --generator NAME] [--worker TEMPLATE]
 #   PARTS_DIR holds what the build made (the pages, their scripts and styles, the programs' .js and .wasm).
+#   --made: files the page's generator program NAME (in PARTS_DIR) makes at start instead of downloading them;
+#   DIR holds the same files as the desktop's generator made them, which the page's must match.
 import argparse
 import array
 import gzip
@@ -85,6 +87,22 @@ def pack(folders):
     return bytes(data), index
 
 
+def made(folders):
+    """What the page's generator must make: ([[path, size], ...], the SHA-256 of all of them one after another)."""
+    index = []
+    whole = hashlib.sha256()
+    for folder, source in folders:
+        for base, dirs, files in os.walk(source):
+            dirs.sort()
+            for name in sorted(files):
+                with open(os.path.join(base, name), 'rb') as f:
+                    content = f.read()
+                inside = os.path.relpath(os.path.join(base, name), source).replace(os.sep, '/')
+                index.append(['/' + folder + '/' + inside, len(content)])
+                whole.update(content)
+    return index, whole.hexdigest()
+
+
 def hashed_name(name, data):
     stem, ext = os.path.splitext(name)
     return f'{stem}.{sha256(data)[:12]}{ext}'
@@ -124,6 +142,8 @@ def main():
     parser.add_argument('out_dir')
     parser.add_argument('parts_dir')
     parser.add_argument('--pack', action='append', default=[], metavar='FOLDER=DIR')
+    parser.add_argument('--made', action='append', default=[], metavar='FOLDER=DIR')
+    parser.add_argument('--generator', help="the program that makes the --made files in the page")
     parser.add_argument('--worker', help="the service worker's template")
     args = parser.parse_args()
     os.makedirs(args.out_dir, exist_ok=True)
@@ -137,6 +157,9 @@ def main():
         published[name] = served
         entries[name] = {'url': served, 'size': len(data), 'sha256': sha256(data)}
 
+    if bool(args.made) != bool(args.generator):
+        parser.error('--made and --generator go together')
+    made_index, made_sha256 = made([entry.split('=', 1) for entry in args.made])
     data, index = pack([entry.split('=', 1) for entry in args.pack])
     publish('game.data', data)
     pages = []
@@ -158,10 +181,16 @@ def main():
         named = re.search(r'<script class="game" src="([^"]+)\.js">', html)
         program = named.group(1) if named else 'kabumi'
         files = {'program': entries[program + '.wasm'], 'data': entries['game.data'], 'index': index}
+        downloads = [files['program'], files['data']]
+        if args.generator:
+            files['generator'] = {'program': entries[args.generator + '.wasm'], 'script': entries[args.generator + '.js'],
+                                  'index': made_index, 'sha256': made_sha256}
+            # The generator first: it runs while the rest arrives.
+            downloads = [files['generator']['program'], files['generator']['script']] + downloads
         manifest = '<script>var kabumiFiles = ' + json.dumps(files, separators=(',', ':')) + ';</script>\n'
-        # The two large downloads start as the page is read, before any script has run; the loader's fetches
-        # then take them from there.
-        for entry in (files['program'], files['data']):
+        # The large downloads start as the page is read, before any script has run; the loader's fetches then
+        # take them from there.
+        for entry in downloads:
             manifest += f'<link rel="preload" href="{entry["url"]}" as="fetch" crossorigin>\n'
         html = re.sub(r'((?:src|href)=")([^"]+)(")',
                       lambda m: m.group(1) + published.get(m.group(2), m.group(2)) + m.group(3), html)

@@ -1,11 +1,13 @@
 // How a page gets its program running: what stops it before it starts (opened as a file, no WebGL), the
 // program and the game's data downloaded with a progress bar and checked against their sizes and hashes, the
-// data put into the program's files, and every failure said on the page in words a player understands.
+// models, pictures and sounds made by our generator in a worker meanwhile and checked the same way, all of it
+// put into the program's files, and every failure said on the page in words a player understands.
 'use strict';
 
 // What the loader keeps for the page's life.
 var kabumiLoader = {
-  downloads: null,  // the program compiled and the data, kept for a game started again
+  downloads: null,  // the program compiled, the data and the files made, kept for a game started again
+  made: null,       // the generator's times in ms: making the files, checking them, and from its start to the page
   failed: false,
 };
 
@@ -38,8 +40,9 @@ function kabumiMegabytes(bytes) {
   return (bytes / 1048576).toFixed(bytes < 10485760 ? 2 : 1) + ' MB';
 }
 
-// The progress bar under the canvas: bytes and a percentage from the first byte on.
-function kabumiProgress(total) {
+// The progress bar under the canvas: bytes and a percentage from the first byte on. making (in bytes of the
+// bar) is the generator's share, a step that fills as it makes its parts.
+function kabumiProgress(total, making) {
   var status = document.getElementById('status');
   var bar = document.createElement('div');
   bar.id = 'progress';
@@ -52,19 +55,24 @@ function kabumiProgress(total) {
   if (anchor) anchor.parentNode.insertBefore(bar, anchor.nextSibling);
   else document.body.appendChild(bar);
   var shown = -1;
+  var done = 0, made = 0;
   return {
     // Set while the status line says the download stalls: the next bytes put the count back.
     stalled: false,
-    show: function (done) {
-      var percent = total > 0 ? Math.min(100, Math.floor(done * 100 / total)) : 0;
+    // What has arrived, in bytes, and the share of the generator's files made, from 0 to 1.
+    show: function (arrived, madeShare) {
+      done = arrived;
+      if (madeShare !== undefined) made = madeShare;
+      var percent = total > 0 ? Math.min(100, Math.floor((done + made * making) * 100 / (total + making))) : 0;
       if (percent === shown && done < total && !this.stalled) return;
       this.stalled = false;
       shown = percent;
       fill.style.width = percent + '%';
       bar.setAttribute('aria-valuenow', String(percent));
       if (status && !kabumiLoader.failed) {
-        status.textContent = 'Loading the game: ' + kabumiMegabytes(done) + ' of ' + kabumiMegabytes(total) +
-          ' (' + percent + '%)';
+        status.textContent = done < total || !making || made >= 1
+          ? 'Loading the game: ' + kabumiMegabytes(done) + ' of ' + kabumiMegabytes(total) + ' (' + percent + '%)'
+          : 'Loading the game: making its models, pictures and sounds (' + percent + '%)';
       }
     },
     // The canvas takes back the bar's room.
@@ -143,13 +151,54 @@ function kabumiFetch(what, entry, counted) {
   });
 }
 
-// Downloads the program and the data once per page, with the progress bar; a game started again reuses them.
+// The generator's program and script, checked as every download is, run in a worker of the page while the rest
+// arrives: the files it made, in the order of generator.index. progress(share) hears how far it is.
+function kabumiGenerate(generator, counted, progress) {
+  var program = kabumiFetch('its generator', generator.program, counted);
+  var script = kabumiFetch('its generator', generator.script, counted);
+  return Promise.all([program, script]).then(function (both) {
+    return new Promise(function (resolve, reject) {
+      var started = performance.now();
+      var url = URL.createObjectURL(new Blob([both[1]], { type: 'text/javascript' }));
+      var worker = new Worker(url);
+      var end = function () { worker.terminate(); URL.revokeObjectURL(url); };
+      var failed = function (text) {
+        end();
+        var error = kabumiDownloadError('its generator', text);
+        error.making = true;
+        reject(error);
+      };
+      kabumiLoader.stop.signal.addEventListener('abort', end);
+      worker.onmessage = function (message) {
+        var said = message.data;
+        if (said.made !== undefined) progress(said.made);
+        else if (said.note) console.warn('kabumi: the generator: ' + said.note);
+        else if (said.failed) failed(said.failed);
+        else if (said.files) {
+          end();
+          kabumiLoader.made = { makingMs: said.madeMs, checkingMs: said.checkedMs, totalMs: performance.now() - started };
+          resolve(said.files);
+        }
+      };
+      worker.onerror = function (event) {
+        event.preventDefault();
+        failed(event.message || 'the generator could not start');
+      };
+      worker.postMessage({ program: both[0], index: generator.index, sha256: generator.sha256 });
+    });
+  });
+}
+
+// Downloads the program and the data once per page, with the progress bar, and has the generator make its files
+// meanwhile; a game started again reuses them.
 function kabumiDownload(files) {
   if (kabumiLoader.downloads) return kabumiLoader.downloads;
   kabumiLoader.stop = new AbortController();
-  var total = files.program.size + files.data.size;
+  var generator = files.generator;
+  var total = files.program.size + files.data.size + (generator ? generator.program.size + generator.script.size : 0);
   var done = 0;
-  var progress = kabumiProgress(total);
+  // The generator's step is a fifth of the bar.
+  var progress = kabumiProgress(total, generator ? total / 4 : 0);
   progress.show(0);
   // A download that stalls says so after a few seconds, and goes on waiting: the data may still come.
   var lastArrival = performance.now();
@@ -167,10 +216,12 @@ function kabumiDownload(files) {
     return WebAssembly.compile(bytes);
   });
   var data = kabumiFetch('its data', files.data, counted);
-  kabumiLoader.downloads = Promise.all([program, data]).then(function (both) {
+  var made = generator ? kabumiGenerate(generator, counted, function (share) { progress.show(done, share); })
+                       : Promise.resolve([]);
+  kabumiLoader.downloads = Promise.all([program, data, made]).then(function (all) {
     clearInterval(watch);
     progress.done();
-    return { program: both[0], data: both[1] };
+    return { program: all[0], data: all[1], made: all[2] };
   }, function (error) {
     clearInterval(watch);
     throw error;
@@ -179,6 +230,13 @@ function kabumiDownload(files) {
 }
 
 function kabumiDownloadFailed(error) {
+  if (error.making) {
+    kabumiFailure('The game could not be loaded: making its models, pictures and sounds failed.', [
+      error.message,
+      'Reload the page to try again. If it fails again, open the page in another browser or update this one.',
+    ]);
+    return;
+  }
   kabumiFailure('The game could not be loaded: downloading ' + (error.what || 'it') + ' failed.', [
     error.message,
     'Reload the page to try again. If it fails again, the site is missing files or is being updated: try later.',
@@ -282,6 +340,13 @@ function kabumiLoad(Module) {
                                     : loaded.data.subarray(file[1], file[2]);
         FS.createDataFile(folder, path.slice(folder.length + 1), bytes, true, false, true);
       });
+      if (files.generator) {
+        files.generator.index.forEach(function (file, at) {
+          var path = file[0], folder = path.slice(0, path.lastIndexOf('/'));
+          FS.mkdirTree(folder);
+          FS.createDataFile(folder, path.slice(folder.length + 1), loaded.made[at], true, false, true);
+        });
+      }
       removeRunDependency('game data');
     }, function () {});
   }]);

@@ -8,6 +8,8 @@ function kabumiOnlineArguments(params) {
   var host = location.hostname.indexOf(':') >= 0 ? '[' + location.hostname + ']' : location.hostname;
   var args = ['--server', host + ':' + (location.port || (secure ? '443' : '80'))];
   if (params.get('room')) args.push('--room', params.get('room'));
+  // A watcher plays no seat: the game from its first frame, at full speed until it is caught up.
+  if (params.get('room') && params.has('watch')) args.push('--watch');
   args.push('--record', '/kabumi-online.rec');
   // The network program's own test options, as its command line has them: random keys, a frame to leave at and
   // the game's figures at the end.
@@ -41,11 +43,12 @@ function kabumiOnline() {
     form.hidden = false;
     Module.postRun = [function () { Module.ready('Create a room, or type the code the other player gave you.'); }];
     document.getElementById('create').addEventListener('click', function () { location.search = '?create'; });
-    form.addEventListener('submit', function (event) {
-      event.preventDefault();
+    var open = function (watch) {
       var code = document.getElementById('code').value.trim();
-      if (code) location.search = '?room=' + encodeURIComponent(code);
-    });
+      if (code) location.search = '?room=' + encodeURIComponent(code) + (watch ? '&watch' : '');
+    };
+    form.addEventListener('submit', function (event) { event.preventDefault(); open(false); });
+    document.getElementById('watch').addEventListener('click', function () { open(true); });
     return Module;
   }
   // The network layer's lines say what happens: the last one stands in the status line.
@@ -60,8 +63,10 @@ function kabumiOnline() {
       document.getElementById('room-bar').hidden = false;
     }
     if (/^net: /.test(line)) status.textContent = lastSaid = line.slice(5);
+    roomFull = roomFull || /^net: the server refused: that room has all its players/.test(line);
   };
   var lastSaid = '';
+  var roomFull = false;
   document.getElementById('copy').addEventListener('click', function () {
     var link = document.getElementById('room-link');
     link.select();
@@ -80,6 +85,16 @@ function kabumiOnline() {
     link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
     link.hidden = false;
     Module.recording = bytes;
+  };
+  // Too late to play: the same room can still be watched.
+  var ended = Module.gameEnded;
+  Module.gameEnded = function (code) {
+    if (roomFull && !params.has('watch')) {
+      var watch = document.getElementById('watch-instead');
+      watch.href = '?room=' + encodeURIComponent(params.get('room')) + '&watch';
+      watch.hidden = false;
+    }
+    ended(code);
   };
   return Module;
 }
