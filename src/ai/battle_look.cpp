@@ -1,4 +1,4 @@
-// The computer in battle: the hurry-up's falling walls read into its danger, and its hesitation between looks.
+// The computer in battle: falling walls in its danger, where to wait when no way is clear, its hesitation.
 #include "ai/battle_look.h"
 
 #include <algorithm>
@@ -40,3 +40,21 @@ double drawHesitation(int strength)
     return HESITATION[strength] * (nextRandom() % 101) / 100.0;
 }
 
+int latestDanger(const Search& s)
+{
+    int best = -1;
+    double bestLead = -1e18;
+    for (int cell : s.order) {
+        const Danger& d = grid.danger[cell];
+        double arrive = arrival(s.dist[cell]);
+        // A flame burning there on arrival is no wait at all.
+        if (d.from < NO_DANGER && d.from <= arrive + cellSeconds() && d.to >= arrive)
+            continue;
+        double lead = d.from < NO_DANGER && d.to >= arrive ? d.from - arrive : NO_DANGER;
+        if (lead > bestLead) {
+            bestLead = lead;
+            best = cell;
+        }
+    }
+    return best;
+}

@@ -36,6 +36,7 @@ static void forget(ComputerMemory& memory)
     memory.hesitation = 0.0;
     memory.holdUntil = -1.0;
     memory.fleeing = false;
+    memory.bombsSeen = 0;
 }
 
 void resetComputer()
@@ -77,7 +78,9 @@ static void plan()
     bool mortal = !(self.powerFlags & POWER_GOD);
     grid.standSlack = std::max(0.1, speed() / 60.0);
     enemyFollowSteps = s.followSteps;
-    predictDanger(NO_PLANNED_BOMB, s.chains, mortal);
+    // In battle every strength sees a bomb set off by another's flames: a chain there kills as surely as a fuse.
+    bool chains = s.chains || battleMode;
+    predictDanger(NO_PLANNED_BOMB, chains, mortal);
     // In battle the hurry-up's walls are as sure a danger as any flame.
     if (battleMode)
         readFallingWalls(look.level);
@@ -107,7 +110,7 @@ static void plan()
     }
     // An enemy on its way: a bomb here or a step or two ahead bars the corridor (and may burn it) while
     // there is still time to get clear of it.
-    if (s.wary && mortal && drop && !look.mindRooms && grid.enemyTime[here] < BAR_SECONDS && bar(here, s.chains))
+    if (s.wary && mortal && drop && !look.mindRooms && grid.enemyTime[here] < BAR_SECONDS && bar(here, chains))
         return;
     // An enemy closing in: a bomb here stops it (and may burn it) if we can get clear of the bomb;
     // otherwise keep away from it.
@@ -116,7 +119,7 @@ static void plan()
         // Even against an enemy, no bomb greets a player as he comes back: it runs instead.
         drop = drop && sparesReturning(here);
         if (drop) {
-            int rest = escapeFrom(here, s.chains, mortal);
+            int rest = escapeFrom(here, chains, mortal);
             if (rest >= 0) {
                 memory.intent = "bomb enemy";
                 held.drop = true;
@@ -129,8 +132,8 @@ static void plan()
         // In a crowd too, as long as the bomb lets in no more than a bomb may.
         if (drop && (!look.mindRooms || letIn(here) <= look.stragglers)) {
             double without = 0.0, with = 0.0;
-            bestRefuge(here, NO_PLANNED_BOMB, s.chains, without);
-            int refuge = bestRefuge(here, bombAt(here), s.chains, with);
+            bestRefuge(here, NO_PLANNED_BOMB, chains, without);
+            int refuge = bestRefuge(here, bombAt(here), chains, with);
             if (refuge >= 0 && with > without) {
                 memory.intent = "bar and run";
                 held.drop = true;
@@ -160,12 +163,12 @@ static void plan()
     // A crowd it can see makes every walk a gamble: it holds a guarded spot and thins the crowd first.
     if (memory.quietFrom < 0.0)
         memory.quietFrom = frameTime;
-    if (look.mindRooms && defend(here, drop, s.chains, frameTime - memory.quietFrom))
+    if (look.mindRooms && defend(here, drop, chains, frameTime - memory.quietFrom))
         return;
 
-    if (drop && opponentTarget() && bombTargets(OPPONENTS, "hunt", 1 << 20, here, s.chains, mortal))
+    if (drop && opponentTarget() && bombTargets(OPPONENTS, "hunt", 1 << 20, here, chains, mortal))
         return;
-    if (drop && !enemies.empty() && bombTargets(ENEMIES, "stalk enemy", 3, here, s.chains, mortal))
+    if (drop && !enemies.empty() && bombTargets(ENEMIES, "stalk enemy", 3, here, chains, mortal))
         return;
     for (int cell : look.around.order)
         if ((grid.flags[cell] & CELL_POWER_UP) && restful(cell, look.around.dist[cell]) && wanted(cell)) {
@@ -174,11 +177,11 @@ static void plan()
             return;
         }
     // Blocks that keep enemies out are opened last.
-    if (drop && bombTargets(QUIET_BLOCKS, "open", 1 << 20, here, s.chains, mortal)) {
+    if (drop && bombTargets(QUIET_BLOCKS, "open", 1 << 20, here, chains, mortal)) {
         memory.gatesWaitFrom = memory.gatesOnlyFrom = -1.0;
         return;
     }
-    if (drop && openGate(here, s.chains, mortal))
+    if (drop && openGate(here, chains, mortal))
         return;
     closeIn(here);
 }
@@ -239,10 +242,15 @@ static void think(Actor& self, ComputerMemory& memory, int strength, ComputerInp
     bool moved = std::fabs(self.x - memory.lastX) > 1.0 || std::fabs(self.z - memory.lastZ) > 1.0;
     memory.lastX = self.x;
     memory.lastZ = self.z;
-    if (moved || memory.path.empty() || memory.sinceLook >= look.strength->reaction + memory.hesitation) {
+    // In battle a bomb dropped or gone changes every way out: whoever hears it looks again at once.
+    bool bombsChanged = battleMode && (int)bombs.size() != memory.bombsSeen;
+    if (moved || bombsChanged || memory.path.empty() ||
+        memory.sinceLook >= look.strength->reaction + memory.hesitation) {
         memory.sinceLook = 0.0;
-        if (battleMode)
+        if (battleMode) {
+            memory.bombsSeen = (int)bombs.size();
             memory.hesitation = drawHesitation(strength);
+        }
         // The walk it was on, in case it holds to it (kept between looks to spare allocations).
         static std::vector<int> before;
         before = memory.path;

@@ -24,6 +24,7 @@ struct ComputerMemory {
     // Until when the walk it set out on stands unless danger or a drop changes it, and whether that walk is a flight.
     double holdUntil = -1.0;
     bool fleeing = false;
+    int bombsSeen = 0;              // battle: bombs on the arena at its last look (a new one calls for a look at once)
     const char* intent = "";        // what it set out to do at its last look, in a few words (for tools that watch it)
 };
 // One memory per seat: the written modes' computer, player 2, keeps its memory in seat 1's.

@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "ai/battle_look.h"
 #include "ai/look.h"
+#include "world/battle.h"
 
 // Ways out of the cell that no flame closes after the given time from now: a way into a blast still to
 // come is no way out while the computer waits for it.
@@ -136,6 +138,11 @@ void flee(int here)
     for (Care care : {MIND_ALL, MIND_FLAMES, MIND_NOTHING}) {
         if (rest >= 0)
             break;
+        if (battleMode && care == MIND_NOTHING) {
+            // No way out is clear of flames: it waits where they come last and looks again meanwhile.
+            rest = latestDanger(around);
+            break;
+        }
         if (care != MIND_ALL)
             search(around, here, care, 1 << 20);
         double margin;

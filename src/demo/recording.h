@@ -22,6 +22,8 @@ extern const char recordingMagic[8];
 // battle and plays a crowd of enemies otherwise in the written modes.
 // 8: the computer of the written modes holds to a flight from an enemy for a while instead of turning back as soon
 // as the enemy is a step further off, and hard keeps none of normal's margins against enemies there.
+//    the computer in battle foresees chained bursts at every strength, waits where the flames come last when no
+// way is clear, and looks again at every bomb dropped or gone.
 const int RECORDING_FORMAT = 8;
 
 // One byte on disk names each record.

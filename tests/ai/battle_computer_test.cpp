@@ -1,5 +1,5 @@
-// The computer in battle, headless on small arenas: it leaves the cells the hurry-up's walls are about to fill, and
-// keeps out of its own bomb's flames whatever lies beyond them.
+// The computer in battle, headless on small arenas: it leaves the cells the hurry-up's walls are about to fill,
+// keeps out of its own bomb's flames whatever lies beyond them, and reads the bombs that set its own off.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -115,6 +115,51 @@ TEST_F(BattleComputer, NeverWalksIntoItsOwnBombsFlames)
             EXPECT_TRUE(dyingSince.empty()) << "caught meaning \"" << dyingSince << "\" at (" << player1.x << ", "
                                             << player1.z << ")";
             EXPECT_TRUE(bombs.empty() && flames.empty()) << "the bomb has gone off and its flames are spent";
+        }
+}
+
+struct TrapCase {
+    const char* name;
+    const char* arena;
+    // Bombs put down by hand once the start's blink is over: the computer's own, then the other player's.
+    double ownX, ownZ, ownFlameLife, ownFuse;
+    double otherX, otherZ, otherFlameLife, otherFuse;
+};
+
+// Bombs close in on it from two sides: the way out runs through cells that burn first, or its own bomb goes off
+// with another's long before its own fuse. It must keep out of every flame until the last is spent.
+TEST_F(BattleComputer, OutlastsBombsThatCloseItsWayOrSetItsOwnOff)
+{
+    // A corridor along the top; a side passage down from its west end, crossed by a short corridor at row 2.
+    const char* const corner =
+        "WWWWWWW\n"
+        "WP    W\n"
+        "W   WWW\n"
+        "W WWWWW\n"
+        "W WWWWW\n"
+        "W WWWpW\n"
+        "WWWWWWW\n";
+    const TrapCase cases[] = {
+        // The other's bomb will sweep the top corridor; its own, about to burst, sweeps row 2 across the way down
+        // first: it waits for those flames to pass, then goes down before the sweep.
+        {"the way down burns first, the corridor later", corner, 3.5, 2.5, 0.1, 0.4, 4.5, 1.5, 0.2, 2.2},
+        // It has just dropped a bomb in the corner beside the other's, which goes off soon: its own goes with it,
+        // so the way down must be taken now, not within its own fuse.
+        {"its own bomb goes off with the other's", corner, 1.5, 1.5, 0.05, 3.0, 3.5, 1.5, 0.1, 0.9},
+    };
+    for (const TrapCase& c : cases)
+        for (int strength = STRENGTH_EASY; strength < STRENGTH_COUNT; ++strength) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << STRENGTH_NAMES[strength]);
+            dyingSince.clear();
+            startOn(c.arena, strength, 300);
+            run(2.2);
+            ASSERT_EQ(player1.life, 1.0);
+            placeBomb(c.ownX, c.ownZ, player1.id, c.ownFlameLife, c.ownFuse, 4);
+            placeBomb(c.otherX, c.otherZ, player2.id, c.otherFlameLife, c.otherFuse, 4);
+            run(5.0);
+            EXPECT_TRUE(dyingSince.empty()) << "caught meaning \"" << dyingSince << "\" at (" << player1.x << ", "
+                                            << player1.z << ")";
+            EXPECT_TRUE(bombs.empty() && flames.empty()) << "both bombs have gone off and their flames are spent";
         }
 }
 

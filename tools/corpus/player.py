@@ -420,7 +420,8 @@ def battle(session):
     for _ in range(6):
         session.tap("Left")
     session.tap("Return")
-    deadline = time.time() + 240
+    # Only a hung game runs this long: on a busy machine the four computers' round draws at a fraction of real time.
+    deadline = time.time() + 900
     while "Round 1: " not in open(session.out.name, "rb").read().decode("latin-1"):
         if time.time() > deadline:
             raise Failure("the round was not decided in time")
@@ -428,7 +429,7 @@ def battle(session):
     text = open(session.out.name, "rb").read().decode("latin-1")
     if "Hurry up!" not in text:
         raise Failure("the round ended before the hurry-up")
-    deadline = time.time() + 120
+    deadline = time.time() + 600
     while "Battle round 2 " not in open(session.out.name, "rb").read().decode("latin-1"):
         if time.time() > deadline:
             raise Failure("the second round did not begin by itself")
