@@ -223,7 +223,8 @@ try {
     }
   }
 
-  // ---- Four seats: a desktop creates a battle of two desktops, the page and a computer; the creator leaves ----
+  // ---- Four seats: a desktop creates a battle of two desktops, the page and a computer ----
+  // Every player leaves at the same frame: one who leaves alone leaves the others playing on with his seat still.
   if (battleOnly) {
     const records = [0, 1].map((n) => path.join(workDir, `battle-desktop-${n}.rec`));
     const desktop = (args, n) => started(path.join(gameDir, 'kabumi-net'),
@@ -231,10 +232,10 @@ try {
       `battle desktop ${n}`, { cwd: gameDir });
     const creator = desktop(['--battle', 'online,online,hard', '--hurry', '30', '--quit-after', '1800'], 0);
     const room = await creator.waitFor(/^net: room (\S+) (\S+)$/);
-    const second = desktop(['--room', room[1]], 1);
+    const second = desktop(['--room', room[1], '--quit-after', '1800'], 1);
     await creator.waitFor(/^net: 2 of 3 players are here$/);
     const context = await browser.createBrowserContext();
-    const page = await openPage(context, `${room[2]}&script=33`, { aborted: true });
+    const page = await openPage(context, `${room[2]}&script=33&quit-after=1800`, { aborted: true });
     await creator.waitFor(/^net: 3 players are in the game; /);
     const outcome = await pageOutcome(page);
     const statuses = [await creator.finish(), await second.finish()];
