@@ -15,6 +15,8 @@ from relay_members import Lines, Server, UdpMember, free_udp_tcp_port
 
 # Seats kept for a restart go to a folder of this run's own, never the player's.
 os.environ["XDG_STATE_HOME"] = tempfile.mkdtemp(prefix="kabumi-relay-game-state-")
+# No test reads the player's own settings.
+os.environ["XDG_CONFIG_HOME"] = tempfile.mkdtemp(prefix="kabumi-relay-game-config-")
 
 server_program, GAME_DIR, PROXY = sys.argv[1], os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
 member_program = sys.argv[4]

@@ -13,6 +13,8 @@ from relay_members import Lines, Server
 
 # Seats kept for a restart go to a folder of this run's own, never the player's.
 os.environ["XDG_STATE_HOME"] = tempfile.mkdtemp(prefix="kabumi-relay-refusal-state-")
+# No test reads the player's own settings.
+os.environ["XDG_CONFIG_HOME"] = tempfile.mkdtemp(prefix="kabumi-relay-refusal-config-")
 
 server_program, GAME_DIR, FAULTS = sys.argv[1], os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
 NET = os.path.join(GAME_DIR, "kabumi-net")
